@@ -1,0 +1,73 @@
+// The result codes of the data layer and the engine, and their messages.
+
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zdk {
+
+enum class Status {
+  Ok = 0,
+  Failed = 1,
+  Stopped = 3074,
+  EndOfData = 3075,
+  NoRecords = 3076,
+  NotSelected = 3077,
+  FetchFailed = 3079,
+  EvaluationFailed = 3081,
+  CannotOpenTable = 3091,
+  TableWithoutFields = 3098,
+  CannotOpenIndex = 3106,
+  AliasTaken = 3113,
+  FieldsLost = 3114,
+  TooManyTables = 3115,
+  OutOfMemory = 3121,
+  FilterDoesNotCompile = 3122,
+  FilterNotLogical = 3123,
+  NameHasSourcePrefix = 3124,
+  FieldLinksTable = 3126,
+  BadTextBlockFile = 3169,
+  CannotOpenTextBlockFile = 3170,
+  CannotOpenRecordFile = 3171,
+  CannotCreateRecordFile = 3177,
+  CannotWriteRecordFile = 3178,
+  CannotOpenLevelFile = 3185,
+  SortFileCutShort = 3186,
+  CannotSeekRecordFile = 3187,
+  SortFailed = 3188,
+  CannotOpenSortFile = 3189,
+  GroupOrderConflict = 3190,
+  UnusedGroupLevel = 3191,
+  TotalCannotBeKey = 3192,
+  CannotCreateLevelFile = 3193,
+  LookAheadGroupField = 3194,
+  SelectionUsesRunningTotal = 3195,
+  SelectionUsesOtherLevel = 3196,
+  LookAheadLevelConflict = 3197,
+  RunningTotalAsSortKey = 3198,
+  RunningTotalAsGroup = 3199,
+  CannotReadLevelFile = 3200,
+  CannotWriteLevelFile = 3201,
+  CannotWriteGroupOrder = 3202,
+  BadColumnList = 3233,
+  EmptyStatement = 3234,
+  UnknownStatement = 3235,
+  NoViewName = 3236,
+  NoAsInView = 3237,
+  NoSelectInView = 3238,
+  UnnamedColumn = 3239,
+  DuplicateColumn = 3240,
+  NoProcedureName = 3241,
+};
+
+// Empty for the codes that are no failure. `detail` fills the texts that name something.
+std::string StatusCodeText(Status status, std::string_view detail = {});
+
+// False for the failures after which a search goes on in the next place.
+bool IsReportableStatus(Status status);
+
+// Ends the run with the text of a failure, or with a general one where it has none.
+[[noreturn]] void RaiseStatusCode(Status status, std::string_view detail = {});
+
+}  // namespace zdk

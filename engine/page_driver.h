@@ -1,0 +1,84 @@
+// The runtime's side of the page-driver interface: the loaded driver, its context, and a call for
+// each operation. An operation that the driver lacks does nothing and succeeds.
+
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "platform/os/module.h"
+#include "zdk/page_driver.h"
+
+namespace zdk {
+
+constexpr char kPrintDriverName[] = "ZDKPD.DLL";
+
+class PageDriver {
+ public:
+  explicit PageDriver(os::Module module) : module_(std::move(module)) {}
+
+  PageWriterContext context;
+
+  // Measuring.
+  FontAttributes FindAttributes(int font, FontAttributes wanted) {
+    Call(page_operation::PWFINDATT, font, &wanted);
+    return wanted;
+  }
+  int FontHeight(int font, FontAttributes attributes, int size, bool measure) {
+    return Call(page_operation::PWFONTHEIGHT, font, attributes, size, measure);
+  }
+  int CharWidth(char character, int font, FontAttributes attributes, int size) {
+    return Call(page_operation::PWCHARWIDTH, character, font, attributes, size);
+  }
+  int DotWidth(int hundredths) { return Call(page_operation::PWDOTWIDTH, hundredths); }
+  LineExtent LineHeight(std::string_view line, bool measure) {
+    return Call(page_operation::PWLINEHEIGHT, line.data(), static_cast<int>(line.size()), measure);
+  }
+  int PageRoom(int bottomMargin) { return Call(page_operation::PWPAGEROOM, bottomMargin); }
+  int VerticalLocation() { return Call(page_operation::PWVERTLOC); }
+
+  // Recording a page.
+  bool TopMargin(int margin, bool record) {
+    return Call(page_operation::PWTOPMARGIN, margin, record);
+  }
+  bool BeginLine(int ascent, bool record) { return Call(page_operation::PWBOL, ascent, record); }
+  bool RecordLine(std::string_view line) {
+    return Call(page_operation::PWRECORDLINE, line.data(), static_cast<int>(line.size()));
+  }
+  void EndLine(int descent, bool record) { Call(page_operation::PWEOL, descent, record); }
+  bool Vertical(int distance, bool record) {
+    return Call(page_operation::PWVERTICAL, distance, record);
+  }
+  bool RecordBox(const PageBoxRecord& box) { return Call(page_operation::PWRECORDBOX, &box); }
+  bool RecordImage(const PageImageRecord& image) {
+    return Call(page_operation::PWRECORDIMAGE, &image);
+  }
+  bool EndBand(int band, bool record) { return Call(page_operation::PWENDBAND, band, record); }
+  int FormFeed(bool endPage) { return Call(page_operation::PWFF, endPage); }
+
+  // The device.
+  int Open(const PageSetupRecord& setup, const std::string& device, const std::string& driver,
+           const std::string& output) {
+    return Call(page_operation::PWINIT, &setup, device.c_str(), driver.c_str(), output.c_str());
+  }
+  bool Reset(int state) { return Call(page_operation::PWRESET, state); }
+
+  // Any operation that takes the context.
+  template <typename Result, typename... Parameters>
+  Result Call(Ordinal<Result(PageWriterContext*, Parameters...)> operation,
+              std::type_identity_t<Parameters>... arguments) {
+    if (const auto entry = module_.Find(operation)) return entry(&context, arguments...);
+    if constexpr (std::is_same_v<Result, bool>) {
+      return true;
+    } else {
+      return Result();
+    }
+  }
+
+ private:
+  os::Module module_;
+};
+
+}  // namespace zdk

@@ -1,0 +1,47 @@
+// What the engine works with: the things that last for the whole process, and those of one report.
+
+#pragma once
+
+#include "base/run_counters.h"
+#include "data/report_data.h"
+#include "engine/export/export_types.h"
+#include "engine/fonts/printer_fonts.h"
+#include "engine/page_driver.h"
+#include "expr/udf_library.h"
+
+namespace zdk {
+
+// The shell implements this to keep the status file current.
+class PageObserver {
+ public:
+  virtual void OnPageEnd(bool anyRecordPrinted) = 0;
+
+ protected:
+  ~PageObserver() = default;
+};
+
+struct Engine {
+  const Settings& settings;
+  const UdfLibrary& functions;
+  Connections& connections;
+  PageDriver& printDriver;
+  ExportTypeTable& exportTypes;
+  PageObserver& pageObserver;
+  bool silentWithoutRecords = false;  // the /H switch
+};
+
+struct ReportSession {
+  ReportSession(const Engine& itsEngine, Job& job)
+      : engine(itsEngine),
+        report(engine.settings, job),
+        data(report, engine.connections, engine.functions),
+        counters(job) {}
+
+  const Engine& engine;
+  Report report;  // its `printer` is the current one
+  ReportData data;
+  PrinterFontTable fonts;  // of that printer
+  RunCounters counters;
+};
+
+}  // namespace zdk

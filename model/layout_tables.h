@@ -1,0 +1,85 @@
+// The tables that lay a report out: its lines and their bands, its groups, and its sort keys.
+
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "base/job.h"
+#include "model/field.h"
+
+namespace zdk {
+
+// The header and footer of group level n have the first one's code plus n.
+enum class Band : std::uint8_t {
+  None = 0,
+  ReportHeader = 5,
+  PageHeader = 10,
+  FirstGroupHeader = 20,
+  Detail = 60,
+  FirstGroupFooter = 70,
+  ReportFooter = 110,
+  PageFooter = 120,
+  End = 255,
+};
+
+constexpr Band GroupHeader(int level) {
+  return static_cast<Band>(static_cast<int>(Band::FirstGroupHeader) + level);
+}
+constexpr Band GroupFooter(int level) {
+  return static_cast<Band>(static_cast<int>(Band::FirstGroupFooter) + level);
+}
+constexpr bool IsGroupHeader(Band band) {
+  return band >= GroupHeader(0) && band < GroupHeader(kMaxGroups);
+}
+constexpr bool IsGroupFooter(Band band) {
+  return band >= GroupFooter(0) && band < GroupFooter(kMaxGroups);
+}
+
+// `band` must be a group header or a group footer.
+constexpr int GroupLevelOf(Band band) {
+  return static_cast<int>(band) -
+         static_cast<int>(IsGroupHeader(band) ? Band::FirstGroupHeader : Band::FirstGroupFooter);
+}
+
+enum class LineFlag : std::uint8_t { PageBreak = 1, Spaced = 2, InvertCondition = 8 };
+
+struct ReportLine {
+  Band bandCode = Band::End;
+  int conditionField = kNoField;
+  Flags<LineFlag> lineFlags;
+  int tableSlot = kMasterSlot;
+  int spacingKind = 0;  // the unit of a set height; 0 for a line as high as its fonts
+  int spacing = 0;
+  int height = 0;  // these three in design units, from the layout pass
+  int baseline = 0;
+  int position = 0;  // of the bottom
+};
+
+// One entry more than a report can have lines, so that the table always ends.
+constexpr int kMaxLines = 256;
+using LineTable = std::array<ReportLine, kMaxLines + 1>;
+
+enum class GroupFlag : std::uint8_t {
+  RestartPageNumber = 0x02,  // this, FooterAtBottom and HeaderOnNewPage each end the page
+  PrintValueOnce = 0x04,
+  FooterAtBottom = 0x08,
+  HeaderOnNewPage = 0x10,  // in place of the page header
+  RepeatHeader = 0x20,
+};
+
+struct GroupLevel {
+  int field = kNoField;
+  Flags<GroupFlag> flags;
+};
+
+struct SortKey {
+  int field = kNoField;
+  bool ascending = true;
+};
+
+// The first entry without a field ends each of these.
+using GroupTable = std::array<GroupLevel, kMaxGroups>;
+using SortKeyTable = std::array<SortKey, kMaxSortKeys>;
+
+}  // namespace zdk

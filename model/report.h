@@ -1,0 +1,104 @@
+// A loaded report. It is made for one job, filled by the loader, and dropped when the job ends.
+
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/job.h"
+#include "base/settings.h"
+#include "model/field_list.h"
+#include "model/layout_tables.h"
+#include "model/print_settings.h"
+#include "model/relation.h"
+
+namespace zdk {
+
+// The calculated fields and totals, each after those it depends on.
+struct EvaluationLists {
+  using List = std::vector<FieldRecord*>;
+
+  List passConstant;
+  List record;
+  std::array<List, kMaxGroups> group;
+  List page;
+  List report;
+};
+
+struct Report {
+  Report(const Settings& processSettings, Job& itsJob)
+      : settings(processSettings),
+        job(itsJob),
+        formats(processSettings.formats),
+        measureSystem(processSettings.measureSystem),
+        masterPath(itsJob.paths.master),
+        fontFile(itsJob.paths.fontFile),
+        printFile(itsJob.paths.output) {}
+  Report(const Report&) = delete;
+
+  const Settings& settings;
+  Job& job;
+
+  int version = 0;
+  int subVersion = 0;
+  bool oemText = false;
+  bool ansiMemos = false;
+  FormatSettings formats;
+  MeasureSystem measureSystem;
+
+  // The data.
+  std::string dataSource;
+  std::string masterPath;  // empty for a report without a master table
+  std::string textBlockFile;
+  RelationSlots tables;
+  FieldList fields;
+  EvaluationLists lists;
+  SortKeyTable sortKeys;
+  GroupTable groups;
+
+  // The selection: the job's filter, held by a field, or else the criteria code.
+  FieldRecord* selectionField = nullptr;
+  bool selectionUsesLookAhead = false;
+  std::string criteria;  // see model/criteria_code.h; empty for none
+
+  // The layout.
+  LineTable lines;
+  int lastLine = -1;
+  std::deque<TextObjectRecord> texts;
+  std::deque<LineBoxRecord> boxes;
+  std::deque<PictureRecord> pictures;
+  std::vector<ReportObject*> pageObjects;  // the placed objects, top to bottom and left to right
+  int pitch = 10;
+  int gridLinesPerInch = 10;
+  bool snapToGrid = false;
+  int labelCountField = kNoField;
+  std::string fontFile;
+
+  // The output.
+  PrintSettingsBlock print;
+  PageGeometry geometry;
+  int paperSize = 0;  // the device's code; 0 leaves it to the printer
+  PrinterChoice printer;
+  std::string printFile;
+  std::int32_t firstPage = 1;
+  std::int32_t lastPage = kLastPossiblePage;
+  ExportSettings exports;
+  std::vector<StoredExportType> exportTypes;
+
+  bool HasMasterTable() const { return tables[kMasterSlot] && !tables[kMasterSlot]->path.empty(); }
+  int TableCount() const;
+
+  // Null for a slot that is not in use or is no table.
+  const RelationSlot* Table(int slot) const {
+    return IsTableSlot(slot) && tables[slot] ? &*tables[slot] : nullptr;
+  }
+
+  std::span<const SortKey> SortKeysInUse() const;
+  std::span<const GroupLevel> GroupsInUse() const;
+};
+
+}  // namespace zdk
