@@ -46,6 +46,8 @@ std::string AddLibraryExtension(std::string_view name);
 struct LibraryDirectoryNode {
   std::string name;
   std::uint32_t firstChunk = 0;
+
+  bool operator==(const LibraryDirectoryNode&) const = default;
 };
 
 struct ReportRecord {
