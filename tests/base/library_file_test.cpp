@@ -310,6 +310,7 @@ TEST_F(LibraryFileTest, CreatesAnEmptyLibraryWithTheChunkSizeItsRecordsNeed) {
       EXPECT_EQ(file.ChunkSize(), c.chunkSize);
       EXPECT_EQ(file.DirectoryChunk(), 1u);
       EXPECT_EQ(file.ChunkCount(), 2u);
+      EXPECT_EQ(file.ReadLibraryDirectory(), std::vector<LibraryDirectoryNode>{});
       EXPECT_TRUE(file.CloseLibraryFile());
     }
     EXPECT_EQ(FileBytes(path + ".ZL6"), LibraryWriter(c.type, c.chunkSize).Bytes());
