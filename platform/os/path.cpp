@@ -123,6 +123,7 @@ std::string JoinPath(std::string_view directory, std::string_view name) {
 
 std::string NativePath(std::string_view path) {
   const std::string unix = Unixify(path);
+  if (Exists(unix)) return unix;  // spelled as it is, which is the usual case
   std::string result;
   std::size_t at = 0;
   if (!unix.empty() && unix[0] == '/') {
