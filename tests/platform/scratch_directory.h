@@ -1,5 +1,5 @@
 // A fresh directory for one test, removed with everything in it when the test ends, and the
-// small file helpers that the tests of this folder share.
+// small file functions that the tests of this folder share.
 
 #pragma once
 
