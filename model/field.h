@@ -5,15 +5,24 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/field_value.h"
 #include "model/report_object.h"
+#include "platform/os/code_page.h"
 
 namespace zdk {
 
 constexpr int kNoField = -1;
 constexpr std::size_t kMaxFieldName = 42;
+constexpr std::size_t kComparedNameLength = 40;  // names that agree this far are the same
+
+// Whether two field names are the same, whatever their letter case.
+inline bool SameFieldName(std::string_view first, std::string_view second) {
+  return os::EqualNoCase(first.substr(0, kComparedNameLength),
+                         second.substr(0, kComparedNameLength));
+}
 
 // Where a total resets or accumulates: a group level from 0 to 7, or one of these.
 using Level = std::uint8_t;
