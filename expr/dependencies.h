@@ -34,7 +34,8 @@ using CodeAnalyzer = std::function<CodeAnalysis(FieldRecord& field, const Compil
 // Report::lists.unplaced.
 FieldRecord* BuildEvaluationLists(const FormulaScope& scope, const CodeAnalyzer& analyze);
 
-// Lets DeleteField renumber byte code and DeleteMarkedFields rebuild the evaluation lists.
+// Lets DeleteField renumber byte code and DeleteMarkedFields rebuild the evaluation lists. The
+// scope's functions and data source must last as long as the report.
 void InstallDependencyHooks(const FormulaScope& scope, CodeAnalyzer analyze);
 
 // Marks as needed what the needed fields depend on, and which fields must keep their previous

@@ -115,7 +115,8 @@ struct PictureRecord : AlignedObject {
   int measuredHeight = 0;
   Part shownPart;
   PictureScaling scaling = PictureScaling::Fit;
-  std::shared_ptr<const gui::Image> image;
+  std::shared_ptr<const gui::Image> image;         // null when the file could not be opened
+  std::shared_ptr<const gui::Image> deviceBitmap;  // the image made ready for the device
 };
 
 Alignment ObjectAlignment(const ReportObject& object);

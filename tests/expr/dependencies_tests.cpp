@@ -193,12 +193,11 @@ TEST_F(Dependencies, NeedsSpreadThroughFormulasDerivedFieldsAndConditions) {
   builder.Column("B");                                                  // 1
   builder.Column("M", kMasterSlot, ValueType::Memo);                    // 2
   builder.Calculated("C1", Sum({0}));                                   // 3
-  builder.Calculated("C2", Sum({3})).typeWord.Set(TypeBit::Needed);     // 4
+  builder.Calculated("C2", Sum({3, 6})).typeWord.Set(TypeBit::Needed);  // 4: C1 + T
   FieldRecord& derived = CreateDerivedField(report, report.fields[1]);  // 5
   derived.typeWord.Set(TypeBit::Needed);
   FieldRecord& total = builder.Total("T", report.fields[0], kReportLevel);  // 6
   total.code = Sum({2});  // the condition reads the memo
-  total.typeWord.Set(TypeBit::Needed);
   builder.Calculated("Link", Sum({1})).typeWord.Set(TypeBit::LinkField);  // 7
   builder.Calculated("Unused", Sum({1}));                                 // 8
 
