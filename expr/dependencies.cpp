@@ -97,10 +97,12 @@ bool IsReadyTotal(const Report& report, const FieldRecord& total, Wanted wanted)
   return IsPlaced(report.fields.TotalBehind(*source));
 }
 
+// A field that follows totals is computed after their level's break, except when its totals are
+// all computed ahead: then their values are final at every record.
 bool IsReadyCalculated(const Report& report, const FieldRecord& field, Wanted wanted) {
-  // A field that follows totals is computed after them, never with the record.
-  if (wanted.levelMode != field.IsAfterTotals()) return false;
+  if (!wanted.levelMode && field.IsAfterTotals() && !field.IsLookAhead()) return false;
   if (wanted.levelMode) {
+    if (!field.IsAfterTotals()) return false;
     const FieldRecord* total = LevelTotalOf(report, field);
     if (!total || total->total.resetLevel != wanted.value) return false;
   }
@@ -114,7 +116,8 @@ bool IsReady(const Report& report, const FieldRecord& field, Wanted wanted) {
   return false;
 }
 
-// The first ready field; one that the selection uses comes before the others.
+// The first ready field. A derived field goes as soon as its source is placed, since it only
+// shows the source's value; otherwise one that the selection uses comes before the others.
 FieldRecord* NextReadyField(Report& report, Wanted wanted) {
   FieldRecord* first = nullptr;
   for (FieldRecord& field : report.fields) {
@@ -126,7 +129,7 @@ FieldRecord* NextReadyField(Report& report, Wanted wanted) {
       if (!takes) continue;
     }
     if (!IsReady(report, field, wanted)) continue;
-    if (field.optionWord.Has(OptionBit::UsedByCriteria)) return &field;
+    if (field.IsDerived() || field.optionWord.Has(OptionBit::UsedByCriteria)) return &field;
     if (!first) first = &field;
   }
   return first;

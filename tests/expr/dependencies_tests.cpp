@@ -143,9 +143,12 @@ TEST_F(Dependencies, FieldsThatFollowTotalsGoToTheListOfTheTotalsLevel) {
   builder.Calculated("HalfAgain", Sum({4}));                 // 7: follows Half, so group 2 too
   builder.Total("OfHalves", half, kReportLevel, 2);  // 8: adds up Half at each break of group 2
   builder.Calculated("FromHalves", Sum({8}));        // 9
+  // Its total is computed ahead of the records, so its value is final at every record.
+  builder.Total("Ahead", a, 2).stateByte.Set(StateBit::LookAhead);              // 10
+  builder.Calculated("OfAhead", Sum({10})).stateByte.Set(StateBit::LookAhead);  // 11
 
   EXPECT_EQ(Build(), nullptr);
-  EXPECT_EQ(Names(report.lists.record), (Names_{"T2", "TP", "TR"}));
+  EXPECT_EQ(Names(report.lists.record), (Names_{"T2", "TP", "TR", "Ahead", "OfAhead"}));
   EXPECT_EQ(Names(report.lists.group[2]), (Names_{"Half", "HalfAgain", "OfHalves", "FromHalves"}));
   EXPECT_EQ(Names(report.lists.page), (Names_{"OnPage"}));
   EXPECT_EQ(Names(report.lists.report), (Names_{"OnReport"}));
@@ -168,7 +171,8 @@ TEST_F(Dependencies, DerivedFieldsFollowTheirSources) {
   ofCalc.name = "ofCalc";
 
   Build();
-  EXPECT_EQ(Names(report.lists.record), (Names_{"T", "ofColumn"}));
+  // A derived field goes as soon as its source is placed.
+  EXPECT_EQ(Names(report.lists.record), (Names_{"ofColumn", "T"}));
   EXPECT_EQ(Names(report.lists.group[1]), (Names_{"C", "ofCalc"}));
   EXPECT_EQ(ofColumn.tableSlot, 3);
   EXPECT_EQ(total.tableSlot, 3);
