@@ -41,7 +41,14 @@ struct FieldValue {
 // Where the reader of a memo or text block stands in its text, and what it carries from one
 // character to the next.
 struct TextWindowState {
-  enum class Reader : std::uint8_t { Plain = 1, Escape, Command, Argument, Inserting, Done };
+  enum class Reader : std::uint8_t {
+    Normal = 1,
+    AfterLineBreak,
+    AfterParagraph,
+    Inserting,  // another field's text, for a backslash reference
+    FieldReference,
+    AttributeCode,
+  };
   enum class StateBit : std::uint8_t {
     Refill = 0x01,
     PositionCached = 0x04,
@@ -55,7 +62,7 @@ struct TextWindowState {
   std::size_t secondCopyOffset = 0;           // of the previous copy in the buffer; 0 for none
   int continuationIndex = 0;                  // how far into the inserted text
   Flags<StateBit> state;
-  Reader readerState = Reader::Plain;
+  Reader readerState = Reader::Normal;
   int fontIndex = 0;  // of the next character
   std::uint8_t attributeByte = 0;
   int fontSize = 0;

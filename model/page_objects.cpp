@@ -38,9 +38,8 @@ std::int32_t PageObjectKey(const Report& report, const ReportObject& object) {
 }
 
 bool IsPlacedObject(const ReportObject& object) {
-  if (object.objectFlags.HasAny({ObjectFlag::Hidden, ObjectFlag::Unplaced})) return false;
-  return !object.IsField() ||
-         !static_cast<const FieldRecord&>(object).stateByte.Has(StateBit::ColumnOnly);
+  if (object.IsField()) return static_cast<const FieldRecord&>(object).IsPlaced();
+  return !object.objectFlags.HasAny({ObjectFlag::Hidden, ObjectFlag::Unplaced});
 }
 
 void BuildPageObjectList(Report& report) {
