@@ -182,7 +182,7 @@ struct FieldRecord : ReportObject {
 
   int index = kNoField;  // in the field list, which keeps it current
   int storedId = 0;      // how the stored report refers to the field
-  std::string name;      // compared without regard to case, on kMaxFieldName characters
+  std::string name;      // compared by SameFieldName
   std::string description;
   int tableSlot = kMasterSlot;
   bool isColumn = false;  // made by opening its table

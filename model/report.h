@@ -30,7 +30,7 @@ struct EvaluationLists {
   List page;
   List report;
 
-  // Needed fields that fit in none of the lists, such as one that depends on itself.
+  // Fields of the report that fit in none of the lists, such as those that depend on themselves.
   List unplaced;
 
   void Clear() { *this = {}; }
