@@ -46,6 +46,7 @@ bool PropagateFieldNeeds(const FormulaScope& scope, bool throughSql);
 // Until nothing changes: marks with kDependencyMark every field that the code of a marked
 // calculated field or total names.
 void MarkDependencies(const FormulaScope& scope, bool throughSql);
+inline void MarkAllDependencies(const FormulaScope& scope) { MarkDependencies(scope, true); }
 
 // Whether a needed memo keeps its previous value, so that values must be kept twice; also sets
 // Report::doubleBuffers.
