@@ -5,15 +5,24 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/field_value.h"
 #include "model/report_object.h"
+#include "platform/os/code_page.h"
 
 namespace zdk {
 
 constexpr int kNoField = -1;
 constexpr std::size_t kMaxFieldName = 42;
+constexpr std::size_t kComparedNameLength = 40;  // names that agree this far are the same
+
+// Whether two field names are the same, whatever their letter case.
+inline bool SameFieldName(std::string_view first, std::string_view second) {
+  return os::EqualNoCase(first.substr(0, kComparedNameLength),
+                         second.substr(0, kComparedNameLength));
+}
 
 // Where a total resets or accumulates: a group level from 0 to 7, or one of these.
 using Level = std::uint8_t;
@@ -40,6 +49,10 @@ enum class TypeBit : std::uint16_t {
   Derived = 0x0002,
   Number = 0x0004,
   Calculated = 0x0008,
+  // Two scratch bits. Each procedure that sets one clears it again before it returns, since each
+  // has several uses: see the names below.
+  ScratchMark = 0x0010,
+  DeleteMark = 0x0020,
   AfterTotals = 0x0040,
   FromRecord = 0x0080,  // defined by the report, not by a table
   Logical = 0x0100,
@@ -52,6 +65,12 @@ enum class TypeBit : std::uint16_t {
   Needed = 0x8000,
 };
 using TypeWord = Flags<TypeBit>;
+
+// The uses of the scratch bits.
+constexpr TypeBit kDependencyRoot = TypeBit::ScratchMark;  // while dependent fields are deleted
+constexpr TypeBit kPlacedMark = TypeBit::ScratchMark;      // while the evaluation lists are built
+constexpr TypeBit kWasNeeded = TypeBit::ScratchMark;       // while a run activates a field
+constexpr TypeBit kDependencyMark = TypeBit::DeleteMark;   // while needs are propagated
 
 constexpr TypeWord kValueTypeBits{TypeBit::Number, TypeBit::Logical, TypeBit::Date, TypeBit::Memo};
 constexpr TypeWord kDependenceBits{TypeBit::UsesPrevious, TypeBit::AfterTotals,
@@ -126,23 +145,29 @@ struct DisplayFormat {
 
 enum class TotalKind : std::uint8_t { Count, Sum, Average, Minimum, Maximum, Deviation, Variance };
 
-// Byte code; see model/compiled_code.h. Empty for a formula that did not compile.
+// Byte code, which the expression layer writes and reads. Empty for a formula that did not
+// compile.
 using CompiledCode = std::string;
 
-// What the data source says of the column behind a field.
+// What the data source says of the column behind a field, and where a fetched value lands. The
+// data layer writes these.
 struct ColumnDescription {
   int columnClass = 0;
   int sqlType = 0;
   int precision = 0;
   int scale = 0;
-  int columnLength = 0;
+  std::int32_t columnLength = 0;
+  std::int32_t lengthSlot = 0;  // the length or null indicator of the value fetched last
+  std::string fetchBuffer;
 };
 
 struct TotalDefinition {
   TotalKind kind = TotalKind::Count;
   Level resetLevel = kReportLevel;
+  // 0 to 7: accumulates only on records that start a group of that level; kEveryRecord and above:
+  // on every record.
   Level accumulationLevel = kEveryRecord;
-  TypeWord conditionKind;
+  std::uint16_t conditionKind = 0;  // as the report stores it with the condition
   std::int64_t count = 0;
   double sum = 0;
   double sumOfSquares = 0;
@@ -157,7 +182,7 @@ struct FieldRecord : ReportObject {
 
   int index = kNoField;  // in the field list, which keeps it current
   int storedId = 0;      // how the stored report refers to the field
-  std::string name;
+  std::string name;      // compared by SameFieldName
   std::string description;
   int tableSlot = kMasterSlot;
   bool isColumn = false;  // made by opening its table
@@ -171,7 +196,7 @@ struct FieldRecord : ReportObject {
   int securityLevel = 0;
 
   // What a derived field or a total is taken of; for a field evaluated after totals, the total that
-  // decides its level.
+  // decides its level. A stored id instead while OptionBit::SourceIsId is set.
   int sourceIndex = 0;
 
   DisplayFormat displayFormat;
@@ -188,12 +213,18 @@ struct FieldRecord : ReportObject {
 
   TotalDefinition total;
 
-  // A text block as it stands in its file, and the fields that it inserts.
+  // A text block: where it stands in its file (a last offset of -1 runs to the end of the file),
+  // its text, and the fields that it inserts.
+  std::int32_t blockFirstOffset = 0;
+  std::int32_t blockLastOffset = -1;
   std::string blockText;
   std::vector<FieldRecord*> blockReferences;
 
   // The values, while a report runs. A derived field has none of its own and shows its base's.
-  bool previousWanted = false;
+  // previousWanted is nonzero when the previous value is needed, and kColumnsOfOpenedMaster for
+  // the columns once a master table is opened.
+  static constexpr int kColumnsOfOpenedMaster = -1;
+  int previousWanted = 0;
   bool hasCurrentValue = false;
   bool hasPreviousValue = false;
   ValueBuffer current;
@@ -205,6 +236,12 @@ struct FieldRecord : ReportObject {
   bool IsDerived() const { return typeWord.Has(TypeBit::Derived); }
   bool IsMemo() const { return typeWord.Has(TypeBit::Memo); }
   bool IsAfterTotals() const { return typeWord.Has(TypeBit::AfterTotals); }
+  bool IsFromRecord() const { return typeWord.Has(TypeBit::FromRecord); }
+  bool IsPlaceholder() const { return optionWord.Has(OptionBit::Placeholder); }
+  bool IsTextWindow() const { return IsMemo(); }
+
+  // A column of a table that no record of the report defines; such fields are never evaluated.
+  bool IsPlainColumn() const { return !IsDerived() && !IsFromRecord(); }
   bool IsLookAhead() const { return stateByte.Has(StateBit::LookAhead); }
 
   // A derived field carries its base's bits but is neither of these.

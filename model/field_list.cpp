@@ -32,4 +32,13 @@ FieldRecord* FieldList::TotalBehind(const FieldRecord& field) const {
   return nullptr;
 }
 
+FieldRecord* FieldList::BaseOf(const FieldRecord& field) const {
+  FieldRecord* link = FieldByIndex(field.index);
+  for (int steps = 0; link && steps <= Count(); ++steps) {
+    if (!link->IsDerived()) return link;
+    link = FieldByIndex(link->sourceIndex);
+  }
+  return nullptr;
+}
+
 }  // namespace zdk

@@ -46,10 +46,12 @@ enum class LineFlag : std::uint8_t { PageBreak = 1, Spaced = 2, InvertCondition 
 
 struct ReportLine {
   Band bandCode = Band::End;
-  int conditionField = kNoField;
+  int conditionField = kNoField;  // a stored id while the report loads
   Flags<LineFlag> lineFlags;
-  int tableSlot = kMasterSlot;
-  int spacingKind = 0;  // the unit of a set height; 0 for a line as high as its fonts
+  int tableSlot = kMasterSlot;  // whose records the line repeats
+  // The unit of a set height: 0 for a line as high as its fonts, 1 for 1/720 inch, 2 for the
+  // report's measure, and k for the measure unit k - 2.
+  int spacingKind = 0;
   int spacing = 0;
   int height = 0;  // these three in design units, from the layout pass
   int baseline = 0;
@@ -68,9 +70,11 @@ enum class GroupFlag : std::uint8_t {
   RepeatHeader = 0x20,
 };
 
+// The field of a group or a sort key is a stored id while the report loads, and an index after.
 struct GroupLevel {
   int field = kNoField;
   Flags<GroupFlag> flags;
+  std::uint8_t totalFlags = 0;  // kept for the totals of the level
 };
 
 struct SortKey {
@@ -81,5 +85,17 @@ struct SortKey {
 // The first entry without a field ends each of these.
 using GroupTable = std::array<GroupLevel, kMaxGroups>;
 using SortKeyTable = std::array<SortKey, kMaxSortKeys>;
+
+// Clears every entry after the first that is not in use, so that no later one comes back.
+void EndAtFirstUnused(GroupTable& groups);
+void EndAtFirstUnused(SortKeyTable& keys);
+
+// The last line in use: the one before the first that ends the table (0 when the first does), and
+// at most the last that a report can have.
+int LastUsedLine(const LineTable& lines);
+
+// The first line in use whose bottom is at or below `position`; kNoLine when every one is above.
+constexpr int kNoLine = -1;
+int LineAtPosition(const LineTable& lines, int position);
 
 }  // namespace zdk

@@ -6,39 +6,51 @@
 
 namespace zdk {
 
-// The unit codes of heights and of widths. The two differ in what 0 and 1 mean.
+// The unit codes of heights and of widths. The two differ in what 0 and 1 mean. The paper sizes
+// stand for a page dimension when they are what a value is converted from.
 enum class HeightUnit { Hundredths, Lines, Metric, Letter, Legal, Executive, A4, Layout = 10 };
 enum class WidthUnit { Characters, Hundredths, Metric, Letter, Legal, Executive, A4 };
 
+// Metric values are tenths of a millimetre, lines are 1/6 inch and Layout is 1/720 inch. Without
+// `landscape` a paper size gives its long side for a height and its short side for a width.
 int ConvertMeasure(int value, HeightUnit to, HeightUnit from, bool landscape = false);
+// Characters are at `pitch` to the inch; 0 stands for 10.
 int ConvertMeasurePitch(int value, WidthUnit to, WidthUnit from, int pitch = 10,
                         bool landscape = false);
 
-// A height or a width in the report's measure, in hundredths of an inch.
-int HeightInHundredths(const Report& report, int height);
-int WidthInHundredths(const Report& report, int width);
-
-// The width of a field that has a measured one, in hundredths of an inch.
-int MeasuredFieldWidth(const FieldRecord& field);
-
-// A line's set height in 1/720 inch, or `otherwise` when it has none.
-int LineSpacing(const Report& report, int line, int otherwise);
+// The units in which a report's measures are kept.
+constexpr HeightUnit HeightUnitOf(MeasureSystem system) {
+  return system == MeasureSystem::Inch ? HeightUnit::Hundredths : HeightUnit::Metric;
+}
+constexpr WidthUnit WidthUnitOf(MeasureSystem system) {
+  return system == MeasureSystem::Inch ? WidthUnit::Hundredths : WidthUnit::Metric;
+}
 
 // Cells and grid lines are whole pixels, so a design inch is not quite a layout inch.
 class DesignGrid {
  public:
+  // A report as wide as this many characters fills the widest layout.
+  static constexpr int kLayoutColumns = 254;
+
   explicit DesignGrid(const Report& report);
 
-  int CellsToDots(int cells) const;
+  int CellsToDots(int cells) const { return cells * cellWidth_; }
   int DotsToCells(int x) const;
-  int RoundToCell(int x) const;
+  int RoundToCell(int x) const;  // to the nearest cell; exactly half a cell rounds down
+  int MaxLayoutWidth() const { return CellsToDots(kLayoutColumns); }
 
-  // Design units to the inch.
-  int InchX() const;
-  int InchY() const;
+  int GridCell() const { return gridCell_; }  // the height of a grid line, in dots
+  int GridLinesPerInch() const { return gridLines_; }
+  int Pitch() const { return pitch_; }
 
-  // The pixel height of a font size.
+  // The layout height of a font size in 1/720 inch.
   int LayoutToDeviceY(int size) const;
+
+ private:
+  int pitch_;
+  int gridLines_;
+  int cellWidth_;
+  int gridCell_;
 };
 
 }  // namespace zdk

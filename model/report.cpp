@@ -17,4 +17,12 @@ std::span<const GroupLevel> Report::GroupsInUse() const {
   return {groups.begin(), std::ranges::find(groups, kNoField, &GroupLevel::field)};
 }
 
+bool Report::IsSortField(int index) const {
+  return std::ranges::find(SortKeysInUse(), index, &SortKey::field) != SortKeysInUse().end();
+}
+
+bool Report::IsGroupField(int index) const {
+  return std::ranges::find(GroupsInUse(), index, &GroupLevel::field) != GroupsInUse().end();
+}
+
 }  // namespace zdk

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,6 +29,23 @@ struct EvaluationLists {
   std::array<List, kMaxGroups> group;
   List page;
   List report;
+
+  // Fields of the report that fit in none of the lists, such as those that depend on themselves.
+  List unplaced;
+
+  void Clear() { *this = {}; }
+};
+
+struct Report;
+
+// What the layers above the model do when fields come and go. The expression layer installs the
+// first and the last (InstallDependencyHooks); the loader installs its own renumbering while a
+// report loads.
+struct FieldChangeHooks {
+  std::function<void(Report&, int deletedIndex)> renumberCode;
+  std::function<void(Report&, int deletedIndex)> loaderRenumbering;
+  // Returns the first field that could not be placed, or null.
+  std::function<FieldRecord*(Report&)> rebuildEvaluationLists;
 };
 
 struct Report {
@@ -56,9 +75,18 @@ struct Report {
   std::string textBlockFile;
   RelationSlots tables;
   FieldList fields;
+  FieldChangeHooks hooks;
   EvaluationLists lists;
   SortKeyTable sortKeys;
   GroupTable groups;
+  int defaultSlot = kMasterSlot;  // the table that a field of the excluded slot stands for
+
+  // While the report loads, sort keys, groups, line conditions, the label-count field and the
+  // criteria name fields by stored id; the loader turns them into indexes at the end.
+  bool layoutHoldsFieldIds = false;
+  bool countAllMarkedFields = false;  // CountMarkedFields counts columns the report does not use
+  bool rebuildLevelFile = false;      // a total that a level record captured was deleted
+  bool doubleBuffers = false;         // some needed memo keeps its previous value
 
   // The selection: the job's filter, held by a field, or else the criteria code.
   FieldRecord* selectionField = nullptr;
@@ -68,18 +96,20 @@ struct Report {
   // The layout.
   LineTable lines;
   int lastLine = -1;
-  std::deque<TextObjectRecord> texts;
+  std::vector<std::unique_ptr<TextObjectRecord>> texts;  // in the order of their making
   std::deque<LineBoxRecord> boxes;
   std::deque<PictureRecord> pictures;
   std::vector<ReportObject*> pageObjects;  // the placed objects, top to bottom and left to right
   int pitch = 10;
   int gridLinesPerInch = 10;
   bool snapToGrid = false;
-  int labelCountField = kNoField;
+  int labelCountField = kNoField;  // a number field: how many labels a record prints
   std::string fontFile;
 
   // The output.
   PrintSettingsBlock print;
+  std::array<std::uint8_t, 2> pageBreakFlags{};
+  bool verticalFlag = false;  // the page-orientation record's, which the output settings clear
   PageGeometry geometry;
   int paperSize = 0;  // the device's code; 0 leaves it to the printer
   PrinterChoice printer;
@@ -97,8 +127,11 @@ struct Report {
     return IsTableSlot(slot) && tables[slot] ? &*tables[slot] : nullptr;
   }
 
+  // The entries up to the first that is not in use.
   std::span<const SortKey> SortKeysInUse() const;
   std::span<const GroupLevel> GroupsInUse() const;
+  bool IsSortField(int index) const;
+  bool IsGroupField(int index) const;
 };
 
 }  // namespace zdk

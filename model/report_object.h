@@ -14,6 +14,10 @@
 
 namespace zdk {
 
+namespace gui {
+class Font;
+}
+
 enum class ObjectKind : std::uint8_t { Field, Text, LineBox, Picture };
 
 enum class ObjectFlag : std::uint16_t {
@@ -46,10 +50,14 @@ struct ReportObject {
   int verticalOffset = 0;  // the font's descent
 
   std::string faceName;  // the face asked for; empty for the default
-  int fontIndex = 0;
-  int fontSize = 0;
+  int fontIndex = 0;     // into the printer's font table
+  int fontSize = 0;      // 1/720 inch
   FontAttributes attributes;
-  std::uint8_t colourIndex = 0;
+  std::uint8_t colourIndex = 0;  // into the report's colours
+  std::shared_ptr<const gui::Font> screenFont;
+
+  // What composition has done with the object on the current band.
+  int compositionState = 0;
 
   bool IsField() const { return kind == ObjectKind::Field; }
   bool IsDrawn() const { return kind == ObjectKind::LineBox || kind == ObjectKind::Picture; }
@@ -80,6 +88,8 @@ struct LineBoxRecord : AlignedObject {
   std::uint8_t lineColour = 0;
   std::uint8_t hatchColour = 0;
   std::uint8_t fillColour = kNoFillColour;
+  int lastLine = 0;    // the line that a box spanning several lines ends on
+  int pendingTop = 0;  // 1/720 inch: where a box spanning several lines began; 0 for none
 
   bool IsHorizontalLine() const {
     return objectFlags.Has(ObjectFlag::Line) && !borders.Has(BoxSide::Vertical);
@@ -105,7 +115,8 @@ struct PictureRecord : AlignedObject {
   int measuredHeight = 0;
   Part shownPart;
   PictureScaling scaling = PictureScaling::Fit;
-  std::shared_ptr<const gui::Image> image;
+  std::shared_ptr<const gui::Image> image;         // null when the file could not be opened
+  std::shared_ptr<const gui::Image> deviceBitmap;  // the image made ready for the device
 };
 
 Alignment ObjectAlignment(const ReportObject& object);
