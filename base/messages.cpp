@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/gui/application.h"
+#include "platform/os/code_page.h"
 #include "platform/os/module.h"
 #include "platform/os/process.h"
 #include "zdk/resource_library.h"
@@ -106,7 +107,7 @@ std::string FormatText(std::string_view format, MessageValues values) {
     }
     if (at < format.size() && (format[at] == 'l' || format[at] == 'h')) ++at;
     if (at >= format.size() ||
-        std::string_view("sducix").find(format[at]) == std::string_view::npos) {
+        std::string_view("sduci").find(format[at]) == std::string_view::npos) {
       text += format[i];  // a lone '%' stands for itself
       continue;
     }
@@ -121,7 +122,7 @@ std::string FormatMessage(Message message, MessageValues values) {
 }
 
 RunEnded EndWithFailure(std::string text, Severity severity, const gui::Window* owner) {
-  os::WriteErrorLine(OneLine(text));
+  os::WriteErrorLine(os::AnsiToUtf8(OneLine(text)));
   if (!currentChannel) return RunEnded{std::move(text), true};
   MessageChannel& channel = *currentChannel;
   if (channel.displayErrors && gui::Application::HasDisplay()) {
@@ -184,7 +185,7 @@ void FatalWarningIn(const gui::Window* owner, Message message, MessageValues val
 
 void FatalErrorUnrecorded(Message message, MessageValues values) {
   std::string text = FormatMessage(message, values);
-  os::WriteErrorLine(OneLine(text));
+  os::WriteErrorLine(os::AnsiToUtf8(OneLine(text)));
   if (gui::Application::HasDisplay()) {
     ShowMessageBox(MessageOwnerWindow(), text, LoadMessageText(Message::ProgramCaption),
                    gui::MessageBoxType::Stop);

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include "platform/os/process.h"
+
 namespace zdk::gui {
 namespace {
 
@@ -15,6 +17,14 @@ QByteArray ChoosePlatforms() {
   return kOffscreen;
 }
 
+// Standard error carries the runtime's own messages, one line each, for callers to read. Qt's notes
+// to developers would only get in the way there; its critical messages still go through.
+void PassOnlyCriticalMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    os::WriteErrorLine(message.toStdString());
+  }
+}
+
 }  // namespace
 
 struct Application::Native {
@@ -25,6 +35,7 @@ struct Application::Native {
 
 Application::Application(int& argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", ChoosePlatforms());
+  qInstallMessageHandler(PassOnlyCriticalMessages);
   native_ = std::make_unique<Native>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
 }

@@ -14,6 +14,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/qt_text.h"
 #include "platform/gui/window_native.h"
+#include "platform/os/code_page.h"
 #include "platform/os/process.h"
 
 namespace zdk::gui {
@@ -30,7 +31,7 @@ void WriteBoxLine(std::string_view caption, std::string_view text) {
   for (const char character : text) {
     line += (character == '\r' || character == '\n' || character == '\t') ? ' ' : character;
   }
-  os::WriteErrorLine(line);
+  os::WriteErrorLine(os::AnsiToUtf8(line));
 }
 
 QString ButtonLabel(Button button) {
