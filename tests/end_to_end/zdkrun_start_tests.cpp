@@ -1,0 +1,84 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/end_to_end/run_program.h"
+#include "tests/platform/scratch_directory.h"
+
+namespace zdk {
+namespace {
+
+using test::RunProgram;
+using test::ScratchDirectory;
+using testing::HasSubstr;
+using testing::MatchesRegex;
+
+namespace fs = std::filesystem;
+
+const fs::path kInstallation = ZDK_BIN_DIR;
+
+// A copy of the installation that a test may spoil, and a directory to start the runtime in.
+class Installation {
+ public:
+  Installation() {
+    fs::create_directories(scratch_ / "bin");
+    fs::create_directories(scratch_ / "work");
+    fs::create_directories(scratch_ / "config");
+    for (const fs::directory_entry& entry : fs::directory_iterator(kInstallation)) {
+      fs::copy(entry.path(), Bin() / entry.path().filename(), fs::copy_options::recursive);
+    }
+  }
+
+  fs::path Bin() const { return scratch_ / "bin"; }
+  std::string Work() const { return scratch_ / "work"; }
+
+  // Without a display, and with settings of its own.
+  test::ProgramResult Run(const std::vector<std::string>& arguments) const {
+    return RunProgram(Bin() / "zdkrun", arguments, Work(),
+                      {"PATH=/usr/bin:/bin", "HOME=" + Work(),
+                       "XDG_CONFIG_HOME=" + (scratch_ / "config"), "TMPDIR=" + Work()});
+  }
+
+ private:
+  ScratchDirectory scratch_;
+};
+
+class ZdkrunStart : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kInstallation / "zdkrun")) GTEST_SKIP() << "zdkrun is not built";
+  }
+  Installation installation;
+};
+
+TEST_F(ZdkrunStart, RefusesAPrintDriverOfAnotherVersion) {
+  fs::copy_file(fs::path(ZDK_MODULE_FIXTURE_DIR) / "version_6_0_0_17.so",
+                installation.Bin() / "zdkpd.so", fs::copy_options::overwrite_existing);
+  const test::ProgramResult result = installation.Run({"/TTjob.ini"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardError,
+            "Error Loading DLL: Error Loading ZDKPD.DLL. Installed Version: 6.0.17 Required "
+            "Version: 6.0.18\n");
+}
+
+TEST_F(ZdkrunStart, NamesAMissingResourceLibrary) {
+  fs::remove(installation.Bin() / "zdkreng.so");
+  const test::ProgramResult result = installation.Run({"/TTjob.ini"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardError,
+            "Error Loading DLL: Error Loading ZDKRENG.DLL. Installed Version:  Required Version: "
+            "6.0.18\n");
+}
+
+TEST_F(ZdkrunStart, SaysWhichControlFileIsMissing) {
+  const test::ProgramResult result = installation.Run({"/TTnot-there.ini"});
+  // Nothing could be recorded: the status file comes after the command line.
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_THAT(result.standardError, MatchesRegex("[^\n]*not-there\\.ini[^\n]*\n"));
+  EXPECT_THAT(result.standardError, HasSubstr("Cannot find the control file"));
+  EXPECT_FALSE(fs::exists(fs::path(installation.Work()) / "zdkrun.out"));
+}
+
+}  // namespace
+}  // namespace zdk
