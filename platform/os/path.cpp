@@ -48,7 +48,8 @@ std::optional<std::string> FindNameNoCase(const std::string& directory, const st
 
 // Drops a drive letter and turns every separator into '/'.
 std::string Unixify(std::string_view path) {
-  if (path.size() >= 2 && path[1] == ':' && IsCharAlpha(path[0])) path.remove_prefix(2);
+  const char drive = path.empty() ? '\0' : AnsiUpper(path[0]);
+  if (path.size() >= 2 && path[1] == ':' && drive >= 'A' && drive <= 'Z') path.remove_prefix(2);
   std::string result(path);
   for (char& character : result) {
     if (character == '\\') character = '/';
@@ -122,6 +123,7 @@ std::string JoinPath(std::string_view directory, std::string_view name) {
 
 std::string NativePath(std::string_view path) {
   const std::string unix = Unixify(path);
+  if (Exists(unix)) return unix;  // spelled as it is, which is the usual case
   std::string result;
   std::size_t at = 0;
   if (!unix.empty() && unix[0] == '/') {
