@@ -125,31 +125,25 @@ RunEnded EndWithFailure(std::string text, Severity severity, const gui::Window* 
   os::WriteErrorLine(os::AnsiToUtf8(OneLine(text)));
   if (!currentChannel) return RunEnded{std::move(text), true};
   MessageChannel& channel = *currentChannel;
-  // A listener that fails with a message while it records is not asked about its own failure.
-  if (!channel.listener || channel.recording_) return RunEnded{std::move(text), true};
-
-  channel.recording_ = true;
-  channel.failureOwner_ = owner;
-  const auto done = [&channel] {
-    channel.recording_ = false;
-    channel.failureOwner_ = nullptr;
-  };
-  try {
-    channel.listener->OnFailure(channel.resultLetter, text, severity);
-  } catch (...) {
-    done();
-    throw;
+  if (channel.displayErrors && gui::Application::HasDisplay()) {
+    ErrorBeep();
+    ShowMessageBox(owner, text, LoadMessageText(Message::ProgramCaption),
+                   severity == Severity::Warning ? gui::MessageBoxType::Exclamation
+                                                 : gui::MessageBoxType::Stop);
   }
-  done();
-  return RunEnded{std::move(text), false};
-}
-
-void FailureBox::OnFailure(ResultLetter, std::string_view text, Severity severity) {
-  if (!gui::Application::HasDisplay()) return;
-  ErrorBeep();
-  ShowMessageBox(
-      MessageChannel::Current().FailureOwner(), text, LoadMessageText(Message::ProgramCaption),
-      severity == Severity::Warning ? gui::MessageBoxType::Exclamation : gui::MessageBoxType::Stop);
+  // A listener that fails while it records must not be asked again about its own failure.
+  bool recorded = false;
+  if (channel.listener && !channel.recording_) {
+    channel.recording_ = true;
+    try {
+      recorded = channel.listener->OnFailure(channel.resultLetter, text, severity);
+    } catch (...) {
+      channel.recording_ = false;
+      throw;
+    }
+    channel.recording_ = false;
+  }
+  return RunEnded{std::move(text), !recorded};
 }
 
 void FatalError(std::string text, Severity severity) {
@@ -187,6 +181,16 @@ void FatalErrorIn(const gui::Window* owner, Message message, MessageValues value
 
 void FatalWarningIn(const gui::Window* owner, Message message, MessageValues values) {
   throw EndWithFailure(FormatMessage(message, values), Severity::Warning, owner);
+}
+
+void FatalErrorUnrecorded(Message message, MessageValues values) {
+  std::string text = FormatMessage(message, values);
+  os::WriteErrorLine(os::AnsiToUtf8(OneLine(text)));
+  if (gui::Application::HasDisplay()) {
+    ShowMessageBox(MessageOwnerWindow(), text, LoadMessageText(Message::ProgramCaption),
+                   gui::MessageBoxType::Stop);
+  }
+  throw RunEnded{std::move(text), true};
 }
 
 void JobFailure(Message message, MessageValues values) {

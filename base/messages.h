@@ -32,25 +32,17 @@ enum class Severity { Error, Warning };
 // Ends the run. Whatever it carries has already been shown and, where it could be, recorded.
 struct RunEnded {
   std::string text;         // empty for the orderly end after the last job
-  bool unrecorded = false;  // nobody heard of it but standard error: the exit code is 1
+  bool unrecorded = false;  // nobody will read the text in a status file: the exit code is 1
 };
 
-// Hears of every fatal message before the run ends; the status file implements it. A failure to
-// record must not be reported through the channel again, which would only come back here.
+// Records fatal messages as the job's result; the shell implements it. It returns false when the
+// failure could not be recorded (no status file yet, or one that cannot be written).
 class FailureListener {
  public:
-  virtual void OnFailure(ResultLetter letter, std::string_view text, Severity severity) = 0;
+  virtual bool OnFailure(ResultLetter letter, std::string_view text, Severity severity) = 0;
 
  protected:
   ~FailureListener() = default;
-};
-
-// Shows a fatal message in the runtime's box, owned by the window that the failure names. The
-// status file hands failures on to it when the job asks for that (RI_DISPERR). Without a display
-// it does nothing: the message is on standard error already.
-class FailureBox final : public FailureListener {
- public:
-  void OnFailure(ResultLetter letter, std::string_view text, Severity severity) override;
 };
 
 // While it lives, this is the channel that the functions below use.
@@ -66,21 +58,19 @@ class MessageChannel {
   const os::Module& resources;
   FailureListener* listener = nullptr;
   ResultLetter resultLetter = ResultLetter::Job;
+  bool displayErrors = false;  // RI_DISPERR of the current job
 
   // The innermost window that owns message boxes now, or null.
   const gui::Window* OwnerWindow() const;
 
-  // While a listener hears of a failure: the window that should own its box.
-  const gui::Window* FailureOwner() const { return failureOwner_; }
-
  private:
   friend class MessageOwner;
-  friend RunEnded EndWithFailure(std::string text, Severity severity, const gui::Window* owner);
 
   MessageChannel* outer_;
   std::vector<const gui::Window*> owners_;
-  const gui::Window* failureOwner_ = nullptr;
   bool recording_ = false;
+
+  friend RunEnded EndWithFailure(std::string text, Severity severity, const gui::Window* owner);
 };
 
 // While it lives, message boxes belong to `window`: the main window first, then the preview or a
@@ -113,10 +103,8 @@ std::string_view LoadMessageText(Message message);
 std::string FormatText(std::string_view format, MessageValues values);
 std::string FormatMessage(Message message, MessageValues values);
 
-// Writes the message to standard error, tells the listener, and makes what ends the run. The
-// fatal routines below throw its result; RuntimeMain uses it for failures that arrive as
-// exceptions. Without a listener, or when the listener fails with a message of its own, the
-// failure counts as unrecorded.
+// Shows the message where the job wants it, records it, and makes what ends the run. The fatal
+// routines below throw its result; RuntimeMain uses it for failures that arrive as exceptions.
 RunEnded EndWithFailure(std::string text, Severity severity, const gui::Window* owner);
 
 // Each of these shows the message if the job asks for that, records it, and ends the run.
@@ -133,6 +121,10 @@ RunEnded EndWithFailure(std::string text, Severity severity, const gui::Window* 
                                MessageValues values = {});
 [[noreturn]] void FatalWarningIn(const gui::Window* owner, Message message,
                                  MessageValues values = {});
+
+// For a failure that cannot reach the status file (it cannot be written, or the host is gone): the
+// box is shown whatever the job says, and the process ends with exit code 1.
+[[noreturn]] void FatalErrorUnrecorded(Message message, MessageValues values = {});
 
 // A job parameter is at fault, whatever the run was doing when that came to light.
 [[noreturn]] void JobFailure(Message message, MessageValues values = {});

@@ -114,8 +114,13 @@ bool IsReportableStatus(Status status) {
 }
 
 void RaiseStatusCode(Status status, std::string_view detail) {
+  RaiseStatusCodeIn(MessageOwnerWindow(), status, detail);
+}
+
+void RaiseStatusCodeIn(const gui::Window* owner, Status status, std::string_view detail) {
   std::string text = StatusCodeText(status, detail);
-  FatalError(text.empty() ? GeneralStatusText(status) : std::move(text));
+  throw EndWithFailure(text.empty() ? GeneralStatusText(status) : std::move(text), Severity::Error,
+                       owner);
 }
 
 }  // namespace zdk

@@ -7,6 +7,10 @@
 
 namespace zdk {
 
+namespace gui {
+class Window;
+}
+
 enum class Status {
   Ok = 0,
   Failed = 1,
@@ -93,5 +97,9 @@ bool IsReportableStatus(Status status);
 // Ends the run with the text of a failure, or with a general one that gives the code where it has
 // none. Callers test IsReportableStatus and StatusCodeText first where a code may be quiet.
 [[noreturn]] void RaiseStatusCode(Status status, std::string_view detail = {});
+
+// The same, with the box (where the job asks for one) owned by `owner`.
+[[noreturn]] void RaiseStatusCodeIn(const gui::Window* owner, Status status,
+                                    std::string_view detail = {});
 
 }  // namespace zdk

@@ -7,10 +7,7 @@
 #include <utility>
 
 #include "base/checked_module.h"
-#include "platform/gui/application.h"
-#include "platform/os/code_page.h"
 #include "platform/os/process.h"
-#include "shell/unrecorded_failure.h"
 
 namespace zdk {
 namespace {
@@ -29,16 +26,6 @@ int EndWithException(std::string text) {
     return kExitUnrecorded;
   }
   return ExitCodeOf(EndWithFailure(std::move(text), Severity::Error, MessageOwnerWindow()));
-}
-
-// Shown whatever the job asks, since the status file cannot tell of it.
-int ShowUnrecorded(const std::string& text) {
-  os::WriteErrorLine(os::AnsiToUtf8(text));
-  if (gui::Application::HasDisplay() && MessageChannel::HasCurrent()) {
-    ShowMessageBox(MessageOwnerWindow(), text, LoadMessageText(Message::ProgramCaption),
-                   gui::MessageBoxType::Stop);
-  }
-  return kExitUnrecorded;
 }
 
 }  // namespace
@@ -91,8 +78,6 @@ int RunToEnd(const std::function<void()>& body) {
     ExitRuntime();
   } catch (const RunEnded& ended) {
     return ExitCodeOf(ended);
-  } catch (const UnrecordedFailure& failure) {
-    return ShowUnrecorded(failure.text);
   } catch (const std::bad_alloc&) {
     return EndWithException(MessageChannel::HasCurrent() ? FormatMessage(Message::OutOfMemory, {})
                                                          : "out of memory");

@@ -18,8 +18,6 @@
 
 namespace zdk {
 
-class ReportRunner;
-
 constexpr char kResourceLibraryName[] = "ZDKRENG.DLL";
 
 // The exit codes. A failure that reached the status file or the host still exits with 0, since
@@ -41,11 +39,9 @@ struct Runtime {
   std::optional<gui::Window> mainWindow;  // never shown; owns the boxes that nothing else owns
   std::optional<MessageOwner> mainWindowOwnsBoxes;
   std::optional<PageDriver> printDriver;
-  FailureBox failureBox;  // where the status file shows failures when the job asks for that
   Settings settings;
   CommandLine commandLine;
   UdfLibrary functions;
-  ReportRunner* reportRunner = nullptr;  // the engine, where the build has one
 };
 
 // Loads the resource library and the print driver with their version check, then makes the message
@@ -59,13 +55,11 @@ int WantedHandleCount(const std::optional<std::string>& environmentValue);
 void InitRuntime();
 
 // Runs `body` until it returns or the run ends, and gives the exit code. A failure that arrives as
-// an exception (memory, or a fault of our own) goes through the message channel like any other;
-// an UnrecordedFailure is shown, in a box whatever the job says, and exits with 1.
+// an exception (memory, or a fault of our own) goes through the message channel like any other.
 int RunToEnd(const std::function<void()>& body);
 
 // The program: starts up, runs every job, and ends in order. The exit code is 0 once a failure
-// could be recorded, and 1 when it could not: every failure before the job driver has made the
-// status file is unrecorded. `arguments` are those of main, the program first.
+// could be recorded, and 1 when it could not. `arguments` are those of main, the program first.
 int RuntimeMain(std::span<char*> arguments);
 
 }  // namespace zdk

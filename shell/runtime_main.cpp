@@ -20,12 +20,10 @@ int RuntimeMain(std::span<char*> arguments) {
   Runtime runtime;
   if (!StartRuntime(runtime)) return kExitUnrecorded;
   return RunToEnd([&] {
-    // Nobody listens yet, so a failure up to here is unrecorded: there is no status file.
     InitRuntime();
     runtime.settings = LoadRuntimeSettings();
-    ParseCommandLine(views, runtime.commandLine);
-    // The job driver makes the status file, which shows failures through the box where asked.
-    runtime.channel->listener = &runtime.failureBox;
+    // A command line that cannot start a run has said why.
+    if (!ParseCommandLine(views, runtime.commandLine)) throw RunEnded{.unrecorded = true};
     RunJobs(runtime);
   });
 }

@@ -18,19 +18,24 @@ class FailureRecorder final : public FailureListener {
     Severity severity;
   };
 
-  FailureRecorder() {
+  explicit FailureRecorder(bool canRecord = true) : canRecord_(canRecord) {
     MessageChannel& channel = MessageChannel::Current();
     channel.listener = this;
     channel.resultLetter = ResultLetter::Job;
+    channel.displayErrors = false;
   }
   FailureRecorder(const FailureRecorder&) = delete;
   ~FailureRecorder() { MessageChannel::Current().listener = nullptr; }
 
-  void OnFailure(ResultLetter letter, std::string_view text, Severity severity) override {
+  bool OnFailure(ResultLetter letter, std::string_view text, Severity severity) override {
     records.push_back({letter, std::string(text), severity});
+    return canRecord_;
   }
 
   std::vector<Record> records;
+
+ private:
+  bool canRecord_;
 };
 
 }  // namespace zdk::test

@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "tests/shell/failure_recorder.h"
 
 namespace zdk {
@@ -79,48 +77,54 @@ TEST(FatalMessages, AreOneLineOnStandardErrorAndRecordedWithTheResultLetter) {
   EXPECT_EQ(recorder.records[0].severity, Severity::Error);
 }
 
-TEST(FatalMessages, ShownInABoxWithoutADisplayAreStillOneLine) {
-  FailureBox box;
-  MessageChannel::Current().listener = &box;
+TEST(FatalMessages, AskingForABoxWithoutADisplayStillGivesOneLine) {
+  FailureRecorder recorder;
+  MessageChannel::Current().displayErrors = true;
   const auto [ended, error] = EndOf([] { FatalWarning(Message::NoPrinter); });
-  MessageChannel::Current().listener = nullptr;
   EXPECT_EQ(error, "No printer is installed.\n");
-  EXPECT_FALSE(ended.unrecorded);
+  EXPECT_EQ(recorder.records.at(0).severity, Severity::Warning);
 }
 
-TEST(FatalMessages, WithNobodyListeningAreUnrecorded) {
-  const auto [ended, error] = EndOf([] { FatalError(Message::OutOfMemory); });
-  EXPECT_TRUE(ended.unrecorded);
-  EXPECT_EQ(error, "There is not enough memory.\n");
+TEST(FatalMessages, ThatCannotBeRecordedMakeTheExitCodeOne) {
+  {
+    const auto [ended, error] = EndOf([] { FatalError(Message::OutOfMemory); });
+    EXPECT_TRUE(ended.unrecorded) << "with nobody listening";
+  }
+  {
+    FailureRecorder refusing(false);
+    const auto [ended, error] = EndOf([] { FatalError(Message::OutOfMemory); });
+    EXPECT_TRUE(ended.unrecorded) << "with a status file that cannot be written";
+  }
+  {
+    FailureRecorder recorder;
+    const auto [ended, error] =
+        EndOf([] { FatalErrorUnrecorded(Message::CannotCreateStatusFile, {"/ro/zdkrun.out"}); });
+    EXPECT_TRUE(ended.unrecorded);
+    EXPECT_EQ(error, "Cannot write the status file /ro/zdkrun.out.\n");
+    EXPECT_TRUE(recorder.records.empty());
+  }
 }
 
-// A status file that cannot be written fails while it records, with a message of its own.
+// A status file that fails while it records raises a failure of its own.
 class FailingRecorder final : public FailureListener {
  public:
-  void OnFailure(ResultLetter, std::string_view text, Severity) override {
+  bool OnFailure(ResultLetter, std::string_view text, Severity) override {
     seen.emplace_back(text);
-    if (seen.size() == 1) FatalError(Message::CannotCreateStatusFile, {"out"});
-    throw std::runtime_error("disk full");
+    FatalError(Message::CannotCreateStatusFile, {"out"});
   }
   std::vector<std::string> seen;
 };
 
-TEST(FatalMessages, AFailureWhileRecordingIsNotRecordedAgain) {
+TEST(FatalMessages, AFailureWhileRecordingEndsTheRunWithoutAskingTheListenerAgain) {
   FailingRecorder listener;
   MessageChannel::Current().listener = &listener;
   const auto [ended, error] = EndOf([] { FatalError(Message::NoRecords); });
+  MessageChannel::Current().listener = nullptr;
+
+  EXPECT_THAT(listener.seen, ElementsAre("There are no records."));
   EXPECT_EQ(ended.text, "Cannot write the status file out.");
   EXPECT_TRUE(ended.unrecorded);
   EXPECT_EQ(error, "There are no records.\nCannot write the status file out.\n");
-
-  // The listener hears of the next failure again, even after one that escaped as an exception.
-  testing::internal::CaptureStderr();
-  EXPECT_THROW(FatalError(Message::NoRecords), std::runtime_error);
-  EXPECT_THROW(FatalError(Message::BadTable), std::runtime_error);
-  testing::internal::GetCapturedStderr();
-  MessageChannel::Current().listener = nullptr;
-  EXPECT_THAT(listener.seen, ElementsAre("There are no records.", "There are no records.",
-                                         "The table is damaged."));
 }
 
 TEST(FatalMessages, SetTheirOwnResultLetters) {

@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "platform/gui/application.h"
-#include "shell/unrecorded_failure.h"
 #include "tests/platform/scratch_directory.h"
 #include "tests/shell/failure_recorder.h"
 
@@ -110,14 +109,6 @@ TEST(RuntimeEnd, LeavesAClosedDeviceAlone) {
             "open\nreset 0\nunloaded\n");
 }
 
-// The status file's own failure, as the job driver throws it.
-class UnwritableStatusFile final : public FailureListener {
- public:
-  void OnFailure(ResultLetter, std::string_view, Severity) override {
-    throw UnrecordedFailure{"Cannot write the status file /full/zdkrun.out."};
-  }
-};
-
 TEST(RuntimeEnd, ExitCodeSaysWhetherTheFailureWasRecorded) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunToEnd([] {}), kExitRecorded);
@@ -128,14 +119,11 @@ TEST(RuntimeEnd, ExitCodeSaysWhetherTheFailureWasRecorded) {
     EXPECT_EQ(RunToEnd([] { FatalError(Message::NoRecords); }), kExitRecorded);
   }
   {
-    UnwritableStatusFile statusFile;
-    MessageChannel::Current().listener = &statusFile;
-    EXPECT_EQ(RunToEnd([] { FatalError(Message::BadTable); }), kExitUnrecorded);
-    MessageChannel::Current().listener = nullptr;
+    FailureRecorder refusing(false);
+    EXPECT_EQ(RunToEnd([] { FatalError(Message::NoRecords); }), kExitUnrecorded);
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "There are no records.\nThere are no records.\n"
-            "The table is damaged.\nCannot write the status file /full/zdkrun.out.\n");
+            "There are no records.\nThere are no records.\nThere are no records.\n");
 }
 
 TEST(RuntimeEnd, FailuresThatArriveAsExceptionsAreMessagesToo) {
