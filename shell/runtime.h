@@ -18,6 +18,8 @@
 
 namespace zdk {
 
+class ReportRunner;
+
 constexpr char kResourceLibraryName[] = "ZDKRENG.DLL";
 
 // The exit codes. A failure that reached the status file or the host still exits with 0, since
@@ -42,6 +44,7 @@ struct Runtime {
   Settings settings;
   CommandLine commandLine;
   UdfLibrary functions;
+  ReportRunner* reportRunner = nullptr;  // the engine, where the build has one
 };
 
 // Loads the resource library and the print driver with their version check, then makes the message
