@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 #include <string>
 
@@ -23,6 +24,7 @@ namespace {
 constexpr int kIconSize = 32;
 constexpr BoxSize kSmallestButton{75, 23};
 constexpr int kTextFlags = Qt::TextWordWrap | Qt::TextExpandTabs;
+constexpr int kSignalPollMilliseconds = 100;
 
 // One line on standard error in place of a box that nobody could see.
 void WriteBoxLine(std::string_view caption, std::string_view text) {
@@ -127,6 +129,13 @@ Button RunBox(const Window* owner, std::string_view text, std::string_view capti
   }
   dialog.setFixedSize(geometry.box.width, geometry.box.height);
   dialog.move(screen.center() - dialog.rect().center());
+
+  // SIGINT and SIGTERM answer the box with Cancel, so that a run that nobody attends still ends.
+  QTimer signalWatch;
+  QObject::connect(&signalWatch, &QTimer::timeout, &dialog, [&dialog] {
+    if (os::CancelRequested()) dialog.done(static_cast<int>(Button::Cancel));
+  });
+  signalWatch.start(kSignalPollMilliseconds);
 
   const int result = dialog.exec();
   return result > 0 ? static_cast<Button>(result) : Button::Cancel;

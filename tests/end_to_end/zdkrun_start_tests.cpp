@@ -12,7 +12,6 @@ namespace {
 using test::RunProgram;
 using test::ScratchDirectory;
 using testing::HasSubstr;
-using testing::MatchesRegex;
 
 namespace fs = std::filesystem;
 
@@ -71,13 +70,22 @@ TEST_F(ZdkrunStart, NamesAMissingResourceLibrary) {
             "6.0.18\n");
 }
 
-TEST_F(ZdkrunStart, SaysWhichControlFileIsMissing) {
+TEST_F(ZdkrunStart, RecordsAMissingControlFileInTheStatusFile) {
   const test::ProgramResult result = installation.Run({"/TTnot-there.ini"});
-  // Nothing could be recorded: the status file comes after the command line.
+  EXPECT_EQ(result.exitCode, 0) << "the caller reads the outcome in the status file";
+  EXPECT_EQ(result.standardError, "Cannot find the control file or list not-there.ini.\n");
+  const std::string status =
+      test::ReadTextFile(installation.Work() + "/zdkrun.out").value_or("no status file");
+  EXPECT_THAT(status, HasSubstr("RO_ECODE=J\r\n"));
+  EXPECT_THAT(status, HasSubstr("RO_EMSG=Cannot find the control file or list not-there.ini.\r\n"));
+}
+
+TEST_F(ZdkrunStart, EndsWithOneWhenTheStatusFileCannotBeWritten) {
+  test::WriteTextFile(installation.Work() + "/job.ini", "RI_LIBRARY=sales\r\n");
+  const std::string statusPath = installation.Work() + "/missing/run.out";
+  const test::ProgramResult result = installation.Run({"/TTjob.ini", "/O" + statusPath});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_THAT(result.standardError, MatchesRegex("[^\n]*not-there\\.ini[^\n]*\n"));
-  EXPECT_THAT(result.standardError, HasSubstr("Cannot find the control file"));
-  EXPECT_FALSE(fs::exists(fs::path(installation.Work()) / "zdkrun.out"));
+  EXPECT_EQ(result.standardError, "Cannot write the status file " + statusPath + ".\n");
 }
 
 }  // namespace
