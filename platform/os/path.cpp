@@ -122,18 +122,18 @@ std::string JoinPath(std::string_view directory, std::string_view name) {
 }
 
 std::string NativePath(std::string_view path) {
-  const std::string unix = Unixify(path);
-  if (Exists(unix)) return unix;  // spelled as it is, which is the usual case
+  std::string slashed = Unixify(path);
+  if (Exists(slashed)) return slashed;  // spelled as it is, which is the usual case
   std::string result;
   std::size_t at = 0;
-  if (!unix.empty() && unix[0] == '/') {
+  if (!slashed.empty() && slashed[0] == '/') {
     result = "/";
     at = 1;
   }
   bool found = true;  // once a part is missing, nothing below it can be found
-  while (at < unix.size()) {
-    const std::size_t end = std::min(unix.find('/', at), unix.size());
-    std::string part = unix.substr(at, end - at);
+  while (at < slashed.size()) {
+    const std::size_t end = std::min(slashed.find('/', at), slashed.size());
+    std::string part = slashed.substr(at, end - at);
     at = end + 1;
     if (part.empty()) continue;
     if (found && part != "." && part != ".." && !Exists(result + part)) {
@@ -142,15 +142,15 @@ std::string NativePath(std::string_view path) {
       if (found) part = *other;
     }
     result += part;
-    if (end < unix.size()) result += '/';
+    if (end < slashed.size()) result += '/';
   }
   return result;
 }
 
 std::string FullPath(std::string_view path) {
   // ".." is taken by name, as it is written, before anything is looked up.
-  const std::string unix = Unixify(path);
-  return NativePath(Normalize(unix.starts_with('/') ? unix : CurrentDirectory() + unix));
+  const std::string slashed = Unixify(path);
+  return NativePath(Normalize(slashed.starts_with('/') ? slashed : CurrentDirectory() + slashed));
 }
 
 std::string CurrentDirectory() {
