@@ -32,11 +32,14 @@ class Installation {
   fs::path Bin() const { return scratch_ / "bin"; }
   std::string Work() const { return scratch_ / "work"; }
 
-  // Without a display, and with settings of its own.
-  test::ProgramResult Run(const std::vector<std::string>& arguments) const {
-    return RunProgram(Bin() / "zdkrun", arguments, Work(),
-                      {"PATH=/usr/bin:/bin", "HOME=" + Work(),
-                       "XDG_CONFIG_HOME=" + (scratch_ / "config"), "TMPDIR=" + Work()});
+  // With settings of its own, and without a display unless `extra` names one.
+  test::ProgramResult Run(const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& extra = {}) const {
+    std::vector<std::string> environment{"PATH=/usr/bin:/bin", "HOME=" + Work(),
+                                         "XDG_CONFIG_HOME=" + (scratch_ / "config"),
+                                         "TMPDIR=" + Work()};
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    return RunProgram(Bin() / "zdkrun", arguments, Work(), environment);
   }
 
  private:
@@ -78,6 +81,16 @@ TEST_F(ZdkrunStart, RecordsAMissingControlFileInTheStatusFile) {
       test::ReadTextFile(installation.Work() + "/zdkrun.out").value_or("no status file");
   EXPECT_THAT(status, HasSubstr("RO_ECODE=J\r\n"));
   EXPECT_THAT(status, HasSubstr("RO_EMSG=Cannot find the control file or list not-there.ini.\r\n"));
+}
+
+TEST_F(ZdkrunStart, WorksOffscreenWhenTheDisplayCannotBeReached) {
+  for (const std::string display : {"DISPLAY=:4242", "WAYLAND_DISPLAY=no-such-compositor"}) {
+    const test::ProgramResult result =
+        installation.Run({"/TTnot-there.ini"}, {display, "XDG_RUNTIME_DIR=" + installation.Work()});
+    EXPECT_EQ(result.exitCode, 0) << display;
+    EXPECT_EQ(result.standardError, "Cannot find the control file or list not-there.ini.\n")
+        << display;
+  }
 }
 
 TEST_F(ZdkrunStart, EndsWithOneWhenTheStatusFileCannotBeWritten) {
