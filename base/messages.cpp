@@ -76,6 +76,7 @@ const gui::Window* MessageOwnerWindow() {
 MessageValue::MessageValue(Message message) : text(LoadMessageText(message)) {}
 
 std::string_view LoadMessageText(Message message) {
+  if (!currentChannel) return {};
   const auto find = currentChannel->resources.Find(kFindMessageText);
   const char* text = find ? find(static_cast<int>(message)) : nullptr;
   return text ? text : "";

@@ -95,7 +95,8 @@ struct MessageValue {
 };
 using MessageValues = std::initializer_list<MessageValue>;
 
-// Valid while the resource library is loaded. Empty for a number that it lacks.
+// Valid while the resource library is loaded. Empty for a number that it lacks, and while there
+// is no channel.
 std::string_view LoadMessageText(Message message);
 
 // Fills the placeholders %s, %d, %u, %c (with a width or '-' if need be) with the values in order,

@@ -21,10 +21,6 @@ int ExitCodeOf(const RunEnded& ended) { return ended.unrecorded ? kExitUnrecorde
 
 // A failure that is not one of our own messages still ends the run as one.
 int EndWithException(std::string text) {
-  if (!MessageChannel::HasCurrent()) {
-    os::WriteErrorLine(text);
-    return kExitUnrecorded;
-  }
   return ExitCodeOf(EndWithFailure(std::move(text), Severity::Error, MessageOwnerWindow()));
 }
 
@@ -62,7 +58,7 @@ int WantedHandleCount(const std::optional<std::string>& environmentValue) {
   const std::string& text = *environmentValue;
   int count = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-  if (error == std::errc::result_out_of_range) return kMostHandles;
+  if (error == std::errc::result_out_of_range) return text.starts_with('-') ? 0 : kMostHandles;
   if (error != std::errc()) return 0;
   return std::clamp(count, 0, kMostHandles);
 }
@@ -79,12 +75,9 @@ int RunToEnd(const std::function<void()>& body) {
   } catch (const RunEnded& ended) {
     return ExitCodeOf(ended);
   } catch (const std::bad_alloc&) {
-    return EndWithException(MessageChannel::HasCurrent() ? FormatMessage(Message::OutOfMemory, {})
-                                                         : "out of memory");
+    return EndWithException(FormatMessage(Message::OutOfMemory, {}));
   } catch (const std::exception& fault) {
-    return EndWithException(
-        (MessageChannel::HasCurrent() ? FormatMessage(Message::InternalError, {}) : "") + ": " +
-        fault.what());
+    return EndWithException(FormatText("%s: %s", {Message::InternalError, fault.what()}));
   }
 }
 

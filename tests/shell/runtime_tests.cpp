@@ -32,8 +32,8 @@ void NeedWindowSystem() {
 
 TEST(RuntimeStart, HandleCountComesFromTheEnvironmentWithinLimits) {
   const std::pair<std::optional<std::string>, int> cases[] = {
-      {std::nullopt, 55},   {"10", 10}, {"255", 255}, {"300", 255},
-      {"99999999999", 255}, {"abc", 0}, {"-3", 0},    {"", 0},
+      {std::nullopt, 55},  {"10", 10}, {"255", 255}, {"300", 255}, {"99999999999", 255},
+      {"-99999999999", 0}, {"abc", 0}, {"-3", 0},    {"", 0},
   };
   for (const auto& [value, count] : cases) {
     EXPECT_EQ(WantedHandleCount(value), count) << value.value_or("unset");
