@@ -18,6 +18,7 @@
 
 namespace zdk {
 
+class ControlTableJobs;
 class ReportRunner;
 
 constexpr char kResourceLibraryName[] = "ZDKRENG.DLL";
@@ -44,7 +45,8 @@ struct Runtime {
   Settings settings;
   CommandLine commandLine;
   UdfLibrary functions;
-  ReportRunner* reportRunner = nullptr;  // the engine, where the build has one
+  ReportRunner* reportRunner = nullptr;      // the engine, where the build has one
+  ControlTableJobs* controlTable = nullptr;  // the data layer's reader of control tables
 };
 
 // Loads the resource library and the print driver with their version check, then makes the message
