@@ -26,6 +26,8 @@ endfunction()
 
 # Copies data files into the installation.
 function(zdk_ship_files)
+  # Without the directory, configure_file would make a file of that name.
+  file(MAKE_DIRECTORY "${ZDK_BIN_DIR}")
   foreach(file IN LISTS ARGN)
     configure_file(${file} "${ZDK_BIN_DIR}/" COPYONLY)
   endforeach()

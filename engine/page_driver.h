@@ -21,6 +21,11 @@ class PageDriver {
 
   PageWriterContext context;
 
+  // Whether PWINIT opened a device that PWRESET has not closed yet, and the print job's last
+  // status. A run that ends with the device open hands that status to PWRESET.
+  bool deviceOpen = false;
+  int jobStatus = 0;
+
   // Measuring.
   FontAttributes FindAttributes(int font, FontAttributes wanted) {
     Call(page_operation::PWFINDATT, font, &wanted);
@@ -83,9 +88,15 @@ class PageDriver {
   // The device.
   int Open(const PageSetupRecord& setup, const std::string& device, const std::string& driver,
            const std::string& output) {
-    return Call(page_operation::PWINIT, &setup, device.c_str(), driver.c_str(), output.c_str());
+    const int result =
+        Call(page_operation::PWINIT, &setup, device.c_str(), driver.c_str(), output.c_str());
+    deviceOpen = result >= kDeviceOpen;
+    return result;
   }
-  bool Reset(int state) { return Call(page_operation::PWRESET, state); }
+  bool Reset(int state) {
+    deviceOpen = false;
+    return Call(page_operation::PWRESET, state);
+  }
 
   // Any operation that takes the context.
   template <typename Result, typename... Parameters>

@@ -1,0 +1,31 @@
+#include <string_view>
+#include <vector>
+
+#include "platform/gui/application.h"
+#include "platform/os/process.h"
+#include "shell/command_line.h"
+#include "shell/job_driver.h"
+#include "shell/runtime.h"
+
+namespace zdk {
+
+int RuntimeMain(std::span<char*> arguments) {
+  // Taken before the window system sees them, since it may remove what it knows.
+  const std::vector<std::string> words(arguments.begin(), arguments.end());
+  const std::vector<std::string_view> views(words.begin(), words.end());
+  int argumentCount = static_cast<int>(arguments.size());
+
+  os::CatchSignals();
+  const gui::Application application(argumentCount, arguments.data());
+  Runtime runtime;
+  if (!StartRuntime(runtime)) return kExitUnrecorded;
+  return RunToEnd([&] {
+    InitRuntime();
+    runtime.settings = LoadRuntimeSettings();
+    // A command line that cannot start a run has said why.
+    if (!ParseCommandLine(views, runtime.commandLine)) throw RunEnded{.unrecorded = true};
+    RunJobs(runtime);
+  });
+}
+
+}  // namespace zdk

@@ -1,0 +1,59 @@
+// Runs a program as a child process, the way a scheduler or another program starts the runtime,
+// and gives back its exit code and what it wrote to standard error.
+
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace zdk::test {
+
+struct ProgramResult {
+  int exitCode = -1;  // -1 when it did not end by itself
+  std::string standardError;
+};
+
+// `environment` replaces the whole environment, so nothing of the caller's display leaks in.
+inline ProgramResult RunProgram(const std::string& program,
+                                const std::vector<std::string>& arguments,
+                                const std::string& directory,
+                                const std::vector<std::string>& environment) {
+  int errorPipe[2];
+  if (pipe(errorPipe) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& variable : environment)
+      envp.push_back(const_cast<char*>(variable.c_str()));
+    envp.push_back(nullptr);
+    dup2(errorPipe[1], STDERR_FILENO);
+    const int nothing = open("/dev/null", O_RDWR);
+    dup2(nothing, STDIN_FILENO);
+    dup2(nothing, STDOUT_FILENO);
+    close(errorPipe[0]);
+    if (chdir(directory.c_str()) != 0) _exit(127);
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  close(errorPipe[1]);
+  ProgramResult result;
+  char buffer[4096];
+  for (ssize_t count; (count = read(errorPipe[0], buffer, sizeof buffer)) > 0;) {
+    result.standardError.append(buffer, static_cast<std::size_t>(count));
+  }
+  close(errorPipe[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  return result;
+}
+
+}  // namespace zdk::test

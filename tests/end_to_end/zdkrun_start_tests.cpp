@@ -1,0 +1,105 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/end_to_end/run_program.h"
+#include "tests/platform/scratch_directory.h"
+
+namespace zdk {
+namespace {
+
+using test::RunProgram;
+using test::ScratchDirectory;
+using testing::HasSubstr;
+
+namespace fs = std::filesystem;
+
+const fs::path kInstallation = ZDK_BIN_DIR;
+
+// A copy of the installation that a test may spoil, and a directory to start the runtime in.
+class Installation {
+ public:
+  Installation() {
+    fs::create_directories(scratch_ / "bin");
+    fs::create_directories(scratch_ / "work");
+    fs::create_directories(scratch_ / "config");
+    for (const fs::directory_entry& entry : fs::directory_iterator(kInstallation)) {
+      fs::copy(entry.path(), Bin() / entry.path().filename(), fs::copy_options::recursive);
+    }
+  }
+
+  fs::path Bin() const { return scratch_ / "bin"; }
+  std::string Work() const { return scratch_ / "work"; }
+
+  // With settings of its own, and without a display unless `extra` names one.
+  test::ProgramResult Run(const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& extra = {}) const {
+    std::vector<std::string> environment{"PATH=/usr/bin:/bin", "HOME=" + Work(),
+                                         "XDG_CONFIG_HOME=" + (scratch_ / "config"),
+                                         "TMPDIR=" + Work()};
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    return RunProgram(Bin() / "zdkrun", arguments, Work(), environment);
+  }
+
+ private:
+  ScratchDirectory scratch_;
+};
+
+class ZdkrunStart : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kInstallation / "zdkrun")) GTEST_SKIP() << "zdkrun is not built";
+  }
+  Installation installation;
+};
+
+TEST_F(ZdkrunStart, RefusesAPrintDriverOfAnotherVersion) {
+  fs::copy_file(fs::path(ZDK_MODULE_FIXTURE_DIR) / "version_6_0_0_17.so",
+                installation.Bin() / "zdkpd.so", fs::copy_options::overwrite_existing);
+  const test::ProgramResult result = installation.Run({"/TTjob.ini"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardError,
+            "Error Loading DLL: Error Loading ZDKPD.DLL. Installed Version: 6.0.17 Required "
+            "Version: 6.0.18\n");
+}
+
+TEST_F(ZdkrunStart, NamesAMissingResourceLibrary) {
+  fs::remove(installation.Bin() / "zdkreng.so");
+  const test::ProgramResult result = installation.Run({"/TTjob.ini"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardError,
+            "Error Loading DLL: Error Loading ZDKRENG.DLL. Installed Version:  Required Version: "
+            "6.0.18\n");
+}
+
+TEST_F(ZdkrunStart, RecordsAMissingControlFileInTheStatusFile) {
+  const test::ProgramResult result = installation.Run({"/TTnot-there.ini"});
+  EXPECT_EQ(result.exitCode, 0) << "the caller reads the outcome in the status file";
+  EXPECT_EQ(result.standardError, "Cannot find the control file or list not-there.ini.\n");
+  const std::string status =
+      test::ReadTextFile(installation.Work() + "/zdkrun.out").value_or("no status file");
+  EXPECT_THAT(status, HasSubstr("RO_ECODE=J\r\n"));
+  EXPECT_THAT(status, HasSubstr("RO_EMSG=Cannot find the control file or list not-there.ini.\r\n"));
+}
+
+TEST_F(ZdkrunStart, WorksOffscreenWhenTheDisplayCannotBeReached) {
+  for (const std::string display : {"DISPLAY=:4242", "WAYLAND_DISPLAY=no-such-compositor"}) {
+    const test::ProgramResult result =
+        installation.Run({"/TTnot-there.ini"}, {display, "XDG_RUNTIME_DIR=" + installation.Work()});
+    EXPECT_EQ(result.exitCode, 0) << display;
+    EXPECT_EQ(result.standardError, "Cannot find the control file or list not-there.ini.\n")
+        << display;
+  }
+}
+
+TEST_F(ZdkrunStart, EndsWithOneWhenTheStatusFileCannotBeWritten) {
+  test::WriteTextFile(installation.Work() + "/job.ini", "RI_LIBRARY=sales\r\n");
+  const std::string statusPath = installation.Work() + "/missing/run.out";
+  const test::ProgramResult result = installation.Run({"/TTjob.ini", "/O" + statusPath});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardError, "Cannot write the status file " + statusPath + ".\n");
+}
+
+}  // namespace
+}  // namespace zdk
