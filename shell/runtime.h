@@ -15,12 +15,15 @@
 
 namespace zdk {
 
+class ReportRunner;
+
 struct Runtime {
   os::Module resources;  // ZDKRENG: every text and dialog
   std::optional<PageDriver> printDriver;
   Settings settings;
   CommandLine commandLine;
   UdfLibrary functions;
+  ReportRunner* reportRunner = nullptr;  // the engine, where the build has one
 };
 
 // The program: starts up, runs every job, and ends in order. The exit code is 0 once a failure
