@@ -22,7 +22,6 @@ constexpr std::size_t kMaxExportDestination = 8;
 constexpr std::size_t kMaxSortOverride = 52;
 constexpr std::size_t kMaxGroupOverride = 51;
 constexpr std::size_t kMaxLetterText = 260;  // a one-letter setting given at greater length
-constexpr std::size_t kMaxAliasValue = 80;   // what counts of an RI_ALIASn value
 constexpr std::size_t kMaxAliasName = 8;
 constexpr std::size_t kMaxNumberDigits = 9;
 
@@ -140,7 +139,8 @@ void ReadAliases(const ParameterList& list, Job& job) {
     // An alias beyond the table would be lost, and the report would read the stored table.
     if (*number > kMaxAliases) RefuseParameter(node.name);
 
-    const std::string_view value = std::string_view(node.value).substr(0, kMaxAliasValue);
+    // The whole value counts: a path cut short would name another file.
+    const std::string_view value = node.value;
     const std::size_t equals = value.find('=');
     if (equals == std::string_view::npos) RefuseParameter(node.name);
     std::string_view alias = value.substr(0, equals);
