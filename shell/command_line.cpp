@@ -249,6 +249,19 @@ void ParseCommandLine(std::span<const std::string_view> arguments, CommandLine& 
   reader.Finish();
 }
 
+Login ReportLogin(const CommandLine& commandLine) {
+  return {commandLine.reportLogin.user.value_or(""), commandLine.reportLogin.password.value_or(""),
+          ""};
+}
+
+Login TableLogin(const CommandLine& commandLine) {
+  const LoginSwitches& table = commandLine.tableLogin;
+  const LoginSwitches& report = commandLine.reportLogin;
+  return {table.user.value_or(report.user.value_or("")),
+          table.password.value_or(report.password.value_or("")),
+          commandLine.tableDatabase.value_or("")};
+}
+
 std::string StatusFilePath(const CommandLine& commandLine, std::string_view startDirectory) {
   if (!commandLine.statusPath) return os::JoinPath(startDirectory, kStatusFileName);
   // /O may end with a separator whether or not it names a directory.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/source/connections.h"
 #include "shell/unrecorded_failure.h"
 
 namespace zdk {
@@ -58,6 +59,10 @@ struct CommandLine {
 // `arguments[0]` is the program. Every refused switch is a fatal message, given before the status
 // file exists, so nothing records it. Host mode without /HS cannot start: UnrecordedFailure.
 void ParseCommandLine(std::span<const std::string_view> arguments, CommandLine& commandLine);
+
+// The logins of the reports' connections and of the control table's.
+Login ReportLogin(const CommandLine& commandLine);
+Login TableLogin(const CommandLine& commandLine);
 
 // Where the status file goes: the /O path, a file of kStatusFileName in the directory that /O
 // names, or that file in the start directory, which ends with a separator.

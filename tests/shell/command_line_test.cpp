@@ -41,6 +41,22 @@ TEST(CommandLine, TakesEverySwitchOnce) {
   EXPECT_FALSE(line.host);
 }
 
+TEST(CommandLine, GivesTheControlTableItsOwnLoginWhereItHasOne) {
+  const CommandLine both = Parse({"/Uann", "/Preport", "/CUbob", "/CPtable", "/CDstock"});
+  EXPECT_EQ(ReportLogin(both).user, "ann");
+  EXPECT_EQ(ReportLogin(both).password, "report");
+  EXPECT_EQ(ReportLogin(both).database, "");
+  EXPECT_EQ(TableLogin(both).user, "bob");
+  EXPECT_EQ(TableLogin(both).password, "table");
+  EXPECT_EQ(TableLogin(both).database, "stock");
+
+  const CommandLine shared = Parse({"/Uann", "/Preport"});
+  EXPECT_EQ(TableLogin(shared).user, "ann");
+  EXPECT_EQ(TableLogin(shared).password, "report");
+  // An empty /CP is a password of its own: no password at all.
+  EXPECT_EQ(TableLogin(Parse({"/Preport", "/CP"})).password, "");
+}
+
 TEST(CommandLine, NamesOneJobSource) {
   EXPECT_EQ(Parse({"@jobs.lst"}).source, JobSource::ListFile);
   EXPECT_EQ(Parse({"@jobs.lst"}).sourcePath, "jobs.lst");

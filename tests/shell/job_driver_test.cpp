@@ -194,6 +194,35 @@ TEST_F(JobDriverTest, RecordsAFailureOfTheReport) {
   EXPECT_EQ(values.at("RO_PAGES"), "3");
 }
 
+// Listens where the message box would, and hears only what the job asks to be shown.
+class ShownFailures final : public FailureListener {
+ public:
+  void OnFailure(ResultLetter letter, std::string_view text, Severity) override {
+    shown.push_back(std::string(1, static_cast<char>(letter)) + ' ' + std::string(text));
+  }
+  std::vector<std::string> shown;
+};
+
+TEST_F(JobDriverTest, ShowsAFailureOnlyWhenTheJobAsks) {
+  ShownFailures display;
+  MessageChannel& channel = MessageChannel::Current();
+  channel.listener = &display;
+  WriteControlFile("quiet.ini", "RI_REPORT=Weekly\r\n");
+  EXPECT_TRUE(Run({"/TT" + scratch / "quiet.ini"}));
+  EXPECT_TRUE(display.shown.empty());
+  EXPECT_EQ(channel.listener, &display) << "the status file still listens after the run";
+
+  WriteControlFile("loud.ini", "RI_REPORT=Weekly\r\nRI_DISPERR=Y\r\n");
+  runtime.commandLine = {};
+  EXPECT_TRUE(Run({"/TT" + scratch / "loud.ini"}));
+  channel.listener = nullptr;
+  EXPECT_EQ(display.shown,
+            (std::vector<std::string>{
+                "R " + FormatMessage(Message::ReportNotFound,
+                                     {LibraryErrorText(LibraryState::NotFound), "Weekly"})}));
+  EXPECT_EQ(StatusValues(Status()).at("RO_EMSG"), display.shown[0].substr(2));
+}
+
 TEST_F(JobDriverTest, RecordsAJobSourceThatIsMissing) {
   EXPECT_TRUE(Run({"/TT" + scratch / "none.ini"}));
   EXPECT_EQ(StatusValues(Status()).at("RO_EMSG"),
