@@ -33,12 +33,13 @@ class RecordingRunner final : public ReportRunner {
     calls.push_back({report ? report->name : std::string(), job});
     for (int page = 0; page < pagesPerReport; ++page) pages.OnPageEnd(true);
     if (onRun) onRun(job);
-    return true;
+    return result;
   }
 
   std::vector<Call> calls;
   int pagesPerReport = 1;
   std::function<void(Job&)> onRun;
+  bool result = true;
 };
 
 std::map<std::string, std::string> StatusValues(const std::string& text) {
@@ -126,6 +127,16 @@ TEST_F(JobDriverTest, RunsAListOfControlFilesEachAfresh) {
   EXPECT_EQ(second.exportType, "");
   EXPECT_EQ(second.inclusion, Inclusion::Stored);
   EXPECT_EQ(StatusValues(Status())["RO_REPORTS"], "2");
+}
+
+TEST_F(JobDriverTest, StopsTheListAtAJobThatCannotRun) {
+  WriteControlFile("first.ini", "RI_REPORT=Monthly\r\n");
+  WriteControlFile("second.ini", "RI_REPORT=Yearly\r\n");
+  WriteTextFile(scratch / "jobs.lst", scratch / "first.ini" + "\n" + scratch / "second.ini\n");
+  runner.result = false;
+  EXPECT_FALSE(Run({"@" + scratch / "jobs.lst"}));
+  EXPECT_EQ(runner.calls.size(), 1u);
+  EXPECT_EQ(Status(), "\x1a") << "a job that did not run is no report";
 }
 
 TEST_F(JobDriverTest, ShowsThePickerAgainUntilItIsCancelled) {
@@ -343,6 +354,16 @@ TEST_F(HostModeTest, CannotStartWithALinkOfAnotherVersion) {
               FormatMessage(Message::HostLinkWrongVersion, {hostLink, "6.0.17", "6.0.18"}));
   }
   EXPECT_EQ(Calls(), (std::vector<std::string>{"send 3 99 1 [0]", "send 3 99 7 null"}));
+
+  hostLink = ZDK_TEST_MODULE_WITHOUT_HOST_LINK;
+  runtime.commandLine = {};
+  try {
+    Run({"/HI3", "/HS99"});
+    ADD_FAILURE() << "a module without the host link's functions was used";
+  } catch (const UnrecordedFailure& failure) {
+    EXPECT_EQ(failure.text,
+              FormatMessage(Message::HostLinkIncomplete, {hostLink, "rdDLLsendMessage"}));
+  }
 
   hostLink = scratch / "none.so";
   runtime.commandLine = {};
