@@ -93,7 +93,12 @@ class JobDriver {
       : runtime_(runtime), line_(runtime.commandLine), host_(host), recorder_(recorder) {}
 
   void Run() {
-    if (!host_) CheckJobSource();
+    // The host is the one source of a host run.
+    if (host_) {
+      RunRepeatedly(1, {});
+      return;
+    }
+    CheckJobSource();
     switch (line_.source) {
       case JobSource::None:
       case JobSource::ControlFile:

@@ -158,6 +158,10 @@ struct FailureCase {
 
 TEST_F(JobDriverTest, RecordsEveryFailureWithItsLetter) {
   const std::string control = scratch / "job.ini";
+  const std::string functionsPath = scratch / "functions.zl6";
+  LibraryWriter(LibraryType::Functions, 32).Write(functionsPath);
+  const std::string notALibraryPath = scratch / "notes.zl6";
+  WriteTextFile(notALibraryPath, std::string(600, 'n'));
   const std::vector<FailureCase> cases = {
       {"no report", "RI_COPIES=1000\r\n", 'J', FormatMessage(Message::NoReportNamed, {})},
       {"bad copies", "RI_REPORT=Monthly\r\nRI_COPIES=1000\r\n", 'J',
@@ -172,6 +176,10 @@ TEST_F(JobDriverTest, RecordsEveryFailureWithItsLetter) {
       {"deleted report", "RI_REPORT=deleted\r\n", 'R',
        FormatMessage(Message::ReportNotFound,
                      {LibraryErrorText(LibraryState::NotFound), "deleted"})},
+      {"functions library", "RI_LIBRARY=" + functionsPath + "\r\nRI_REPORT=Monthly\r\n", 'R',
+       FormatMessage(Message::CannotOpenLibrary, {functionsPath})},
+      {"no library", "RI_LIBRARY=" + notALibraryPath + "\r\nRI_REPORT=Monthly\r\n", 'R',
+       FormatMessage(Message::CannotReadLibrary, {})},
       {"missing library", "RI_LIBRARY=" + scratch / "none.zl6" + "\r\nRI_REPORT=Monthly\r\n", 'R',
        FormatMessage(Message::CannotOpenLibrary, {scratch / "none.zl6"})},
   };
