@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/os/module.h"
+#include "platform/os/process.h"
 #include "zdk/resource_library.h"
 
 namespace zdk {
@@ -43,10 +44,21 @@ std::string FormatMessage(Message message, MessageValues values) {
 }
 
 void FatalError(std::string text, Severity severity) {
+  bool recorded = false;
   if (FailureListener* listener = currentChannel->listener) {
-    listener->OnFailure(currentChannel->resultLetter, text, severity);
+    recorded = listener->OnFailure(currentChannel->resultLetter, text, severity);
   }
-  throw RunEnded{std::move(text)};
+  throw RunEnded{std::move(text), !recorded};
+}
+
+void FatalErrorUnrecorded(Message message, MessageValues values) {
+  std::string text = FormatMessage(message, values);
+  os::WriteErrorLine(text);
+  throw RunEnded{std::move(text), true};
+}
+
+void ErrorBox(Message message, MessageValues values) {
+  os::WriteErrorLine(FormatMessage(message, values));
 }
 
 void FatalError(Message message, MessageValues values) {

@@ -20,15 +20,17 @@ enum class ResultLetter : char { None = 'N', Job = 'J', Report = 'R', Cancelled 
 
 enum class Severity { Error, Warning };
 
-// Carries a fatal message, already shown and recorded, up to RuntimeMain.
+// Ends the run. Whatever it carries has already been shown and, where it could be, recorded.
 struct RunEnded {
-  std::string text;
+  std::string text;         // empty for the orderly end after the last job
+  bool unrecorded = false;  // nobody will read the text in a status file: the exit code is 1
 };
 
-// Shows and records fatal messages; the shell implements it.
+// Records fatal messages as the job's result; the shell implements it. It returns false when the
+// failure could not be recorded (no status file yet, or one that cannot be written).
 class FailureListener {
  public:
-  virtual void OnFailure(ResultLetter letter, std::string_view text, Severity severity) = 0;
+  virtual bool OnFailure(ResultLetter letter, std::string_view text, Severity severity) = 0;
 
  protected:
   ~FailureListener() = default;
@@ -46,6 +48,7 @@ class MessageChannel {
   const os::Module& resources;
   FailureListener* listener = nullptr;
   ResultLetter resultLetter = ResultLetter::Job;
+  bool displayErrors = false;  // RI_DISPERR of the current job
 
  private:
   MessageChannel* outer_;
@@ -76,10 +79,18 @@ std::string FormatMessage(Message message, MessageValues values);
 [[noreturn]] void FatalWarningWithValue(Message message, const MessageValue& value);
 [[noreturn]] void InternalError(int code);
 
+// For a failure that cannot reach the status file (it cannot be written, or the host is gone): the
+// box is shown whatever the job says, and the process ends with exit code 1.
+[[noreturn]] void FatalErrorUnrecorded(Message message, MessageValues values = {});
+
 // A job parameter is at fault, whatever the run was doing when that came to light.
 [[noreturn]] void JobFailure(Message message, MessageValues values = {});
 
 // The user, or a signal, cancelled.
 [[noreturn]] void CancelRun();
+
+// Boxes that only tell: shown whatever the job says, recorded nowhere. Without an owner and without
+// a display, the text is a line on standard error.
+void ErrorBox(Message message, MessageValues values = {});
 
 }  // namespace zdk

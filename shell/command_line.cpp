@@ -88,12 +88,14 @@ class SwitchReader {
  public:
   explicit SwitchReader(CommandLine& commandLine) : line_(commandLine) {}
 
-  void Finish() {
-    if (!given_[static_cast<std::size_t>(Switch::HostId)]) return;
+  bool Finish() {
+    if (!given_[static_cast<std::size_t>(Switch::HostId)]) return true;
     if (!given_[static_cast<std::size_t>(Switch::HostArgument)]) {
-      throw UnrecordedFailure{FormatMessage(Message::HostNeedsArgument, {})};
+      ErrorBox(Message::HostNeedsArgument);
+      return false;
     }
     line_.host = host_;
+    return true;
   }
 
   void Read(std::string_view argument) {
@@ -239,14 +241,14 @@ class SwitchReader {
 
 }  // namespace
 
-void ParseCommandLine(std::span<const std::string_view> arguments, CommandLine& commandLine) {
+bool ParseCommandLine(std::span<const std::string_view> arguments, CommandLine& commandLine) {
   MessageChannel::Current().resultLetter = ResultLetter::Job;
   SwitchReader reader(commandLine);
   for (const std::string_view argument :
        arguments.subspan(std::min<std::size_t>(1, arguments.size()))) {
     reader.Read(argument);
   }
-  reader.Finish();
+  return reader.Finish();
 }
 
 Login ReportLogin(const CommandLine& commandLine) {

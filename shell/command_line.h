@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "data/source/connections.h"
-#include "shell/unrecorded_failure.h"
 
 namespace zdk {
 
@@ -57,8 +56,9 @@ struct CommandLine {
 };
 
 // `arguments[0]` is the program. Every refused switch is a fatal message, given before the status
-// file exists, so nothing records it. Host mode without /HS cannot start: UnrecordedFailure.
-void ParseCommandLine(std::span<const std::string_view> arguments, CommandLine& commandLine);
+// file exists, so nothing records it. False, after saying why, when the run cannot start: host mode
+// without /HS.
+bool ParseCommandLine(std::span<const std::string_view> arguments, CommandLine& commandLine);
 
 // The logins of the reports' connections and of the control table's.
 Login ReportLogin(const CommandLine& commandLine);

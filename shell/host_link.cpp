@@ -64,7 +64,7 @@ HostLink::HostLink(os::Module module, const HostMode& mode)
 
 HostLink HostLink::Start(const HostMode& mode, std::string_view windowText) {
   os::Module module = os::Module::Load(mode.linkModule);
-  if (!module) throw UnrecordedFailure{FormatMessage(Message::HostLinkMissing, {mode.linkModule})};
+  if (!module) FatalErrorUnrecorded(Message::HostLinkMissing, {mode.linkModule});
 
   const bool rightVersion = HasRuntimeVersion(module);
   HostLink link(std::move(module), mode);
@@ -76,14 +76,14 @@ HostLink HostLink::Start(const HostMode& mode, std::string_view windowText) {
       link.Send(ZD_HOST_DONE, nullptr);
     }
     const ZdkModuleDescriptor* descriptor = link.module_.Descriptor();
-    throw UnrecordedFailure{FormatMessage(
+    FatalErrorUnrecorded(
         Message::HostLinkWrongVersion,
         {mode.linkModule, descriptor ? VersionText(descriptor->version) : std::string(),
-         VersionText(kRuntimeVersion)})};
+         VersionText(kRuntimeVersion)});
   }
   for (const char* name : {ZD_SEND_MESSAGE_NAME, ZD_GET_PARAM_NAME}) {
     if (!link.module_.Find<void()>(name)) {
-      throw UnrecordedFailure{FormatMessage(Message::HostLinkIncomplete, {mode.linkModule, name})};
+      FatalErrorUnrecorded(Message::HostLinkIncomplete, {mode.linkModule, name});
     }
   }
   link.Send(ZD_HOST_STARTED, window);

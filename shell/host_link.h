@@ -16,8 +16,8 @@ namespace zdk {
 class HostLink {
  public:
   // Loads the link and tells the host that the run has started, with `windowText` for code 1. A
-  // link that is missing, of another version or without its two functions throws
-  // UnrecordedFailure; one that loads but fails the version check still hears codes 1 and 7.
+  // link that is missing, of another version or without its two functions ends the run unrecorded;
+  // one that loads but fails the version check still hears codes 1 and 7.
   static HostLink Start(const HostMode& mode, std::string_view windowText);
 
   void Send(ZdHostCode code, const char* text) const;

@@ -19,16 +19,17 @@
 namespace zdk {
 namespace {
 
-// While it lives, the recorder hears of every fatal message, and what listened before shows them.
+// While it lives, the recorder hears of every fatal message.
 class ListenerScope {
  public:
   explicit ListenerScope(RunRecorder& recorder)
       : channel_(MessageChannel::Current()),
-        previous_(std::exchange(channel_.listener, &recorder)) {
-    recorder.ShowFailuresThrough(previous_);
-  }
+        previous_(std::exchange(channel_.listener, &recorder)) {}
   ListenerScope(const ListenerScope&) = delete;
-  ~ListenerScope() { channel_.listener = previous_; }
+  ~ListenerScope() {
+    channel_.listener = previous_;
+    channel_.displayErrors = false;
+  }
 
  private:
   MessageChannel& channel_;
@@ -154,6 +155,7 @@ class JobDriver {
     job.fromHost = host_ != nullptr;
     const JobScope scope(recorder_, job);
     SetResultLetter(ResultLetter::Job);
+    MessageChannel::Current().displayErrors = false;
 
     ParameterRead read = host_ ? host_->ReadHostParams() : ReadControlFile(path);
     const MessageValue source = host_ ? MessageValue(Message::TheHostProgram) : MessageValue(path);
@@ -167,6 +169,8 @@ class JobDriver {
       default:
         break;
     }
+    // Whatever goes wrong with the job from here on is shown when it asks for that.
+    MessageChannel::Current().displayErrors = GetParamFlag(read.list, "RI_DISPERR", false);
     if (!ReadJobSettings(read.list, runtime_.settings, job)) JobFailure(Message::NoReportNamed);
     job.parameters = std::move(read.list);
 

@@ -1,8 +1,8 @@
 // The job driver: runs every job of the command line's source, records each result, and ends the
 // run. It returns only by the unwinding of a fatal message or at the end of the last job.
 //
-// A fatal message after the status file exists has been recorded when it unwinds out of here as
-// RunEnded. UnrecordedFailure means that nothing could be recorded.
+// Every fatal message from the moment the status file exists is recorded there, or sent to the
+// host; RunEnded says whether that could be done.
 
 #pragma once
 

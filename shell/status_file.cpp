@@ -38,38 +38,33 @@ void RunRecorder::CreateStatusFile() {
   if (!file_) CannotWrite();
 }
 
-void RunRecorder::RecordFailure(ResultLetter letter, std::string_view text) {
-  if (finished_) return;
+bool RunRecorder::RecordFailure(ResultLetter letter, std::string_view text) {
+  if (finished_) return false;
   const std::string line = ConvertLineBreaks(text);
   if (ToHost()) {
     host_->Send(ZD_HOST_RESULT_LETTER, std::string(1, static_cast<char>(letter)));
     host_->Send(ZD_HOST_MESSAGE, line);
     host_->Send(ZD_HOST_DONE, nullptr);
     SendStatus(pages_);
-    return;
+    return true;
   }
-  WriteStatus(static_cast<char>(letter), line, pages_);
-  FinishStatusFile();
+  const bool written = WriteStatus(static_cast<char>(letter), line, pages_);
+  return FinishStatusFile() && written;
 }
 
 void RunRecorder::RecordReportEnd() {
   const int pages = std::exchange(pages_, 0);
   ++reports_;
-  if (ToHost()) return SendStatus(pages);
-  WriteStatus(kCheckpointLetter, {}, pages);
+  WriteCheckpoint(pages);
 }
 
 void RunRecorder::OnPageEnd(bool anyRecordPrinted) {
   ++pages_;
-  if (!job_ || job_->checkpoint != Checkpoint::Page) return;
-  const int pages = anyRecordPrinted ? pages_ : 0;
-  if (ToHost()) return SendStatus(pages);
-  WriteStatus(kCheckpointLetter, {}, pages);
+  if (job_ && job_->checkpoint == Checkpoint::Page) WriteCheckpoint(anyRecordPrinted ? pages_ : 0);
 }
 
-void RunRecorder::OnFailure(ResultLetter letter, std::string_view text, Severity severity) {
-  if (display_ && job_ && job_->displayErrors) display_->OnFailure(letter, text, severity);
-  RecordFailure(letter, text);
+bool RunRecorder::OnFailure(ResultLetter letter, std::string_view text, Severity /*severity*/) {
+  return RecordFailure(letter, text);
 }
 
 void RunRecorder::FinishRunResult() {
@@ -79,11 +74,16 @@ void RunRecorder::FinishRunResult() {
     host_->Send(ZD_HOST_DONE, nullptr);
     return;
   }
-  FinishStatusFile();
+  if (!FinishStatusFile()) CannotWrite();
 }
 
-void RunRecorder::WriteStatus(char letter, std::string_view text, int pages) {
-  if (!file_) CreateStatusFile();
+void RunRecorder::WriteCheckpoint(int pages) {
+  if (ToHost()) return SendStatus(pages);
+  if (!WriteStatus(kCheckpointLetter, {}, pages)) CannotWrite();
+}
+
+bool RunRecorder::WriteStatus(char letter, std::string_view text, int pages) {
+  if (!file_) return false;
   std::string content;
   content.append(kStatusSection).append(kLineEnd);
   AddLine(content, "RO_ECODE", std::string_view(&letter, 1));
@@ -92,7 +92,7 @@ void RunRecorder::WriteStatus(char letter, std::string_view text, int pages) {
   AddLine(content, "RO_PAGES", std::to_string(pages));
   AddLine(content, "RO_RIRECNO", job_ && job_->rowId ? std::to_string(*job_->rowId) : "");
   // A shorter content must not leave the end of a longer one behind.
-  if (!file_.WriteAt(0, content) || !file_.Truncate(std::ssize(content))) CannotWrite();
+  return file_.WriteAt(0, content) && file_.Truncate(std::ssize(content));
 }
 
 void RunRecorder::SendStatus(int pages) const {
@@ -101,14 +101,15 @@ void RunRecorder::SendStatus(int pages) const {
   if (job_ && job_->rowId) host_->Send(ZD_HOST_ROW_ID, std::to_string(*job_->rowId));
 }
 
-void RunRecorder::FinishStatusFile() {
+bool RunRecorder::FinishStatusFile() {
   finished_ = true;
-  if (!file_) CreateStatusFile();
-  if (!file_.WriteAt(file_.Size(), std::string_view(&kEndMark, 1)) || !file_.Close()) CannotWrite();
+  if (!file_) return false;
+  const bool written = file_.WriteAt(file_.Size(), std::string_view(&kEndMark, 1));
+  return file_.Close() && written;
 }
 
 void RunRecorder::CannotWrite() const {
-  throw UnrecordedFailure{FormatMessage(Message::CannotCreateStatusFile, {path_})};
+  FatalErrorUnrecorded(Message::CannotCreateStatusFile, {path_});
 }
 
 }  // namespace zdk

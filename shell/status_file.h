@@ -27,18 +27,15 @@ class RunRecorder final : public FailureListener, public PageObserver {
   RunRecorder(std::string statusPath, const HostLink* host, bool hostWantsFile);
   RunRecorder(const RunRecorder&) = delete;
 
-  // Creates the file, or empties it, unless the results go to the host. Throws UnrecordedFailure
-  // when it cannot.
+  // Creates the file, or empties it, unless the results go to the host. A file that cannot be
+  // created, like one that cannot be written later, ends the run unrecorded.
   void CreateStatusFile();
 
   // The job whose row id and checkpoints count; null between jobs. It must outlive its turn.
   void BeginJob(const Job* job) { job_ = job; }
 
-  // Where a failure is also shown when the job asks for that (RI_DISPERR).
-  void ShowFailuresThrough(FailureListener* display) { display_ = display; }
-
-  // An error, with the letter of what failed.
-  void RecordFailure(ResultLetter letter, std::string_view text);
+  // An error, with the letter of what failed. False when it could not be recorded.
+  bool RecordFailure(ResultLetter letter, std::string_view text);
 
   // A report has ended.
   void RecordReportEnd();
@@ -46,16 +43,17 @@ class RunRecorder final : public FailureListener, public PageObserver {
   // At the end of a run that no error ended: the file gets its end mark, or the host code 7.
   void FinishRunResult();
 
-  void OnFailure(ResultLetter letter, std::string_view text, Severity severity) override;
+  bool OnFailure(ResultLetter letter, std::string_view text, Severity severity) override;
   void OnPageEnd(bool anyRecordPrinted) override;
 
   const std::string& StatusPath() const { return path_; }
 
  private:
   bool ToHost() const { return host_ && !hostWantsFile_; }
-  void WriteStatus(char letter, std::string_view text, int pages);
+  [[nodiscard]] bool WriteStatus(char letter, std::string_view text, int pages);
+  void WriteCheckpoint(int pages);
   void SendStatus(int pages) const;
-  void FinishStatusFile();
+  [[nodiscard]] bool FinishStatusFile();
   [[noreturn]] void CannotWrite() const;
 
   std::string path_;
@@ -64,7 +62,6 @@ class RunRecorder final : public FailureListener, public PageObserver {
   os::File file_;
   bool finished_ = false;
   const Job* job_ = nullptr;
-  FailureListener* display_ = nullptr;
   int reports_ = 0;
   int pages_ = 0;
 };

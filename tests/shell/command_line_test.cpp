@@ -17,7 +17,7 @@ using test::FatalText;
 CommandLine Parse(std::vector<std::string_view> arguments) {
   arguments.insert(arguments.begin(), "zdkrun");
   CommandLine line;
-  ParseCommandLine(arguments, line);
+  EXPECT_TRUE(ParseCommandLine(arguments, line));
   return line;
 }
 
@@ -82,12 +82,10 @@ TEST(CommandLine, StartsHostModeWithItsArgument) {
   EXPECT_TRUE(line.host->writesStatusFile);
   EXPECT_EQ(line.host->linkModule, kHostLinkName);
 
-  try {
-    Parse({"/HI3"});
-    ADD_FAILURE() << "host mode without /HS started";
-  } catch (const UnrecordedFailure& failure) {
-    EXPECT_EQ(failure.text, FormatMessage(Message::HostNeedsArgument, {}));
-  }
+  const std::vector<std::string_view> withoutArgument = {"zdkrun", "/HI3"};
+  CommandLine unstarted;
+  EXPECT_FALSE(ParseCommandLine(withoutArgument, unstarted));
+  EXPECT_FALSE(unstarted.host);
 }
 
 struct Refusal {
@@ -133,7 +131,9 @@ TEST(CommandLine, RefusesEachBadOrRepeatedSwitch) {
     SCOPED_TRACE(testing::PrintToString(refusal.arguments));
     const std::string expected = refusal.what ? FormatMessage(refusal.message, {*refusal.what})
                                               : FormatMessage(refusal.message, {});
-    EXPECT_EQ(FatalText([&] { Parse(refusal.arguments); }), expected);
+    const RunEnded ended = test::RunEndOf([&] { Parse(refusal.arguments); });
+    EXPECT_EQ(ended.text, expected);
+    EXPECT_TRUE(ended.unrecorded) << "a refusal comes before the status file";
   }
 }
 

@@ -1,4 +1,4 @@
-// Runs something that must end the run with a fatal message, and gives that message's text.
+// Runs something that must end the run, and gives what it ended with.
 
 #pragma once
 
@@ -11,14 +11,19 @@
 namespace zdk::test {
 
 template <typename Action>
-std::string FatalText(Action action) {
+RunEnded RunEndOf(Action action) {
   try {
     action();
   } catch (const RunEnded& ended) {
-    return ended.text;
+    return ended;
   }
   ADD_FAILURE() << "the run did not end";
   return {};
+}
+
+template <typename Action>
+std::string FatalText(Action action) {
+  return RunEndOf(action).text;
 }
 
 }  // namespace zdk::test

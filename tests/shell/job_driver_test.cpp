@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,18 +70,37 @@ class JobDriverTest : public testing::Test {
     WriteTextFile(scratch / name, "[REPORTS]\r\nRI_LIBRARY=" + libraryPath + "\r\n" + lines);
   }
 
-  // Runs with these arguments; true when the run ended by a fatal message.
-  bool Run(std::vector<std::string> arguments) {
+  // Runs with these arguments; what ended the run when a fatal message did.
+  std::optional<RunEnded> Run(std::vector<std::string> arguments) {
     std::vector<std::string_view> views = {"zdkrun"};
     for (const std::string& argument : arguments) views.push_back(argument);
-    ParseCommandLine(views, runtime.commandLine);
+    runtime.commandLine = {};
+    EXPECT_TRUE(ParseCommandLine(views, runtime.commandLine));
     if (runtime.commandLine.host) runtime.commandLine.host->linkModule = hostLink;
     try {
       RunJobs(runtime);
-    } catch (const RunEnded&) {
-      return true;
+    } catch (const RunEnded& ended) {
+      return ended;
     }
-    return false;
+    return std::nullopt;
+  }
+
+  // A run that a fatal message ended, and whose end was recorded.
+  void ExpectRecordedEnd(std::vector<std::string> arguments) {
+    const std::optional<RunEnded> ended = Run(std::move(arguments));
+    ASSERT_TRUE(ended) << "the run did not end early";
+    EXPECT_FALSE(ended->unrecorded) << ended->text;
+  }
+
+  // A run that ended without anybody to tell but the person at the screen.
+  std::string UnrecordedEnd(std::vector<std::string> arguments) {
+    const std::optional<RunEnded> ended = Run(std::move(arguments));
+    if (!ended) {
+      ADD_FAILURE() << "the run did not end early";
+      return {};
+    }
+    EXPECT_TRUE(ended->unrecorded) << ended->text;
+    return ended->text;
   }
 
   std::string Status() const { return ReadTextFile(scratch / "zdkrun.out").value_or("(none)"); }
@@ -189,8 +209,7 @@ TEST_F(JobDriverTest, RecordsEveryFailureWithItsLetter) {
     WriteTextFile(control, c.lines.starts_with("RI_LIBRARY")
                                ? c.lines
                                : "RI_LIBRARY=" + libraryPath + "\r\n" + c.lines);
-    runtime.commandLine = {};
-    EXPECT_TRUE(Run({"/TT" + control}));
+    ExpectRecordedEnd({"/TT" + control});
     const std::string status = Status();
     const auto values = StatusValues(status);
     EXPECT_EQ(values.at("RO_ECODE"), std::string(1, c.letter));
@@ -205,7 +224,7 @@ TEST_F(JobDriverTest, RecordsAFailureOfTheReport) {
   WriteControlFile("job.ini", "RI_REPORT=Monthly\r\n");
   runner.pagesPerReport = 3;
   runner.onRun = [](Job&) { FatalError(Message::PrintFailed); };
-  EXPECT_TRUE(Run({"/TT" + scratch / "job.ini"}));
+  ExpectRecordedEnd({"/TT" + scratch / "job.ini"});
   const auto values = StatusValues(Status());
   EXPECT_EQ(values.at("RO_ECODE"), "R");
   EXPECT_EQ(values.at("RO_EMSG"), FormatMessage(Message::PrintFailed, {}));
@@ -213,54 +232,34 @@ TEST_F(JobDriverTest, RecordsAFailureOfTheReport) {
   EXPECT_EQ(values.at("RO_PAGES"), "3");
 }
 
-// Listens where the message box would, and hears only what the job asks to be shown.
-class ShownFailures final : public FailureListener {
- public:
-  void OnFailure(ResultLetter letter, std::string_view text, Severity) override {
-    shown.push_back(std::string(1, static_cast<char>(letter)) + ' ' + std::string(text));
-  }
-  std::vector<std::string> shown;
-};
-
-TEST_F(JobDriverTest, ShowsAFailureOnlyWhenTheJobAsks) {
-  ShownFailures display;
-  MessageChannel& channel = MessageChannel::Current();
-  channel.listener = &display;
-  WriteControlFile("quiet.ini", "RI_REPORT=Weekly\r\n");
-  EXPECT_TRUE(Run({"/TT" + scratch / "quiet.ini"}));
-  EXPECT_TRUE(display.shown.empty());
-  EXPECT_EQ(channel.listener, &display) << "the status file still listens after the run";
-
-  WriteControlFile("loud.ini", "RI_REPORT=Weekly\r\nRI_DISPERR=Y\r\n");
-  runtime.commandLine = {};
-  EXPECT_TRUE(Run({"/TT" + scratch / "loud.ini"}));
-  channel.listener = nullptr;
-  EXPECT_EQ(display.shown,
-            (std::vector<std::string>{
-                "R " + FormatMessage(Message::ReportNotFound,
-                                     {LibraryErrorText(LibraryState::NotFound), "Weekly"})}));
-  EXPECT_EQ(StatusValues(Status()).at("RO_EMSG"), display.shown[0].substr(2));
+TEST_F(JobDriverTest, ShowsFailuresOnlyForAJobThatAsks) {
+  WriteControlFile("loud.ini", "RI_REPORT=Monthly\r\nRI_DISPERR=Y\r\n");
+  WriteControlFile("quiet.ini", "RI_REPORT=Yearly\r\n");
+  WriteTextFile(scratch / "jobs.lst", scratch / "loud.ini" + "\n" + scratch / "quiet.ini\n");
+  std::vector<bool> shown;
+  runner.onRun = [&](Job&) { shown.push_back(MessageChannel::Current().displayErrors); };
+  EXPECT_FALSE(Run({"@" + scratch / "jobs.lst"}));
+  EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(MessageChannel::Current().displayErrors);
+  EXPECT_EQ(MessageChannel::Current().listener, nullptr) << "the status file still listens";
 }
 
 TEST_F(JobDriverTest, RecordsAJobSourceThatIsMissing) {
-  EXPECT_TRUE(Run({"/TT" + scratch / "none.ini"}));
+  ExpectRecordedEnd({"/TT" + scratch / "none.ini"});
   EXPECT_EQ(StatusValues(Status()).at("RO_EMSG"),
             FormatMessage(Message::JobSourceMissing, {scratch / "none.ini"}));
 
-  runtime.commandLine = {};
-  EXPECT_TRUE(Run({"/Ddata"}));
+  ExpectRecordedEnd({"/Ddata"});
   EXPECT_EQ(StatusValues(Status()).at("RO_EMSG"),
             FormatMessage(Message::NoJobSource, {Message::TheJobList}));
 
   WriteTextFile(scratch / "empty.lst", "\r\n  \r\n");
-  runtime.commandLine = {};
-  EXPECT_TRUE(Run({"@" + scratch / "empty.lst"}));
+  ExpectRecordedEnd({"@" + scratch / "empty.lst"});
   EXPECT_EQ(StatusValues(Status()).at("RO_EMSG"),
             FormatMessage(Message::EmptyJobList, {scratch / "empty.lst"}));
 
   WriteTextFile(scratch / "long.lst", std::string(266, 'a') + "\r\n");
-  runtime.commandLine = {};
-  EXPECT_TRUE(Run({"@" + scratch / "long.lst"}));
+  ExpectRecordedEnd({"@" + scratch / "long.lst"});
   EXPECT_EQ(StatusValues(Status()).at("RO_EMSG"),
             FormatMessage(Message::JobListLineTooLong, {scratch / "long.lst"}));
   EXPECT_TRUE(runner.calls.empty());
@@ -268,19 +267,14 @@ TEST_F(JobDriverTest, RecordsAJobSourceThatIsMissing) {
 
 TEST_F(JobDriverTest, EndsWithoutAResultWhenTheStatusFileCannotBeWritten) {
   WriteControlFile("job.ini", "RI_REPORT=Monthly\r\n");
-  try {
-    Run({"/TT" + scratch / "job.ini", "/O" + scratch / "missing/run.out"});
-    ADD_FAILURE() << "the run went on without a status file";
-  } catch (const UnrecordedFailure& failure) {
-    EXPECT_EQ(failure.text,
-              FormatMessage(Message::CannotCreateStatusFile, {scratch / "missing/run.out"}));
-  }
+  EXPECT_EQ(UnrecordedEnd({"/TT" + scratch / "job.ini", "/O" + scratch / "missing/run.out"}),
+            FormatMessage(Message::CannotCreateStatusFile, {scratch / "missing/run.out"}));
   EXPECT_TRUE(runner.calls.empty());
 }
 
 TEST_F(JobDriverTest, NeverWritesAPasswordIntoTheStatusFile) {
   WriteControlFile("job.ini", "RI_REPORT=Monthly\r\nRI_COPIES=5000\r\n");
-  EXPECT_TRUE(Run({"/TT" + scratch / "job.ini", "/Psecret", "/CPhidden", "/Uann"}));
+  ExpectRecordedEnd({"/TT" + scratch / "job.ini", "/Psecret", "/CPhidden", "/Uann"});
   const std::string status = Status();
   EXPECT_EQ(status.find("secret"), std::string::npos);
   EXPECT_EQ(status.find("hidden"), std::string::npos);
@@ -330,7 +324,7 @@ TEST_F(HostModeTest, TakesTheParametersFromTheHostAndTellsItTheResults) {
 
 TEST_F(HostModeTest, TellsTheHostOfAFailure) {
   WriteTextFile(parameters, "RI_LIBRARY=" + libraryPath + "\nRI_REPORT=Yearly\nRI_COPIES=1000\n");
-  EXPECT_TRUE(Run({"/HI3", "/HS99"}));
+  ExpectRecordedEnd({"/HI3", "/HS99"});
   const std::vector<std::string> calls = Calls();
   ASSERT_EQ(calls.size(), 11u);  // the start, then four questions for three parameters
   EXPECT_EQ(std::vector<std::string>(calls.begin() + 5, calls.end()),
@@ -354,33 +348,16 @@ TEST_F(HostModeTest, WritesTheStatusFileWhenAsked) {
 
 TEST_F(HostModeTest, CannotStartWithALinkOfAnotherVersion) {
   hostLink = ZDK_TEST_OLDER_HOST_LINK;
-  try {
-    Run({"/HI3", "/HS99"});
-    ADD_FAILURE() << "a host link of another version was used";
-  } catch (const UnrecordedFailure& failure) {
-    EXPECT_EQ(failure.text,
-              FormatMessage(Message::HostLinkWrongVersion, {hostLink, "6.0.17", "6.0.18"}));
-  }
+  EXPECT_EQ(UnrecordedEnd({"/HI3", "/HS99"}),
+            FormatMessage(Message::HostLinkWrongVersion, {hostLink, "6.0.17", "6.0.18"}));
   EXPECT_EQ(Calls(), (std::vector<std::string>{"send 3 99 1 [0]", "send 3 99 7 null"}));
 
   hostLink = ZDK_TEST_MODULE_WITHOUT_HOST_LINK;
-  runtime.commandLine = {};
-  try {
-    Run({"/HI3", "/HS99"});
-    ADD_FAILURE() << "a module without the host link's functions was used";
-  } catch (const UnrecordedFailure& failure) {
-    EXPECT_EQ(failure.text,
-              FormatMessage(Message::HostLinkIncomplete, {hostLink, "rdDLLsendMessage"}));
-  }
+  EXPECT_EQ(UnrecordedEnd({"/HI3", "/HS99"}),
+            FormatMessage(Message::HostLinkIncomplete, {hostLink, "rdDLLsendMessage"}));
 
   hostLink = scratch / "none.so";
-  runtime.commandLine = {};
-  try {
-    Run({"/HI3", "/HS99"});
-    ADD_FAILURE() << "a missing host link was used";
-  } catch (const UnrecordedFailure& failure) {
-    EXPECT_EQ(failure.text, FormatMessage(Message::HostLinkMissing, {hostLink}));
-  }
+  EXPECT_EQ(UnrecordedEnd({"/HI3", "/HS99"}), FormatMessage(Message::HostLinkMissing, {hostLink}));
   EXPECT_TRUE(runner.calls.empty());
 }
 

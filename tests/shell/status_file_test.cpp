@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/platform/scratch_directory.h"
+#include "tests/shell/fatal_text.h"
 
 namespace zdk {
 namespace {
@@ -93,13 +94,12 @@ TEST_F(StatusFileTest, RecordsAFailureOnOneLineAndFinishesTheFile) {
 
 TEST_F(StatusFileTest, SaysSoWhenTheFileCannotBeWritten) {
   RunRecorder nowhere(scratch / "missing/zdkrun.out", nullptr, false);
-  try {
-    nowhere.CreateStatusFile();
-    ADD_FAILURE() << "a status file in a missing directory was created";
-  } catch (const UnrecordedFailure& failure) {
-    EXPECT_EQ(failure.text,
-              FormatMessage(Message::CannotCreateStatusFile, {scratch / "missing/zdkrun.out"}));
-  }
+  const RunEnded ended = test::RunEndOf([&] { nowhere.CreateStatusFile(); });
+  EXPECT_TRUE(ended.unrecorded);
+  EXPECT_EQ(ended.text,
+            FormatMessage(Message::CannotCreateStatusFile, {scratch / "missing/zdkrun.out"}));
+  // Nor can a failure be recorded there.
+  EXPECT_FALSE(nowhere.OnFailure(ResultLetter::Job, "lost", Severity::Error));
 }
 
 TEST(StatusMessage, PutsEveryLineBreakOnOneLine) {
