@@ -11,6 +11,7 @@
 #include "platform/os/file.h"
 #include "platform/os/process.h"
 #include "shell/control_file.h"
+#include "shell/control_table.h"
 #include "shell/host_link.h"
 #include "shell/job_settings.h"
 #include "shell/report_runner.h"
@@ -109,7 +110,7 @@ class JobDriver {
         RunListFile(line_.sourcePath);
         break;
       case JobSource::ControlTable:
-        FatalErrorWithValue(Message::ControlTableUnreadable, line_.sourcePath);
+        RunControlTable();
     }
   }
 
@@ -140,6 +141,28 @@ class JobDriver {
     if (number == 0) FatalErrorWithValue(Message::EmptyJobList, path);
   }
 
+  void RunControlTable() {
+    ControlTableJobs* table = runtime_.controlTable;
+    if (!table) FatalErrorWithValue(Message::ControlTableUnreadable, line_.sourcePath);
+    table->ConvertControlTable(line_);
+    for (int number = 1;;) {
+      Job job;
+      const JobScope scope(recorder_, job);
+      BeginJobMessages();
+      if (!table->ReadJob(number, job)) {
+        if (number == 1) JobFailure(Message::NoJobs);
+        return;
+      }
+      MessageChannel::Current().displayErrors = job.displayErrors;
+      if (job.paths.library.empty()) JobFailure(Message::NoLibraryNamed);
+      if (job.reportName.empty() && job.reportPick == ReportPick::None) {
+        JobFailure(Message::NoReportNamed);
+      }
+      if (!StartReport(job)) return;
+      if (job.reportPick != ReportPick::Repeatedly) ++number;
+    }
+  }
+
   // One job, again as long as it asks for the picker again. False when it could not run.
   bool RunRepeatedly(int number, const std::string& path) {
     JobOutcome outcome;
@@ -154,8 +177,7 @@ class JobDriver {
     job.number = number;
     job.fromHost = host_ != nullptr;
     const JobScope scope(recorder_, job);
-    SetResultLetter(ResultLetter::Job);
-    MessageChannel::Current().displayErrors = false;
+    BeginJobMessages();
 
     ParameterRead read = host_ ? host_->ReadHostParams() : ReadControlFile(path);
     const MessageValue source = host_ ? MessageValue(Message::TheHostProgram) : MessageValue(path);
@@ -174,15 +196,27 @@ class JobDriver {
     if (!ReadJobSettings(read.list, runtime_.settings, job)) JobFailure(Message::NoReportNamed);
     job.parameters = std::move(read.list);
 
+    JobOutcome outcome;
+    outcome.handled = StartReport(job);
+    outcome.pickAgain = job.reportPick == ReportPick::Repeatedly;
+    return outcome;
+  }
+
+  // A job's messages are its own: they start with the letter of a job whose parameters are read,
+  // and are not shown until it asks for that.
+  static void BeginJobMessages() {
+    SetResultLetter(ResultLetter::Job);
+    MessageChannel::Current().displayErrors = false;
+  }
+
+  // From here on a failure is the report's. True when the report was handled.
+  bool StartReport(Job& job) {
     SetResultLetter(ResultLetter::Report);
     if (!firstJob_ && os::CancelRequested()) CancelRun();
     firstJob_ = false;
-
-    JobOutcome outcome;
-    outcome.handled = RunReport(job);
-    if (outcome.handled) recorder_.RecordReportEnd();
-    outcome.pickAgain = job.reportPick == ReportPick::Repeatedly;
-    return outcome;
+    const bool handled = RunReport(job);
+    if (handled) recorder_.RecordReportEnd();
+    return handled;
   }
 
   bool RunReport(Job& job) {

@@ -15,6 +15,7 @@
 
 namespace zdk {
 
+class ControlTableJobs;
 class ReportRunner;
 
 struct Runtime {
@@ -23,7 +24,8 @@ struct Runtime {
   Settings settings;
   CommandLine commandLine;
   UdfLibrary functions;
-  ReportRunner* reportRunner = nullptr;  // the engine, where the build has one
+  ReportRunner* reportRunner = nullptr;      // the engine, where the build has one
+  ControlTableJobs* controlTable = nullptr;  // the data layer's reader of control tables
 };
 
 // The program: starts up, runs every job, and ends in order. The exit code is 0 once a failure

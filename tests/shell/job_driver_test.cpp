@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "shell/control_table.h"
 #include "shell/report_runner.h"
 #include "tests/platform/scratch_directory.h"
 #include "tests/support/library_writer.h"
@@ -278,6 +279,100 @@ TEST_F(JobDriverTest, NeverWritesAPasswordIntoTheStatusFile) {
   const std::string status = Status();
   EXPECT_EQ(status.find("secret"), std::string::npos);
   EXPECT_EQ(status.find("hidden"), std::string::npos);
+}
+
+// Hands out prepared jobs, as the data layer will from the rows of a control table.
+class PreparedTable final : public ControlTableJobs {
+ public:
+  void ConvertControlTable(const CommandLine& commandLine) override {
+    convertedRows = commandLine.rowIds;
+  }
+  bool ReadJob(int number, Job& job) override {
+    asked.push_back(number);
+    if (number > std::ssize(jobs)) return false;
+    job = jobs[number - 1];
+    return true;
+  }
+
+  std::vector<Job> jobs;
+  std::vector<int> convertedRows;
+  std::vector<int> asked;
+};
+
+class ControlTableTest : public JobDriverTest {
+ protected:
+  ControlTableTest() { runtime.controlTable = &table; }
+
+  Job TableJob(std::string report, int rowId) const {
+    Job job;
+    job.paths.library = libraryPath;
+    job.reportName = std::move(report);
+    job.rowId = rowId;
+    return job;
+  }
+
+  PreparedTable table;
+};
+
+TEST_F(ControlTableTest, RunsEveryRowAndReportsItsRowId) {
+  table.jobs = {TableJob("Monthly", 5), TableJob("Yearly", 9)};
+  EXPECT_FALSE(Run({"5", "/TDjobs", "9"}));
+  EXPECT_EQ(table.convertedRows, (std::vector<int>{5, 9}));
+  EXPECT_EQ(table.asked, (std::vector<int>{1, 2, 3}));
+  ASSERT_EQ(runner.calls.size(), 2u);
+  EXPECT_EQ(runner.calls[1].report, "Yearly");
+  EXPECT_EQ(Status(),
+            "[ZDK Runtime output]\r\nRO_ECODE=N\r\nRO_EMSG=\r\nRO_REPORTS=2\r\nRO_PAGES=1\r\n"
+            "RO_RIRECNO=9\r\n\x1a");
+}
+
+TEST_F(ControlTableTest, RecordsTheRowIdOfAFailure) {
+  table.jobs = {TableJob("Monthly", 5), TableJob("Weekly", 9)};
+  ExpectRecordedEnd({"/TDjobs"});
+  const auto values = StatusValues(Status());
+  EXPECT_EQ(values.at("RO_ECODE"), "R");
+  EXPECT_EQ(values.at("RO_REPORTS"), "1");
+  EXPECT_EQ(values.at("RO_RIRECNO"), "9");
+}
+
+TEST_F(ControlTableTest, AsksForTheSameRowWhileThePickerComesBack) {
+  Job picking = TableJob("", 4);
+  picking.reportPick = ReportPick::Repeatedly;
+  table.jobs = {picking, TableJob("Yearly", 6)};
+  runner.onRun = [this](Job& job) {
+    if (runner.calls.size() == 2) job.reportPick = ReportPick::None;  // Cancel
+  };
+  EXPECT_FALSE(Run({"/TDjobs"}));
+  EXPECT_EQ(table.asked, (std::vector<int>{1, 1, 2, 3}));
+  EXPECT_EQ(runner.calls.size(), 3u);
+}
+
+TEST_F(ControlTableTest, RefusesJobsThatCannotRun) {
+  struct Case {
+    std::vector<Job> jobs;
+    std::string message;
+  };
+  Job withoutLibrary = TableJob("Monthly", 1);
+  withoutLibrary.paths.library.clear();
+  const std::vector<Case> cases = {
+      {{}, FormatMessage(Message::NoJobs, {})},
+      {{withoutLibrary}, FormatMessage(Message::NoLibraryNamed, {})},
+      {{TableJob("", 2)}, FormatMessage(Message::NoReportNamed, {})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    table.jobs = c.jobs;
+    ExpectRecordedEnd({"/TDjobs"});
+    const auto values = StatusValues(Status());
+    EXPECT_EQ(values.at("RO_ECODE"), "J");
+    EXPECT_EQ(values.at("RO_EMSG"), c.message);
+  }
+  EXPECT_TRUE(runner.calls.empty());
+
+  runtime.controlTable = nullptr;
+  ExpectRecordedEnd({"/TDjobs"});
+  EXPECT_EQ(StatusValues(Status()).at("RO_EMSG"),
+            FormatMessage(Message::ControlTableUnreadable, {"jobs"}));
 }
 
 // Host mode, through a host link that is really built and loaded.
