@@ -94,8 +94,8 @@ ParameterSource::Next ControlTextSource::NextPair(std::string& name, std::string
 
 ParameterRead ReadControlParams(ParameterSource& source) {
   ParameterRead read;
-  ParameterNode node;
   for (bool first = true;; first = false) {
+    ParameterNode node;
     const ParameterSource::Next next = source.NextPair(node.name, node.value, first);
     if (next == ParameterSource::Next::End) break;
     if (next == ParameterSource::Next::BadLine) return {{}, ListState::BadLine};

@@ -72,7 +72,7 @@ class JobDriverTest : public testing::Test {
   }
 
   // Runs with these arguments; what ended the run when a fatal message did.
-  std::optional<RunEnded> Run(std::vector<std::string> arguments) {
+  std::optional<RunEnded> Run(const std::vector<std::string>& arguments) {
     std::vector<std::string_view> views = {"zdkrun"};
     for (const std::string& argument : arguments) views.push_back(argument);
     runtime.commandLine = {};
@@ -87,15 +87,15 @@ class JobDriverTest : public testing::Test {
   }
 
   // A run that a fatal message ended, and whose end was recorded.
-  void ExpectRecordedEnd(std::vector<std::string> arguments) {
-    const std::optional<RunEnded> ended = Run(std::move(arguments));
+  void ExpectRecordedEnd(const std::vector<std::string>& arguments) {
+    const std::optional<RunEnded> ended = Run(arguments);
     ASSERT_TRUE(ended) << "the run did not end early";
     EXPECT_FALSE(ended->unrecorded) << ended->text;
   }
 
   // A run that ended without anybody to tell but the person at the screen.
-  std::string UnrecordedEnd(std::vector<std::string> arguments) {
-    const std::optional<RunEnded> ended = Run(std::move(arguments));
+  std::string UnrecordedEnd(const std::vector<std::string>& arguments) {
+    const std::optional<RunEnded> ended = Run(arguments);
     if (!ended) {
       ADD_FAILURE() << "the run did not end early";
       return {};
@@ -415,6 +415,23 @@ TEST_F(HostModeTest, TakesTheParametersFromTheHostAndTellsItTheResults) {
                          "send 3 99 7 null",
                      }));
   EXPECT_FALSE(ReadTextFile(scratch / "zdkrun.out")) << "host mode wrote a status file";
+}
+
+TEST_F(HostModeTest, TellsTheHostOfEveryPageWhenAsked) {
+  WriteTextFile(parameters, "RI_LIBRARY=" + libraryPath + "\nRI_REPORT=Yearly\nRI_CHKTIME=P\n");
+  runner.pagesPerReport = 2;
+  EXPECT_FALSE(Run({"/HI3", "/HS99"}));
+  const std::vector<std::string> calls = Calls();
+  ASSERT_EQ(calls.size(), 13u);  // the start, four questions and code 8 come first
+  EXPECT_EQ(std::vector<std::string>(calls.begin() + 6, calls.end()), (std::vector<std::string>{
+                                                                          "send 3 99 4 [0]",
+                                                                          "send 3 99 5 [1]",
+                                                                          "send 3 99 4 [0]",
+                                                                          "send 3 99 5 [2]",
+                                                                          "send 3 99 4 [1]",
+                                                                          "send 3 99 5 [2]",
+                                                                          "send 3 99 7 null",
+                                                                      }));
 }
 
 TEST_F(HostModeTest, TellsTheHostOfAFailure) {
