@@ -259,6 +259,18 @@ TEST_F(JobDriverTest, RecordsAJobSourceThatIsMissing) {
   EXPECT_EQ(StatusValues(Status()).at("RO_EMSG"),
             FormatMessage(Message::EmptyJobList, {scratch / "empty.lst"}));
 
+  WriteTextFile(scratch / "gone.lst", scratch / "gone.ini" + "\r\n");
+  ExpectRecordedEnd({"@" + scratch / "gone.lst"});
+  EXPECT_EQ(StatusValues(Status()).at("RO_EMSG"),
+            FormatMessage(Message::CannotOpenJobSource, {scratch / "gone.ini"}));
+
+  // A line of 265 characters is the longest that a list may hold.
+  const std::string longest = scratch.Path() + "/" + std::string(264 - scratch.Path().size(), 'a');
+  WriteTextFile(scratch / "longest.lst", longest + "\r\n");
+  ExpectRecordedEnd({"@" + scratch / "longest.lst"});
+  EXPECT_EQ(StatusValues(Status()).at("RO_EMSG"),
+            FormatMessage(Message::CannotOpenJobSource, {longest}));
+
   WriteTextFile(scratch / "long.lst", std::string(266, 'a') + "\r\n");
   ExpectRecordedEnd({"@" + scratch / "long.lst"});
   EXPECT_EQ(StatusValues(Status()).at("RO_EMSG"),
