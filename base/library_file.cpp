@@ -19,7 +19,7 @@ constexpr std::uint16_t kDataStart = kChunkLinkSize;
 
 std::uint16_t ChunkSizeFor(int expectedRecordSize) {
   std::uint16_t size = kSmallestChunkSize;
-  while (size < kLargestChunkSize && expectedRecordSize >= size) size *= 2;
+  while (size < kLargestChunkSize && expectedRecordSize >= 2 * size) size *= 2;
   return size;
 }
 

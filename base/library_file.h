@@ -46,6 +46,9 @@ std::string AddLibraryExtension(std::string_view name);
 struct LibraryDirectoryNode {
   std::string name;
   std::uint32_t firstChunk = 0;
+  std::string text;  // empty when read; whoever lists the reports may fill it, with a data source
+
+  bool operator==(const LibraryDirectoryNode&) const = default;
 };
 
 struct ReportRecord {

@@ -23,15 +23,20 @@ TEST(LibraryWriter, LaysOutHeaderDirectoryAndObjectByteForByte) {
 
   ASSERT_EQ(file.size(), 512u);  // three chunks of 32 bytes fit one block
   EXPECT_EQ(At(file, 0, 23),
-            "\0\0\0"          // link of the header chunk
-            "\x01\x03"        // format and sub-version
-            "\0\0\0\0"        // reserved
-            "\x01\0\0\0"      // directory chunk
-            "\x03\0\0\0"      // chunk count
-            "\x01\0"          // block count
-            "\x20\0"          // chunk size
-            "\x08\0"s);       // report library
-  EXPECT_EQ(At(file, 32, 11), "\0\0\0" "\x01\0" "\x01" "\x02\0\0\0" "A"s);
+            "\0\0\0"      // link of the header chunk
+            "\x01\x03"    // format and sub-version
+            "\0\0\0\0"    // reserved
+            "\x01\0\0\0"  // directory chunk
+            "\x03\0\0\0"  // chunk count
+            "\x01\0"      // block count
+            "\x20\0"      // chunk size
+            "\x08\0"s);   // report library
+  EXPECT_EQ(At(file, 32, 11),
+            "\0\0\0"
+            "\x01\0"
+            "\x01"
+            "\x02\0\0\0"
+            "A"s);
   EXPECT_EQ(At(file, 64, 8), "\0\0\0hello"s);
   EXPECT_EQ(file.find_first_not_of('\0', 72), std::string::npos);
 }
@@ -57,7 +62,11 @@ TEST(LibraryWriter, LargestChunksGiveTheHeaderABlockOfItsOwn) {
   LibraryWriter library(LibraryType::OemReports, 512);
   const std::string file = library.Bytes();
   ASSERT_EQ(file.size(), 1024u);
-  EXPECT_EQ(At(file, 13, 10), "\x02\0\0\0" "\x02\0" "\0\x02" "\x02\0"s);
+  EXPECT_EQ(At(file, 13, 10),
+            "\x02\0\0\0"
+            "\x02\0"
+            "\0\x02"
+            "\x02\0"s);
   EXPECT_EQ(At(file, 512, 5), "\0\0\0\0\0"s);  // the directory: link 0, no entries
 }
 

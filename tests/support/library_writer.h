@@ -2,7 +2,7 @@
 // as a chain of chunks. There is no designer to make libraries, so tests describe one here:
 //
 //   LibraryWriter library(LibraryType::Reports, 32);
-//   library.Object("Sales").Record(RecordType::Version, "\x08\x00").Record(RecordType::End);
+//   library.Object("Sales").Record(RecordType::Version, "\x08\x00"s).Record(RecordType::End);
 //   library.EmptyEntry("Deleted");
 //   library.Write(path);
 //
