@@ -3,6 +3,10 @@
 //
 // Every fatal message from the moment the status file exists is recorded there, or sent to the
 // host; RunEnded says whether that could be done.
+//
+// Reports run through `runtime.reportRunner`, and a control table's jobs come from
+// `runtime.controlTable`. A run that needs one of them where the build has none ends with a
+// recorded message that says so.
 
 #pragma once
 
