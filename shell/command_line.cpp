@@ -88,16 +88,6 @@ class SwitchReader {
  public:
   explicit SwitchReader(CommandLine& commandLine) : line_(commandLine) {}
 
-  bool Finish() {
-    if (!given_[static_cast<std::size_t>(Switch::HostId)]) return true;
-    if (!given_[static_cast<std::size_t>(Switch::HostArgument)]) {
-      ErrorBox(Message::HostNeedsArgument);
-      return false;
-    }
-    line_.host = host_;
-    return true;
-  }
-
   void Read(std::string_view argument) {
     if (argument.starts_with('/')) {
       ReadSwitch(argument.substr(1));
@@ -111,9 +101,22 @@ class SwitchReader {
     }
   }
 
+  // After the last argument. False, once the user has been told why, when the run cannot start.
+  bool Finish() {
+    if (!Given(Switch::HostId)) return true;
+    if (!Given(Switch::HostArgument)) {
+      ErrorBox(Message::HostNeedsArgument);
+      return false;
+    }
+    line_.host = host_;
+    return true;
+  }
+
  private:
+  bool& Given(Switch which) { return given_[static_cast<std::size_t>(which)]; }
+
   void Once(Switch which) {
-    bool& given = given_[static_cast<std::size_t>(which)];
+    bool& given = Given(which);
     if (given) Refuse(RefusalOfRepeat(which));
     given = true;
   }
