@@ -14,6 +14,7 @@ namespace zdk {
 
 constexpr int kMaxSortKeys = 8;
 constexpr int kMaxGroups = 8;
+constexpr int kMaxAliases = 98;
 constexpr std::int32_t kLastPossiblePage = 999'999'999;
 
 // RI_PRINTER. The codes 2 to 8 mean the same as Printer.
@@ -43,7 +44,7 @@ enum class ReportPick : char { None = '\0', Once = 'R', Repeatedly = '?' };
 // RI_CHKTIME.
 enum class Checkpoint : char { Page = 'P', Report = 'R' };
 
-// RI_ALIASn.
+// RI_ALIASn, n from 1 to kMaxAliases.
 struct AliasOverride {
   int number = 0;
   std::string alias;
@@ -74,6 +75,7 @@ struct RunParameterBlock {
 
 struct Job {
   ParameterList parameters;
+  int number = 0;            // in its source: 1 for one control file, the line of a list
   std::optional<int> rowId;  // RI_ID
   bool fromHost = false;
 
@@ -92,8 +94,8 @@ struct Job {
   std::array<std::string, kMaxGroups> groupOverrides;
 
   Destination destination = Destination::AsStored;
-  std::string exportType;
-  std::string exportDestination;
+  std::string exportType;         // RI_PRINTER when it names an export type
+  std::string exportDestination;  // RI_EXPDST
   std::string printerName;
   std::string printerPort;
   int copies = 0;  // 0, here and for the pages, keeps the report's own
