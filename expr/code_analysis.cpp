@@ -14,8 +14,9 @@ constexpr int kPageRank = -1;
 constexpr int kBelowEveryRank = -3;
 
 constexpr Flags<OptionBit> kAnalysedOptions{
-    OptionBit::NoLookAheadEvaluation, OptionBit::DescribesCriteria, OptionBit::MixedLevels,
-    OptionBit::PageLevel,             OptionBit::FromDataSource,    OptionBit::DependsOnSql};
+    OptionBit::NoLookAheadEvaluation, OptionBit::DescribesCriteria,
+    OptionBit::MixedLevels,           OptionBit::PageLevel,
+    OptionBit::FromDataSource,        OptionBit::DependsOnSql};
 constexpr Flags<OptionBit> kPassedOptions{OptionBit::DescribesCriteria, OptionBit::PageLevel,
                                           OptionBit::DependsOnSql};
 constexpr TypeWord kPassedTypeBits{TypeBit::UsesPrevious, TypeBit::UsesRecordNumber,
@@ -225,7 +226,8 @@ int Analysis::DataLevel() const {
 void Analysis::StoreInField(int dataLevel) {
   field_->stateByte.Set(StateBit::SelfReferencing, selfReference_);
   field_->stateByte.Set(StateBit::LookAhead, lookAheadSeen_ && !notAllLookAhead_);
-  if (dataLevel != kConstantSlot && !field_->sqlText.empty()) collected_.Set(OptionBit::DependsOnSql);
+  if (dataLevel != kConstantSlot && !field_->sqlText.empty())
+    collected_.Set(OptionBit::DependsOnSql);
   field_->optionWord.Replace(kAnalysedOptions, collected_);
 }
 
@@ -260,8 +262,7 @@ CodeAnalysis Analysis::Run(std::string_view code) {
         CountSlot(instruction->operand);
         break;
       case Opcode::Call:
-        if (const CompileError error =
-                CallOf(*instruction, before ? &*before : nullptr, code);
+        if (const CompileError error = CallOf(*instruction, before ? &*before : nullptr, code);
             error != CompileError::None) {
           return {.error = error};
         }

@@ -114,7 +114,8 @@ CompileResult CompileInContext(const CompileContext& context, std::string_view t
     return result;
   }
 
-  const AnalysisOptions baseOptions{.probeSql = true, .probeSetsType = mode == CompileMode::NewText};
+  const AnalysisOptions baseOptions{.probeSql = true,
+                                    .probeSetsType = mode == CompileMode::NewText};
   SavedOwner owner(field, udf);
   CompiledCode buffer;
   std::optional<CompilerOutput> firstFailure;

@@ -105,7 +105,9 @@ struct Callee {
 class Compiler {
  public:
   Compiler(const CompileContext& context, const PreparedText& text, CompiledCode& code)
-      : context_(context), names_(context, output_.growth), scanner_(text, context, names_),
+      : context_(context),
+        names_(context, output_.growth),
+        scanner_(text, context, names_),
         code_(code) {
     code_.clear();
     code_.reserve(kCodeBufferSize);
@@ -317,9 +319,9 @@ bool Compiler::PushToken(const ScannedToken& token) {
 }
 
 Step Compiler::Reduce() {
-  for (Step (Compiler::*rule)() : {&Compiler::Accept, &Compiler::Argument, &Compiler::Call,
-                                   &Compiler::Parenthesis, &Compiler::Binary, &Compiler::Unary,
-                                   &Compiler::EndCheck}) {
+  for (Step (Compiler::*rule)() :
+       {&Compiler::Accept, &Compiler::Argument, &Compiler::Call, &Compiler::Parenthesis,
+        &Compiler::Binary, &Compiler::Unary, &Compiler::EndCheck}) {
     const Step step = (this->*rule)();
     if (step != Step::None) return step;
   }
@@ -368,7 +370,8 @@ Step Compiler::Argument() {
   StackItem& group = At(3);
   std::uint8_t operand = CodeAt(1);
   ++group.count;
-  if (const CompileError error = CheckArgument(group, operand, false); error != CompileError::None) {
+  if (const CompileError error = CheckArgument(group, operand, false);
+      error != CompileError::None) {
     return Fail(error);
   }
   group.lastClass = operand;
@@ -482,7 +485,8 @@ CompileError Compiler::CheckArgument(StackItem& group, std::uint8_t& operand, bo
     if (position < kRememberedClasses) {
       if (n <= groupSize) {
         group.firstClasses[position] = masked;
-      } else if ((kind & kArgumentKindMask) == static_cast<std::uint8_t>(ArgumentKind::Comparable) &&
+      } else if ((kind & kArgumentKindMask) ==
+                     static_cast<std::uint8_t>(ArgumentKind::Comparable) &&
                  masked != group.firstClasses[position]) {
         return CompileError::ArgumentKind;
       }
@@ -511,7 +515,8 @@ CompileError Compiler::CheckFixedArgument(StackItem& group, std::uint8_t& operan
     InstructionDecoder decoder(code_, lastOpcode_);
     const std::optional<Instruction> instruction = decoder.Next();
     if (!instruction || instruction->opcode != Opcode::Field) return CompileError::FieldRequired;
-    if (plainKind == ArgumentKind::Field) code_[lastOpcode_] = static_cast<char>(Opcode::PreviousField);
+    if (plainKind == ArgumentKind::Field)
+      code_[lastOpcode_] = static_cast<char>(Opcode::PreviousField);
     // The function reads the value that the field had for the record before.
     context_.fields[instruction->operand].typeWord.Set(TypeBit::KeepsPrevious);
   }

@@ -7,7 +7,8 @@ namespace zdk {
 KeywordTexts KeywordTexts::Load() {
   KeywordTexts texts;
   texts.delimited = {LoadMessageText(Message::DelimitedAnd), LoadMessageText(Message::DelimitedOr),
-                     LoadMessageText(Message::DelimitedNot), LoadMessageText(Message::DelimitedTrue),
+                     LoadMessageText(Message::DelimitedNot),
+                     LoadMessageText(Message::DelimitedTrue),
                      LoadMessageText(Message::DelimitedFalse)};
   texts.bare = {{
       {LoadMessageText(Message::WordTrue), Token::True},

@@ -80,8 +80,8 @@ std::optional<int> NameLookup::LookupTableAlias(std::string_view word) {
 }
 
 void NameLookup::FoundFunction(ArgumentTypeList arguments) {
-  const auto kind = static_cast<ArgumentKind>(arguments.size() > 1 ? arguments[1] & ~kOptionalArgument
-                                                                   : 0);
+  const auto kind =
+      static_cast<ArgumentKind>(arguments.size() > 1 ? arguments[1] & ~kOptionalArgument : 0);
   tableAliasFirst_ = kind == ArgumentKind::Table;
 }
 

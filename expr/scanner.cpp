@@ -50,21 +50,43 @@ bool Scanner::Operator(ScannedToken& token) {
   const char next = position_ + 1 < text_.size() ? text_[position_ + 1] : '\0';
   std::size_t length = 1;
   switch (character) {
-    case '+': token.token = Token::Plus; break;
-    case '-': token.token = Token::Minus; break;
-    case '/': token.token = Token::Divide; break;
+    case '+':
+      token.token = Token::Plus;
+      break;
+    case '-':
+      token.token = Token::Minus;
+      break;
+    case '/':
+      token.token = Token::Divide;
+      break;
     case '*':
       token.token = next == '*' ? Token::Power : Token::Multiply;
       length = next == '*' ? 2 : 1;
       break;
-    case '^': token.token = Token::Power; break;
-    case '%': token.token = Token::Percent; break;
-    case '(': token.token = Token::Open; break;
-    case ')': token.token = Token::Close; break;
-    case ',': token.token = Token::Comma; break;
-    case '=': token.token = Token::Equal; break;
-    case '#': token.token = Token::NotEqual; break;
-    case '$': token.token = Token::Contains; break;
+    case '^':
+      token.token = Token::Power;
+      break;
+    case '%':
+      token.token = Token::Percent;
+      break;
+    case '(':
+      token.token = Token::Open;
+      break;
+    case ')':
+      token.token = Token::Close;
+      break;
+    case ',':
+      token.token = Token::Comma;
+      break;
+    case '=':
+      token.token = Token::Equal;
+      break;
+    case '#':
+      token.token = Token::NotEqual;
+      break;
+    case '$':
+      token.token = Token::Contains;
+      break;
     case '<':
       token.token = next == '>' ? Token::NotEqual : next == '=' ? Token::LessOrEqual : Token::Less;
       length = next == '>' || next == '=' ? 2 : 1;
@@ -86,7 +108,8 @@ void Scanner::DelimitedKeyword(ScannedToken& token) {
     const std::string_view word = context_.keywords.delimited[i];
     if (word.size() < 2) continue;
     const std::string_view inner = word.substr(1, word.size() - 2);
-    if (rest.starts_with(inner) && rest.size() > inner.size() && rest[inner.size()] == kKeywordMark) {
+    if (rest.starts_with(inner) && rest.size() > inner.size() &&
+        rest[inner.size()] == kKeywordMark) {
       token.token = KeywordTexts::kDelimitedTokens[i];
       position_ += inner.size() + 2;
       return;
@@ -160,7 +183,8 @@ void Scanner::Word(ScannedToken& token, bool ambiguityCheck) {
     return;
   }
   if (isCall) {
-    if (const auto function = names_.LookupFunctionName(word)) return take(Token::Function, *function);
+    if (const auto function = names_.LookupFunctionName(word))
+      return take(Token::Function, *function);
   }
   if (names_.TableAliasFirst()) {
     if (const auto slot = names_.LookupTableAlias(word)) return take(Token::Table, *slot);
@@ -177,7 +201,8 @@ void Scanner::Word(ScannedToken& token, bool ambiguityCheck) {
   }
   if (const auto keyword = context_.keywords.LookupKeyword(word)) return take(*keyword, 0);
   if (!isCall) {
-    if (const auto function = names_.LookupFunctionName(word)) return take(Token::Function, *function);
+    if (const auto function = names_.LookupFunctionName(word))
+      return take(Token::Function, *function);
   }
   token.token = Token::Error;
 }

@@ -23,7 +23,9 @@ TypeDescriptor Same(const Call& call, std::size_t index) {
 }
 
 // A count of up to three digits, by how many things there are to count.
-TypeDescriptor CountOf(int things) { return NumberDescriptor(things < 10 ? 1 : things < 100 ? 2 : 3, 0); }
+TypeDescriptor CountOf(int things) {
+  return NumberDescriptor(things < 10 ? 1 : things < 100 ? 2 : 3, 0);
+}
 
 bool IsConstant(const TypeDescriptor& descriptor) { return descriptor.literal; }
 int WholeValue(const TypeDescriptor& descriptor) {

@@ -219,9 +219,8 @@ bool TypeWalk::Arithmetic(Opcode op) {
 }
 
 TypeDescriptor TypeWalk::FieldDescriptor(const FieldRecord& field) const {
-  TypeDescriptor descriptor{.format = field.displayFormat.word,
-                            .width = field.displayWidth,
-                            .decimals = field.decimals};
+  TypeDescriptor descriptor{
+      .format = field.displayFormat.word, .width = field.displayWidth, .decimals = field.decimals};
   switch (field.Type()) {
     case ValueType::Number:
       descriptor.kind = TypeKind::Number;
@@ -267,7 +266,7 @@ TypeDescriptor TypeWalk::DefaultFunctionResult(const UdfRecord& udf, bool hasCod
 }
 
 bool TypeWalk::EnterFunction(const Instruction& call, std::string_view& code,
-                       InstructionDecoder& decoder) {
+                             InstructionDecoder& decoder) {
   const UdfRecord* udf = scope_.functions.FindUdfByNumber(call.operand);
   if (!udf) return false;
   const int arguments = std::min(call.argumentCount, count_);
@@ -346,12 +345,13 @@ std::optional<TypeDescriptor> TypeWalk::Run(std::string_view code) {
         break;
       }
       case Table:
-        Push({.kind = TypeKind::Table, .width = 8, .value = static_cast<double>(instruction->operand)});
+        Push({.kind = TypeKind::Table,
+              .width = 8,
+              .value = static_cast<double>(instruction->operand)});
         break;
       case Call: {
-        const TypeHandler handler = instruction->operand < kBuiltinSlots
-                                        ? kTypeHandlers[instruction->operand]
-                                        : nullptr;
+        const TypeHandler handler =
+            instruction->operand < kBuiltinSlots ? kTypeHandlers[instruction->operand] : nullptr;
         if (!handler) return std::nullopt;
         const int arguments = std::min(instruction->argumentCount, count_);
         const TypeDescriptor result = handler({Arguments(arguments), environment_});
