@@ -38,6 +38,28 @@ class PageDriver {
   }
   int PageRoom(int bottomMargin) { return Call(page_operation::PWPAGEROOM, bottomMargin); }
   int VerticalLocation() { return Call(page_operation::PWVERTLOC); }
+  // The hard blank of a font: the line-drawing face has its own. Needs no context.
+  char SpaceDot(const PrinterFontEntry* fonts, const char* face, int fontCount, int font) {
+    const auto entry = module_.Find(page_operation::PWSPACEDOT);
+    return entry ? entry(fonts, face, fontCount, font) : kHardBlank;
+  }
+
+  // The preview window's side.
+  bool NextPreviewPage(gui::Window* window, int state) {
+    return Call(page_operation::PWNEXTPREVPAGE, window, state);
+  }
+  bool PaintPreview(gui::Window* window, const gui::Rect* update) {
+    return Call(page_operation::PWPAINTPREV, window, update);
+  }
+  void ScrollPreview(gui::Window* window, int code, int thumb, bool vertical) {
+    Call(page_operation::PWSCROLLPREV, window, code, thumb, vertical);
+  }
+  void ShowPreviewPageNumber(gui::Window* window, const char* text) {
+    Call(page_operation::PWPREVPAGENO, window, text, 0);
+  }
+  bool PrintPreviewPage() { return Call(page_operation::PWPRINTPAGE, 0, 0); }
+  void ResetForPage() { Call(page_operation::PWRESETDRIVER); }
+  void ClearFontCache() { Call(page_operation::PWCLEARFONTCACHE); }
 
   // Recording a page.
   bool TopMargin(int margin, bool record) {

@@ -1,14 +1,19 @@
 // A recorded line: the text of one report line, with commands that place and style it. A command
-// is the escape byte, the command byte and its 16-bit arguments.
+// is the escape byte, the command byte and its 16-bit little-endian arguments. Any other byte is
+// text in the font selected last, and a zero byte ends the stream. The runtime writes lines with
+// RecordedLineWriter; both page drivers read them with RecordedLineReader.
 
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "zdk/bytes.h"
+#include "zdk/flags.h"
+#include "zdk/printer_font.h"
 
 namespace zdk {
 
@@ -21,84 +26,129 @@ enum class LineCommand : std::uint8_t {
   Justify = 4,       // width when it opens the run, nothing when it closes it
   BeginRight = 5,    //
   BeginCentre = 6,   //
-  EndCentre = 7,     // centre x, 0
+  EndCentre = 7,     // centre x, a word that readers skip
   EndRight = 8,      // right x
-  Raise = 10,        // layout pixels
+  Raise = 10,        // vertical layout pixels
   Colour = 12,       // red, green, blue
-  BeginLine = 13,    // distance down
-  EndLine = 14,      // distance down
+  BeginLine = 13,    // distance down; the print driver records it itself
+  EndLine = 14,      // distance down, back to the left margin; the same
   Escape = kEscape,  // a literal escape byte
 };
 
-template <typename... Words>
-void PutDriverCommand(std::string& line, LineCommand command, Words... arguments) {
-  ByteWriter writer(line);
-  writer.U8(kEscape).U8(static_cast<std::uint8_t>(command));
-  (writer.U16(arguments), ...);
+// The number of argument words that follow a command byte. A Justify that closes its run has
+// none; a command byte this table does not know has none either.
+constexpr std::size_t ArgumentCount(LineCommand command, bool closesRun = false) {
+  using enum LineCommand;
+  switch (command) {
+    case Font:
+    case Colour:
+      return 3;
+    case EndCentre:
+      return 2;
+    case Justify:
+      return closesRun ? 0 : 1;
+    case MoveTo:
+    case EndRight:
+    case Raise:
+    case BeginLine:
+    case EndLine:
+      return 1;
+    default:
+      return 0;
+  }
 }
+
+// Appends to a line. Every call returns the writer, so that a line reads as one statement.
+class RecordedLineWriter {
+ public:
+  explicit RecordedLineWriter(std::string& line) : line_(line) {}
+
+  // Text ends at a zero byte, which would end the stream; an escape byte in it is doubled, so
+  // that it stays text.
+  RecordedLineWriter& Text(std::string_view text) {
+    for (const char byte : text.substr(0, text.find('\0'))) {
+      if (byte == kEscape) line_.push_back(kEscape);
+      line_.push_back(byte);
+    }
+    return *this;
+  }
+
+  RecordedLineWriter& MoveTo(int x) { return Command(LineCommand::MoveTo, x); }
+  RecordedLineWriter& Font(int font, FontAttributes attributes, int size) {
+    return Command(LineCommand::Font, font, attributes.Stored(), size);
+  }
+  // The run's blanks share what its text lacks of `width` device units.
+  RecordedLineWriter& BeginJustified(int width) { return Command(LineCommand::Justify, width); }
+  RecordedLineWriter& EndJustified() { return Command(LineCommand::Justify); }
+  RecordedLineWriter& BeginRight() { return Command(LineCommand::BeginRight); }
+  RecordedLineWriter& EndRight(int rightX) { return Command(LineCommand::EndRight, rightX); }
+  RecordedLineWriter& BeginCentre() { return Command(LineCommand::BeginCentre); }
+  RecordedLineWriter& EndCentre(int centreX) { return Command(LineCommand::EndCentre, centreX, 0); }
+  RecordedLineWriter& Raise(int offset) { return Command(LineCommand::Raise, offset); }
+  RecordedLineWriter& TextColour(int red, int green, int blue) {
+    return Command(LineCommand::Colour, red, green, blue);
+  }
+  RecordedLineWriter& BeginLine(int distance) { return Command(LineCommand::BeginLine, distance); }
+  RecordedLineWriter& EndLine(int distance) { return Command(LineCommand::EndLine, distance); }
+
+ private:
+  template <typename... Words>
+  RecordedLineWriter& Command(LineCommand command, Words... arguments) {
+    ByteWriter writer(line_);
+    writer.U8(kEscape).U8(static_cast<std::uint8_t>(command));
+    (writer.U16(arguments), ...);
+    return *this;
+  }
+
+  std::string& line_;
+};
 
 struct LineItem {
   LineCommand command = LineCommand::Text;
-  std::string_view text;
+  std::string_view text;  // for Text; for Escape the one literal escape byte
   std::array<int, 3> arguments{};
   bool closes = false;  // a Justify that ends its run
 };
 
-// Splits a recorded line into texts and commands. Copy the reader to look ahead.
+// Splits a recorded line into texts and commands. It knows whether a justified run is open, so
+// copy the reader to look ahead.
 class RecordedLineReader {
  public:
   explicit RecordedLineReader(std::string_view line) : rest_(line) {}
 
-  // False at the end of the line, at a zero byte, and at a command that is cut short.
+  // False at the end of the line, at a zero byte, and at a command that is cut short, which is
+  // left unread.
   bool Next(LineItem& item) {
     if (rest_.empty() || rest_.front() == '\0') return false;
     return rest_.front() == kEscape ? NextCommand(item) : NextText(item);
   }
 
   std::string_view Rest() const { return rest_; }
+  bool InJustifiedRun() const { return justifying_; }
 
  private:
   bool NextText(LineItem& item) {
     std::size_t length = 1;
     while (length < rest_.size() && rest_[length] != kEscape && rest_[length] != '\0') ++length;
-    item.command = LineCommand::Text;
-    item.text = rest_.substr(0, length);
+    item = LineItem{LineCommand::Text, rest_.substr(0, length)};
     rest_.remove_prefix(length);
     return true;
   }
 
   bool NextCommand(LineItem& item) {
     if (rest_.size() < 2 || rest_[1] == '\0') return false;
-    item.command = static_cast<LineCommand>(rest_[1]);
-    item.closes = item.command == LineCommand::Justify && justifying_;
-    if (item.command == LineCommand::Justify) justifying_ = !justifying_;
-
-    const std::size_t count = item.closes ? 0 : ArgumentCount(item.command);
+    const auto command = static_cast<LineCommand>(rest_[1]);
+    const bool closes = command == LineCommand::Justify && justifying_;
+    const std::size_t count = ArgumentCount(command, closes);
     ByteReader arguments(rest_.substr(2));
     if (arguments.Left() < 2 * count) return false;
+
+    item = LineItem{command, command == LineCommand::Escape ? rest_.substr(1, 1) : ""};
+    item.closes = closes;
     for (std::size_t i = 0; i < count; ++i) item.arguments[i] = arguments.I16();
+    if (command == LineCommand::Justify) justifying_ = !closes;
     rest_ = arguments.Rest();
     return true;
-  }
-
-  static constexpr std::size_t ArgumentCount(LineCommand command) {
-    using enum LineCommand;
-    switch (command) {
-      case Font:
-      case Colour:
-        return 3;
-      case EndCentre:
-        return 2;
-      case MoveTo:
-      case Justify:
-      case EndRight:
-      case Raise:
-      case BeginLine:
-      case EndLine:
-        return 1;
-      default:
-        return 0;
-    }
   }
 
   std::string_view rest_;
