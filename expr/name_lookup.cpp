@@ -85,7 +85,7 @@ void NameLookup::FoundFunction(ArgumentTypeList arguments) {
   tableAliasFirst_ = kind == ArgumentKind::Table;
 }
 
-std::optional<int> NameLookup::LookupFunctionName(std::string_view name) {
+std::optional<int> NameLookup::LookupFunctionName(std::string_view name, int ignoredUdf) {
   const auto foundUdf = [&](const UdfRecord& udf) {
     FoundFunction(udf.ArgumentList());
     const int room = kUdfNameRoom - static_cast<int>(name.size());
@@ -101,7 +101,9 @@ std::optional<int> NameLookup::LookupFunctionName(std::string_view name) {
     }
   }
   for (const UdfRecord& udf : context_.functions.Records()) {
-    if (!udf.name.empty() && EqualNoCase(udf.name, name)) return foundUdf(udf);
+    if (udf.number != ignoredUdf && !udf.name.empty() && EqualNoCase(udf.name, name)) {
+      return foundUdf(udf);
+    }
   }
   if (name.size() < kMinAbbreviation) return std::nullopt;
   for (const BuiltinFunction& row : kBuiltinFunctions) {
@@ -111,7 +113,9 @@ std::optional<int> NameLookup::LookupFunctionName(std::string_view name) {
     }
   }
   for (const UdfRecord& udf : context_.functions.Records()) {
-    if (!udf.name.empty() && StartsWithNoCase(udf.name, name)) return foundUdf(udf);
+    if (udf.number != ignoredUdf && !udf.name.empty() && StartsWithNoCase(udf.name, name)) {
+      return foundUdf(udf);
+    }
   }
   return std::nullopt;
 }

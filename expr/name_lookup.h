@@ -31,8 +31,9 @@ class NameLookup {
   // The slot whose alias the word is.
   std::optional<int> LookupTableAlias(std::string_view word);
 
-  // Exact names first, then, for four letters or more, the start of a name.
-  std::optional<int> LookupFunctionName(std::string_view name);
+  // Exact names first, then, for four letters or more, the start of a name. The user function
+  // numbered `ignoredUdf` is passed over.
+  std::optional<int> LookupFunctionName(std::string_view name, int ignoredUdf = 0);
 
   // Set by a function whose first argument is a table, so that its next word is tried as an alias
   // before it is tried as a field.

@@ -4,14 +4,13 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <list>
 #include <string>
 #include <string_view>
 
 #include "base/settings.h"
 #include "expr/builtin_table.h"
-#include "model/field.h"
+#include "model/field_list.h"
 
 namespace zdk {
 
@@ -32,6 +31,9 @@ enum class UdfValueType : std::uint8_t {
   Memo = 9,  // only while a body is compiled
   Logical = 0x41,
 };
+
+// The kind of a parameter whose previous value the body reads: the caller must pass a field.
+constexpr std::uint8_t kPreviousParameterBit = 0x20;
 
 // Bits of a function's result word besides its value type and dependence bits.
 constexpr TypeWord kUdfKeptBit = TypeBit::LinkField;  // the file's own, kept through compiling
@@ -54,11 +56,38 @@ struct UdfRecord {
   bool HasCode() const { return !code.empty(); }
 };
 
+// Why a declaration is refused.
+enum class DeclarationError {
+  None = 0,
+  NameTaken = 1,  // also by an abbreviation of another function's name
+  NoParameterList = 2,
+  BadParameterName = 3,
+  NoClosingParenthesis = 4,
+  BadName = 5,
+  DuplicateParameter = 6,
+  EmptyParameter = 8,
+  AbbreviationTaken = 9,  // the first four letters name another function
+};
+
+// A declaration such as NAME(N_COUNT, C_TEXT), and the parameters it declares as the fields that
+// the body refers to. A parameter's field index is its position.
+struct UdfDeclaration {
+  DeclarationError error = DeclarationError::None;
+  int errorPosition = 0;
+  std::string name;
+  std::basic_string<std::uint8_t> arguments;
+  FieldList parameters;
+};
+
 class UdfLibrary {
  public:
-  // Reads zdk.udf from the link directory unless it is unchanged since the last time. A missing
+  // Reads zdk.udf from the link directory unless it is unchanged since it was read last. A missing
   // file is no error: there are no functions.
   UdfFileResult LoadUdfLibrary(const Settings& settings);
+
+  // `ownNumber` is the number of the function declared, so that its own name does not count as
+  // taken.
+  UdfDeclaration ParseUdfDeclaration(std::string_view declaration, int ownNumber) const;
 
   // In the order of their creation.
   const std::list<UdfRecord>& Records() const { return records_; }
@@ -71,8 +100,10 @@ class UdfLibrary {
   void Clear() { records_.clear(); }
 
  private:
+  class Reader;
+
   std::list<UdfRecord> records_;
-  std::time_t loadedStamp_ = 0;
+  std::int64_t loadedStamp_ = 0;
 };
 
 }  // namespace zdk

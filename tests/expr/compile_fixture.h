@@ -35,6 +35,14 @@ struct Code {
     CodeWriter(bytes).WithOperand(Opcode::PreviousField, index);
     return *this;
   }
+  Code& Parameter(int number) {
+    CodeWriter(bytes).WithOperand(Opcode::Parameter, number);
+    return *this;
+  }
+  Code& PreviousParameter(int number) {
+    CodeWriter(bytes).WithOperand(Opcode::PreviousParameter, number);
+    return *this;
+  }
   Code& Text(std::string_view text) {
     CodeWriter(bytes).String(text);
     return *this;
