@@ -1,5 +1,6 @@
 #include "expr/compiler.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -93,6 +94,12 @@ struct StackItem {
 };
 
 enum class Step { None, Applied, Accepted, Failed };
+
+// The declared kind of argument `n`, counted from 1. A list too short for it takes anything but a
+// table, so that a damaged list cannot be read past its end.
+std::uint8_t KindAt(ArgumentTypeList arguments, std::size_t n) {
+  return n < arguments.size() ? arguments[n] : static_cast<std::uint8_t>(ArgumentKind::Any);
+}
 
 // A called function as the argument rules see it.
 struct Callee {
@@ -479,7 +486,8 @@ CompileError Compiler::CheckArgument(StackItem& group, std::uint8_t& operand, bo
   if (countByte & kOptionalArgument) {
     const int groupSize = 256 - countByte;
     const int position = (n - 1) % groupSize;
-    const std::uint8_t kind = callee.arguments[1 + position % (std::ssize(callee.arguments) - 1)];
+    const std::uint8_t kind = KindAt(
+        callee.arguments, 1 + position % std::max<std::size_t>(callee.arguments.size() - 1, 1));
     if (masked == Code(OperandClass::Omitted)) return CompileError::ArgumentMissing;
     if (!MatchKind(group, operand, kind)) return CompileError::ArgumentKind;
     if (position < kRememberedClasses) {
@@ -495,7 +503,7 @@ CompileError Compiler::CheckArgument(StackItem& group, std::uint8_t& operand, bo
   }
 
   if (n > countByte) return CompileError::TooManyArguments;
-  return CheckFixedArgument(group, operand, callee.arguments[n]);
+  return CheckFixedArgument(group, operand, KindAt(callee.arguments, n));
 }
 
 CompileError Compiler::CheckFixedArgument(StackItem& group, std::uint8_t& operand,
@@ -587,7 +595,9 @@ CompileError Compiler::CompleteCall(StackItem& group, std::uint8_t operand, cons
   }
   if (n > countByte) return CompileError::TooManyArguments;
   for (int missing = n + 1; missing <= countByte; ++missing) {
-    if (!(callee.arguments[missing] & kOptionalArgument)) return CompileError::ArgumentMissing;
+    if (!(KindAt(callee.arguments, missing) & kOptionalArgument)) {
+      return CompileError::ArgumentMissing;
+    }
     Emit(Opcode::Omitted);
   }
   group.count = countByte;

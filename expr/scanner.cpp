@@ -41,6 +41,7 @@ ScannedToken Scanner::Next(bool ambiguityCheck) {
   } else {
     Word(token, ambiguityCheck);
   }
+  token.end = position_;
   if (token.token != Token::Error && token.token != Token::AmbiguousField) SkipBlanksAt();
   return token;
 }

@@ -18,6 +18,7 @@ constexpr char kProtectedBlank = '\xB7';
 struct ScannedToken {
   Token token = Token::EndOfText;
   std::size_t start = 0;  // where the token begins in the prepared text
+  std::size_t end = 0;    // and where it ends, before the blanks after it
   int value = 0;          // field index, slot or function number
   int pointCount = 0;     // of a number: the characters from its point to its end, the point too
   double number = 0;

@@ -130,6 +130,7 @@ TEST_F(Compiler, CallsCompleteTheirArguments) {
       {"SUBSTR(NAME, 2)", Code().Field(kName).Number(2).Op(Omitted).Call(Slot::SUBSTR, 3).End()},
       {"STR(QTY,,2)", Code().Field(kQuantity).Op(Omitted).Number(2).Call(Slot::STR, 3).End()},
       {"DATE()", Code().Op(Omitted).Call(Slot::DATE, 1).End()},
+      {"DTOC(SHIPPED,)", Code().Field(kShipped).Op(Omitted).Call(Slot::DTOC, 2).End()},
       {"PAGENO() + 1", Code().Op(Omitted).Call(Slot::PAGENO, 1).Number(1).Op(Plus).End()},
       {"ISALPHA(NAME)", Code().Field(kName).Call(Slot::ISALPHA, 1, true).End()},
       {"INLIST(QTY, 1, 2)", Code()
@@ -216,6 +217,7 @@ TEST_F(CompilerErrors, ArgumentCounts) {
       {"UPPER(NAME, 1)", CompileError::TooManyArguments, 12},
       {"DATE(1)", CompileError::TooManyArguments, 5},
       {"SUBSTR(NAME)", CompileError::ArgumentMissing, 11},
+      {"UPPER()", CompileError::ArgumentMissing, 6},
       {"SUBSTR(, 1)", CompileError::ArgumentMissing, 7},
       {"CASE(QTY, 1, 'a')", CompileError::CaseArguments, 13},
       {"CASE(QTY, 1)", CompileError::CaseArguments, 10},

@@ -181,6 +181,11 @@ TEST_F(UdfFile, TheTypePassFollowsCallsIntoTheirBodies) {
   Function("DOUBLE", "DOUBLE(N_X)", "X * 2");
   // Calls itself without end: the pass stops entering it after 128 calls.
   Function("DEEP", "DEEP(N_X)", "IIF(X > 1, DEEP(X - 1), X)");
+  // Each call holds fifteen operands while it waits for the next: the type stack overflows
+  // before the calls reach 128, and the field is shown as any number is.
+  std::string heavy = "HEAVY(X)";
+  for (int i = 0; i < 15; ++i) heavy = "X+(" + heavy + ")";
+  Function("HEAVY", "HEAVY(N_X)", heavy);
   ASSERT_EQ(Load(), UdfFileResult::Ok);
   struct Shown {
     std::string_view formula;
@@ -188,7 +193,8 @@ TEST_F(UdfFile, TheTypePassFollowsCallsIntoTheirBodies) {
     int decimals;
   };
   // AMOUNT has 8 digits and 2 decimals, QTY 5 digits.
-  for (const Shown& each : {Shown{"DOUBLE(AMOUNT)", 11, 2}, Shown{"DEEP(QTY)", 5, 0}}) {
+  for (const Shown& each :
+       {Shown{"DOUBLE(AMOUNT)", 11, 2}, Shown{"DEEP(QTY)", 5, 0}, Shown{"HEAVY(AMOUNT)", 1, 0}}) {
     FieldRecord& field = AddCalculated("F", each.formula);
     const CompileResult result = Compile(field.formula, &field);
     ASSERT_TRUE(result) << each.formula;
