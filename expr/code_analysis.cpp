@@ -25,9 +25,12 @@ constexpr TypeWord kUdfDependenceBits{TypeBit::UsesPrevious, TypeBit::AfterTotal
                                       TypeBit::UsesRecordNumber, TypeBit::UsesPageNumber};
 constexpr TypeWord kUdfPageBits{TypeBit::UsesRecordNumber, TypeBit::UsesPageNumber};
 
+// Of a function's result type: the result is logical.
+constexpr std::uint8_t kLogicalTypeBit = 0x40;
+
 // The type word of a function's result type byte.
 TypeWord TypeOfResult(std::uint8_t result) {
-  if (result & 0x40) return TypeBit::Logical;
+  if (result & kLogicalTypeBit) return TypeBit::Logical;
   switch (result) {
     case static_cast<std::uint8_t>(UdfValueType::Number):
       return TypeBit::Number;

@@ -28,7 +28,7 @@ constexpr int kMaxIifDepth = 100;
 
 // The type pass shares the interpreter's value stack, below its two text work buffers.
 constexpr std::size_t kTypeStackBytes = kEvaluationBlockSize - 2 * kMaxTextLength - 2;
-constexpr std::size_t kTypeDescriptorBytes = 18;
+constexpr std::size_t kTypeDescriptorBytes = 18;  // as the block counts one descriptor
 constexpr std::size_t kTypeStackLimit = kTypeStackBytes / kTypeDescriptorBytes;
 
 // Calls of user-defined functions open at once, and their arguments all together.

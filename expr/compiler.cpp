@@ -78,6 +78,9 @@ constexpr bool IsOperand(std::uint8_t code) {
   }
 }
 
+// Of a function's result type: the result is logical.
+constexpr std::uint8_t kLogicalTypeBit = 0x40;
+
 // Of a text class: the text is an empty literal.
 constexpr std::uint8_t kEmptyLiteralBit = 0x40;
 
@@ -455,8 +458,8 @@ std::uint8_t Compiler::ResultClass(const StackItem& group, const Callee& callee)
     case static_cast<std::uint8_t>(UdfValueType::Memo):
       return Code(OperandClass::Memo);
     default:
-      return callee.resultType & static_cast<std::uint8_t>(0x40) ? Code(OperandClass::Logical)
-                                                                 : Code(OperandClass::Number);
+      return callee.resultType & kLogicalTypeBit ? Code(OperandClass::Logical)
+                                                 : Code(OperandClass::Number);
   }
 }
 
