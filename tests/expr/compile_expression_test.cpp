@@ -132,12 +132,59 @@ TEST_F(CompileExpressionTest, QueryMustBeTheWholeFormula) {
   EXPECT_EQ(Compile(criteria.formula, &criteria).error, CompileError::QueryFieldUsed);
 }
 
-TEST_F(CompileExpressionTest, SqlExpressionsNeedADataSourceThatComputesThem) {
+// A data source that answers every probe as it is told, and remembers what it was asked.
+class ProbedSource final : public SqlSource {
+ public:
+  bool HasUserSql() const override { return userSql; }
+  bool ProbeSqlExpression(std::string_view text, FieldRecord& field, ProbeMode mode,
+                          bool fatal) override {
+    probed = text;
+    probeMode = mode;
+    EXPECT_FALSE(fatal);
+    field.displayWidth = 17;
+    return accepts;
+  }
+  bool ComputesField(const FieldRecord&) const override { return false; }
+
+  bool userSql = false;
+  bool accepts = true;
+  std::string probed;
+  ProbeMode probeMode = ProbeMode::CheckType;
+};
+
+TEST_F(CompileExpressionTest, SqlExpressionsAreProbedAtTheDataSource) {
+  ProbedSource source;
+  const FormulaScope withSource{report, functions, &source};
   FieldRecord& field = AddCalculated("SQLF", "SQLEXP('a + b')");
-  EXPECT_TRUE(Compile(field.formula, &field));
+  field.displayWidth = 5;
+
+  // A new field takes the width that the data source gives it; a loaded one keeps its own.
+  ASSERT_TRUE(CompileExpression(withSource, field.formula, &field, CompileMode::NewText));
+  EXPECT_EQ(source.probed, "a + b");
+  EXPECT_EQ(source.probeMode, ProbeMode::SetType);
+  EXPECT_EQ(field.displayWidth, 17);
   EXPECT_TRUE(field.optionWord.HasAll({OptionBit::FromDataSource, OptionBit::DependsOnSql}));
-  EXPECT_EQ(Compile("SQLEXP('a') + 1", &field).error, CompileError::Syntax);
-  EXPECT_EQ(Compile("SQLEXP('a') + 1", &field).position, 1);
+  field.displayWidth = 5;
+  ASSERT_TRUE(CompileExpression(withSource, field.formula, &field, CompileMode::Loaded));
+  EXPECT_EQ(source.probeMode, ProbeMode::CheckType);
+  EXPECT_EQ(field.displayWidth, 5);
+
+  struct Refusal {
+    std::string_view formula;
+    bool accepts;
+    bool userSql;
+    CompileError error;
+  };
+  for (const Refusal& each : {Refusal{"SQLEXP('a') + 1", true, false, CompileError::Syntax},
+                              Refusal{"SQLEXP('a')", false, false, CompileError::Syntax},
+                              Refusal{"SQLEXP('a')", true, true, CompileError::SqlWithUserSql}}) {
+    source.accepts = each.accepts;
+    source.userSql = each.userSql;
+    const CompileResult result =
+        CompileExpression(withSource, each.formula, &field, CompileMode::Loaded);
+    EXPECT_EQ(static_cast<int>(result.error), static_cast<int>(each.error)) << each.formula;
+    EXPECT_EQ(result.position, 1) << each.formula;
+  }
 }
 
 TEST(LookupFieldName, FindsPlainAndQualifiedNames) {

@@ -141,6 +141,9 @@ TEST_F(UdfFile, RecordsThatDoNotFitAreDropped) {
   Function("TEXTY", "TEXTY(N_X)", "'a'");
   Function("SUBS", "SUBS(C_A)", "A");
   Function("UNSURE", "UNSURE(N_X)", "X +");
+  // Neither the criteria nor the data source can serve a function.
+  Function("ASKS", "ASKS()", "QUERY()", {});
+  Function("SQL", "SQL()", "SQLEXP('1')");
   ASSERT_EQ(Load(), UdfFileResult::Ok);
   EXPECT_TRUE(Named("GOOD"));
   EXPECT_EQ(Named("GOOD")->arguments, Bytes({1, 6}));
@@ -148,7 +151,7 @@ TEST_F(UdfFile, RecordsThatDoNotFitAreDropped) {
   EXPECT_EQ(Compile("GOOD(1)").error, CompileError::TooManyArguments);
   // A body that does not compile, or not to the declared type, is kept without code in the last
   // try; a declaration that does not fit drops the function.
-  for (std::string_view name : {"UNSURE", "TEXTY"}) {
+  for (std::string_view name : {"UNSURE", "TEXTY", "ASKS", "SQL"}) {
     ASSERT_TRUE(Named(name)) << name;
     EXPECT_FALSE(Named(name)->HasCode()) << name;
   }
