@@ -258,9 +258,7 @@ bool UdfLibrary::Reader::Define(UdfRecord& record, const Items& items, bool last
     return false;
   }
   record.arguments = declaration.arguments;
-  record.argumentCount = record.arguments[1] == static_cast<std::uint8_t>(ArgumentKind::None)
-                             ? 0
-                             : record.arguments[0];
+  record.argumentCount = record.arguments[0];
   record.body = body;
 
   CompileContext context{.fields = declaration.parameters,

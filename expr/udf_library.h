@@ -43,8 +43,8 @@ struct UdfRecord {
   int number = 0;  // what a call's code names it by
   TypeWord resultWord;
   UdfValueType valueType = UdfValueType::Text;
-  int argumentCount = 0;
-  int fileWord = -1;  // the record's own word in the file; -1 when it has none
+  int argumentCount = 0;  // at least 1: a function without parameters takes one omitted
+  int fileWord = -1;      // the record's own word in the file; -1 when it has none
   std::string name;
   std::string declaration;
   // A count byte, then a kind for each parameter. Without parameters: count 1 and kind None.
