@@ -186,8 +186,9 @@ TEST_F(UdfFile, TheTypePassFollowsCallsIntoTheirBodies) {
   Function("DEEP", "DEEP(N_X)", "IIF(X > 1, DEEP(X - 1), X)");
   // Each call holds fifteen operands while it waits for the next: the type stack overflows
   // before the calls reach 128, and the field is shown as any number is.
-  std::string heavy = "HEAVY(X)";
-  for (int i = 0; i < 15; ++i) heavy = "X+(" + heavy + ")";
+  std::string heavy;
+  for (int i = 0; i < 15; ++i) heavy += "X+(";
+  heavy += "HEAVY(X)" + std::string(15, ')');
   Function("HEAVY", "HEAVY(N_X)", heavy);
   ASSERT_EQ(Load(), UdfFileResult::Ok);
   struct Shown {
