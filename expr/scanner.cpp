@@ -30,6 +30,7 @@ ScannedToken Scanner::Next(bool ambiguityCheck) {
 
   const char character = text_[position_];
   if (Operator(token)) {
+    // One or two characters, and nothing to look up.
   } else if (character == kKeywordMark) {
     DelimitedKeyword(token);
   } else if (character == '{') {

@@ -12,7 +12,7 @@
 namespace zdk::testing {
 namespace {
 
-class Robustness : public CompileFixture {
+class CompileRobustness : public CompileFixture {
  protected:
   void CompileAndWalk(const std::string& text) {
     FieldRecord& field = report.fields[formulaField_];
@@ -45,7 +45,7 @@ class Robustness : public CompileFixture {
   int formulaField_ = AddCalculated("SELF", "").index;
 };
 
-TEST_F(Robustness, RandomTextsNeverOverrun) {
+TEST_F(CompileRobustness, RandomTextsNeverOverrun) {
   std::mt19937 random(20261229);
   // Mostly the characters that formulas are made of, so that the compiler gets past the scanner.
   const std::string alphabet = "+-*/^%(),=#<>$!{}[]'\"\\. .AND.NOT0123456789QTYNAMEIIFCASEINLIST";
@@ -62,7 +62,7 @@ TEST_F(Robustness, RandomTextsNeverOverrun) {
   }
 }
 
-TEST_F(Robustness, EveryStartOfAGoodFormulaIsSafe) {
+TEST_F(CompileRobustness, EveryStartOfAGoodFormulaIsSafe) {
   const std::string formulas[] = {
       "IIF(PAID, IIF(QTY > 1, NOTES, ''), NOTES)",
       "CASE(QTY, 1, 'one', 2, 'two', 'many') + SUBSTR(NAME, 2) - ORDERS.CITY",
@@ -77,7 +77,7 @@ TEST_F(Robustness, EveryStartOfAGoodFormulaIsSafe) {
   }
 }
 
-TEST_F(Robustness, DeepNestingIsRefusedOrCompiled) {
+TEST_F(CompileRobustness, DeepNestingIsRefusedOrCompiled) {
   for (const char* open : {"(", "-", "IIF(PAID,1,", "UPPER(", "NOT "}) {
     std::string text;
     while (text.size() < kMaxFormulaLength) text += open;
