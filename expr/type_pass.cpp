@@ -459,8 +459,7 @@ TypeEnvironment EnvironmentOf(const Report& report) {
   const std::string_view name =
       report.job.reportName.empty() ? LoadMessageText(Message::Untitled) : report.job.reportName;
   constexpr int kFunctionFileName = 7;  // the length of "zdk.udf"
-  return {.logicalWidth = static_cast<int>(
-              std::max(report.formats.trueText.size(), report.formats.falseText.size())),
+  return {.logicalWidth = report.formats.LogicalTextWidth(),
           .dayNameWidth = firstCode(Message::LongestDayName),
           .monthNameWidth = firstCode(Message::LongestMonthName),
           .libraryPathLength = static_cast<int>(report.job.paths.library.size()),

@@ -187,6 +187,21 @@ TEST_F(CompileExpressionTest, SqlExpressionsAreProbedAtTheDataSource) {
   }
 }
 
+TEST_F(CompileExpressionTest, RoomForNamesWrittenInFull) {
+  AddCalculated("MARGIN", "1");
+  struct Growth {
+    std::string_view formula;
+    int names;
+  };
+  // A plain name may get an alias of eight and a point; a short alias may grow to eight; a name
+  // of the report's own may grow to ten.
+  for (const Growth& each :
+       {Growth{"QTY", 9}, Growth{"QTY + QTY", 18}, Growth{"ORDERS.CITY", 2},
+        Growth{"CUSTOMER.CITY", 0}, Growth{"MARGIN", 9 + 4}, Growth{"QTY +", 0}}) {
+    EXPECT_EQ(Compile(each.formula).nameGrowth, each.names) << each.formula;
+  }
+}
+
 TEST(LookupFieldName, FindsPlainAndQualifiedNames) {
   Settings settings;
   Job job;
