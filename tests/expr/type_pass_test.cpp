@@ -113,6 +113,14 @@ TEST_F(TypePass, KeepingTheFormatChangesOnlyTheDeclaredWidth) {
   EXPECT_EQ(field.declaredWidth, 5);
 }
 
+TEST(TypeHandlers, EveryBuiltInFunctionHasOne) {
+  // A call without a handler would leave its field with the defaults of its type.
+  for (std::size_t slot = 0; slot < kBuiltinFunctions.size(); ++slot) {
+    EXPECT_EQ(kBuiltinFunctions[slot].InUse(), kTypeHandlers[slot] != nullptr)
+        << kBuiltinFunctions[slot].name << " in slot " << slot;
+  }
+}
+
 TEST(NumberFormats, MergeByOperator) {
   struct MergeCase {
     Opcode op;
