@@ -74,7 +74,7 @@ double ParseNumber(std::string_view text) {
       magnitude += static_cast<std::int64_t>(leadingDigits);
     } else {
       const std::size_t point = text.find('.');
-      const std::size_t firstSignificant = text.find_first_not_of("0", point + 1);
+      const std::size_t firstSignificant = text.find_first_not_of('0', point + 1);
       magnitude -= static_cast<std::int64_t>(firstSignificant - point - 1);
     }
     number = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;

@@ -56,7 +56,7 @@ struct BuiltinFunction {
 
 // The slots that code tests for by number.
 enum class BuiltinSlot : int {
-#define BUILTIN(slot, name, id, result, arguments) name = slot,
+#define BUILTIN(slot, name, id, result, arguments) name = (slot),
 #include "expr/builtins/builtin_functions.def"
 #undef BUILTIN
 };
@@ -69,9 +69,9 @@ inline constexpr std::uint8_t kArguments[] = {bytes...};
 inline constexpr std::array<BuiltinFunction, kBuiltinSlots> kBuiltinFunctions = [] {
   std::array<BuiltinFunction, kBuiltinSlots> table{};
 #define BUILTIN(slot, function, number, resultType, list)                            \
-  table[slot] = {                                                                    \
+  table[(slot)] = {                                                                  \
       .name = #function,                                                             \
-      .id = number,                                                                  \
+      .id = (number),                                                                \
       .result = BuiltinResult::resultType,                                           \
       .arguments = ArgumentTypeList(builtin_detail::kArguments<BUILTIN_UNPACK list>, \
                                     sizeof builtin_detail::kArguments<BUILTIN_UNPACK list>)};

@@ -5,7 +5,7 @@
 namespace zdk {
 
 enum class Message {
-#define MESSAGE(name, number, text) name = number,
+#define MESSAGE(name, number, text) name = (number),
 #include "resources/messages.def"
 #undef MESSAGE
 };
