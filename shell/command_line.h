@@ -55,9 +55,8 @@ struct CommandLine {
   bool silentWithoutRecords = false;  // /H
 };
 
-// `arguments[0]` is the program. Every refused switch is a fatal message, given before the status
-// file exists, so nothing records it. False, after saying why, when the run cannot start: host mode
-// without /HS.
+// `arguments[0]` is the program. Every refused switch is a fatal message. False, after saying why,
+// when the run cannot start: host mode without /HS.
 bool ParseCommandLine(std::span<const std::string_view> arguments, CommandLine& commandLine);
 
 // The logins of the reports' connections and of the control table's.

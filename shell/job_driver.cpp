@@ -23,7 +23,7 @@ namespace {
 // While it lives, the recorder hears of every fatal message.
 class ListenerScope {
  public:
-  explicit ListenerScope(RunRecorder& recorder)
+  explicit ListenerScope(FailureListener& recorder)
       : channel_(MessageChannel::Current()),
         previous_(std::exchange(channel_.listener, &recorder)) {}
   ListenerScope(const ListenerScope&) = delete;
@@ -238,7 +238,31 @@ class JobDriver {
   bool firstJob_ = true;
 };
 
+// Records the first failure that the command line gives.
+class CommandLineRecorder final : public FailureListener {
+ public:
+  CommandLineRecorder(const CommandLine& line, const Settings& settings)
+      : line_(line), settings_(settings) {}
+
+  bool OnFailure(ResultLetter letter, std::string_view text, Severity /*severity*/) override {
+    if (line_.host) return false;
+    RunRecorder recorder(StatusFilePath(line_, settings_.startDirectory), nullptr, false);
+    recorder.CreateStatusFile();
+    return recorder.RecordFailure(letter, text);
+  }
+
+ private:
+  const CommandLine& line_;
+  const Settings& settings_;
+};
+
 }  // namespace
+
+bool ParseAndRecordCommandLine(std::span<const std::string_view> arguments, Runtime& runtime) {
+  CommandLineRecorder recorder(runtime.commandLine, runtime.settings);
+  const ListenerScope listening(recorder);
+  return ParseCommandLine(arguments, runtime.commandLine);
+}
 
 void RunJobs(Runtime& runtime) {
   const CommandLine& line = runtime.commandLine;

@@ -17,6 +17,11 @@ namespace zdk {
 // What the host hears for the runtime's window, which nobody can see or send to.
 constexpr std::string_view kNoWindowText = "0";
 
+// ParseCommandLine, with a refused switch recorded in the status file that the switches read so
+// far name (or the usual one), as a failure of the job to come would be. A run for a host records
+// nothing yet: the host is not reached before the command line is accepted.
+bool ParseAndRecordCommandLine(std::span<const std::string_view> arguments, Runtime& runtime);
+
 void RunJobs(Runtime& runtime);
 
 }  // namespace zdk

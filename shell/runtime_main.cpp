@@ -23,7 +23,10 @@ int RuntimeMain(std::span<char*> arguments) {
     InitRuntime();
     runtime.settings = LoadRuntimeSettings();
     // A command line that cannot start a run has said why.
-    if (!ParseCommandLine(views, runtime.commandLine)) throw RunEnded{.unrecorded = true};
+    if (!ParseAndRecordCommandLine(views, runtime)) throw RunEnded{.unrecorded = true};
+    // A file that cannot be read leaves its functions unknown, which the formulas that call them
+    // then say.
+    runtime.functions.LoadUdfLibrary(runtime.settings);
     RunJobs(runtime);
   });
 }

@@ -83,6 +83,18 @@ TEST_F(ZdkrunStart, RecordsAMissingControlFileInTheStatusFile) {
   EXPECT_THAT(status, HasSubstr("RO_EMSG=Cannot find the control file or list not-there.ini.\r\n"));
 }
 
+TEST_F(ZdkrunStart, RecordsARefusedSwitchWhereTheSwitchesSoFarSendTheStatus) {
+  const std::string statusPath = installation.Work() + "/run.out";
+  const test::ProgramResult result =
+      installation.Run({"/O" + statusPath, "/TTjob.ini", "/TTother.ini"});
+  EXPECT_EQ(result.exitCode, 0);
+  const std::string status = test::ReadTextFile(statusPath).value_or("no status file");
+  EXPECT_THAT(status, HasSubstr("RO_ECODE=J\r\n"));
+  EXPECT_THAT(status, HasSubstr("RO_EMSG=" + result.standardError.substr(
+                                                 0, result.standardError.size() - 1)));
+  EXPECT_FALSE(fs::exists(installation.Work() + "/zdkrun.out"));
+}
+
 TEST_F(ZdkrunStart, WorksOffscreenWhenTheDisplayCannotBeReached) {
   for (const std::string display : {"DISPLAY=:4242", "WAYLAND_DISPLAY=no-such-compositor"}) {
     const test::ProgramResult result =
