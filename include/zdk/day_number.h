@@ -29,8 +29,10 @@ constexpr bool IsLeapYear(int year) {
   return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
+// 0 for a month that does not exist.
 constexpr int MonthLength(int month, int year) {
   constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
   return month == 2 && IsLeapYear(year) ? 29 : kLengths[month - 1];
 }
 
@@ -48,17 +50,21 @@ constexpr std::optional<DayNumber> DateToDayNumber(CalendarDate date) {
   return year * 365 + year / 4 - year / 100 + year / 400 + (153 * month + 2) / 5 + date.day - 1;
 }
 
-// `number` must be a calendar day.
+// Meant for calendar days, and defined for every number: one outside the calendar gives a date of
+// the same calendar run on, with every member in its range.
 constexpr CalendarDate DayNumberToDate(DayNumber number) {
-  constexpr int kDaysIn400Years = 146097;
-  const int dayOfEra = number % kDaysIn400Years;
+  constexpr std::int64_t kDaysIn400Years = 146097;
+  const std::int64_t day = number;
+  const std::int64_t era = (day >= 0 ? day : day - (kDaysIn400Years - 1)) / kDaysIn400Years;
+  const int dayOfEra = static_cast<int>(day - era * kDaysIn400Years);
   const int year = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
   const int dayOfYear = dayOfEra - (year * 365 + year / 4 - year / 100);
-  const int month = (5 * dayOfYear + 2) / 153;
-  return {.year = kFirstYear + number / kDaysIn400Years * 400 + year + (month >= 10),
+  const int month = (5 * dayOfYear + 2) / 153;                  // 0 is March
+  const int weekday = static_cast<int>((day % 7 + 7 + 3) % 7);  // day 0 was a Wednesday
+  return {.year = static_cast<int>(kFirstYear + era * 400 + year + (month >= 10)),
           .month = (month + 2) % 12 + 1,
           .day = dayOfYear - (153 * month + 2) / 5 + 1,
-          .weekday = (number + 3) % 7};
+          .weekday = weekday};
 }
 
 }  // namespace zdk

@@ -224,8 +224,6 @@ char16_t AnsiToUnicode(char character) { return ToUnicode(kAnsiHigh, character);
 char16_t OemToUnicode(char character) { return ToUnicode(kOemHigh, character); }
 
 char UnicodeToAnsi(char32_t character) {
-  // The unassigned places hold C1 controls, which are no characters of ANSI.
-  if (character >= 0x80 && character <= 0x9F) return '?';
   const int found = FromUnicode(kAnsiHigh, character);
   return static_cast<char>(found >= 0 ? found : '?');
 }

@@ -44,6 +44,9 @@ class File {
   [[nodiscard]] bool Close();
 
  private:
+  // A file for what open() returned; a failure takes its reason from errno.
+  static File FromDescriptor(int descriptor);
+
   int descriptor_ = -1;
   FileError openError_ = FileError::None;
 };

@@ -56,7 +56,8 @@ std::string Unixify(std::string_view path) {
   return result;
 }
 
-// Removes "." and resolves ".." without asking the file system; `path` is absolute.
+// Removes "." and empty parts and resolves "..", without asking the file system; `path` is
+// absolute.
 std::string Normalize(const std::string& path) {
   std::vector<std::string_view> parts;
   std::string_view rest = path;
@@ -145,9 +146,9 @@ std::string NativePath(std::string_view path) {
 }
 
 std::string FullPath(std::string_view path) {
-  const std::string native = NativePath(path);
-  if (native.empty()) return CurrentDirectory();
-  return Normalize(native[0] == '/' ? native : CurrentDirectory() + native);
+  // ".." is taken by name, as it is written, before anything is looked up.
+  const std::string unix = Unixify(path);
+  return NativePath(Normalize(unix.starts_with('/') ? unix : CurrentDirectory() + unix));
 }
 
 std::string CurrentDirectory() {
