@@ -12,6 +12,7 @@ constexpr std::int64_t kNanosecondsPerMillisecond = 1000000;
 tm LocalTime(std::int64_t time) {
   const time_t seconds = static_cast<time_t>(time);
   tm local{};
+  tzset();  // the zone may have changed since the last call
   localtime_r(&seconds, &local);
   return local;
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -121,11 +122,11 @@ Profile Profile::Read(std::string_view path) {
   std::optional<std::string> section;  // none before the first header, and none for a repeated one
   for (const std::string_view line : SplitLines(*text)) {
     if (const auto name = SectionName(line)) {
-      section = std::string(*name);
-      for (const std::string& earlier : seen) {
-        if (EqualNoCase(earlier, *section)) section.reset();
-      }
-      if (section) seen.push_back(*section);
+      const bool repeated = std::any_of(seen.begin(), seen.end(), [&](const std::string& earlier) {
+        return EqualNoCase(earlier, *name);
+      });
+      section.reset();
+      if (!repeated) section = seen.emplace_back(*name);
     } else if (const auto key = KeyName(line); key && section) {
       profile.lines_.push_back(
           {*section, {std::string(*key), std::string(line.substr(line.find('=') + 1))}});
