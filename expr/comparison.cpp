@@ -84,9 +84,7 @@ int CompareDates(DayNumber first, DayNumber second) {
     if (wanted == PartialDate::kAny) return 0;
     return Sign(own - (wanted == PartialDate::kCurrent ? current : wanted));
   };
-  int year = parts.year;
-  if (year >= 0 && year < kFirstYear) year += kFirstYear;
-  if (const int sign = comparePart(date.year, year, today.year)) return sign;
+  if (const int sign = comparePart(date.year, parts.year, today.year)) return sign;
   if (const int sign = comparePart(date.month, parts.month, today.month)) return sign;
   return comparePart(date.day, parts.day, today.day);
 }
