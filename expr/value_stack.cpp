@@ -277,7 +277,7 @@ void ValueStack::PushText(std::string_view text) {
   const std::size_t valueBytes = text.size() + 1 + kLengthBytes;
   if (!Reserve(valueBytes)) return;
   // The source may lie in the stack itself, just above the top.
-  std::memmove(&bytes_[top_], text.data(), text.size());
+  if (!text.empty()) std::memmove(&bytes_[top_], text.data(), text.size());
   bytes_[top_ + text.size()] = 0;
   Write(top_ + text.size() + 1, static_cast<std::uint16_t>(text.size() + 1));
   Finish(valueBytes, EntryType::Text, pending);

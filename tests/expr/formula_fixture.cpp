@@ -155,8 +155,10 @@ void FormulaTest::ExpectDates(const std::vector<DateCase>& cases) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Outcome outcome = Evaluate(cases[i].code, ValueType::Date);
     EXPECT_EQ(outcome.result, EvaluationResult::Ok) << "case " << i;
-    EXPECT_EQ(outcome.bits != 0, cases[i].error) << "case " << i;
-    if (!cases[i].error) {
+    // The invalid date is outside the calendar, so it is written as a value with the error bit.
+    const bool error = cases[i].error || cases[i].expected == kInvalidDate;
+    EXPECT_EQ(outcome.bits != 0, error) << "case " << i << ": " << DateText(outcome.value.date);
+    if (!error) {
       EXPECT_EQ(outcome.value.date, cases[i].expected)
           << "case " << i << ": " << DateText(outcome.value.date) << " instead of "
           << DateText(cases[i].expected);

@@ -197,7 +197,8 @@ TEST_F(TextFunctions, SpellnumWritesTheWholePartInWords) {
                 "One hundred twenty-three billion four hundred fifty-six million seven hundred "
                 "eighty-nine thousand twelve"},
                {Call("SPELLNUM", {Num(1e20)}), "One hundred quintillion"},
-               {Call("SPELLNUM", {Num(1e21)}), std::string(8000, '*'), true}});
+               // Too large to spell: no value, with the error bit.
+               {Call("SPELLNUM", {Num(1e21)}), "", true}});
 }
 
 }  // namespace
