@@ -112,6 +112,9 @@ TEST_F(Interpreting, MemosAreHandedOnAndTestedByTheirText) {
   EXPECT_EQ(EvaluateCode(empty, ValueType::Memo).value.memo, nullptr);
   ExpectTexts({{Iif(FieldAt(0), Str("yes"), Str("no")), "yes"},
                {Iif(FieldAt(1), Str("yes"), Str("no")), "no"}});
+  // The memo of a previous value is handed on as such.
+  EXPECT_EQ(Evaluate(PreviousAt(0), ValueType::Memo).value.memo, memo.current.value.memo);
+  EXPECT_TRUE(interpreter->ResultIsPreviousMemo());
   ExpectNumbers({{Binary(Opcode::Equal, FieldAt(0), Str("some text  ")), 1},
                  {Binary(Opcode::Equal, FieldAt(0), Str("some")), 0},
                  {Binary(Opcode::Equal, Str("some text"), FieldAt(0)), 1}});
