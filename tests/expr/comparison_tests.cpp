@@ -102,14 +102,10 @@ TEST_F(Comparisons, MemoPatternsMatchWholeTextsOrWithWildcards) {
   const Collation& collation = settings.collation;
   EXPECT_TRUE(MatchFieldPattern(collation, "", "", false));
   EXPECT_FALSE(MatchFieldPattern(collation, "", "x", true));
-  EXPECT_TRUE(MatchFieldPattern(collation, "a b",
-                                "a\xB7"
-                                "b",
-                                false) ||
-              MatchFieldPattern(collation,
-                                "a\xB7"
-                                "b",
-                                "a b", false));
+  const std::string hardBlank =
+      "a\xB7"
+      "b";
+  EXPECT_TRUE(MatchFieldPattern(collation, hardBlank, "a b", true));
   EXPECT_TRUE(MatchFieldPattern(collation, "a?c", "abc", true));
   EXPECT_TRUE(MatchFieldPattern(collation, "a\\?c", "a?c", true));
   EXPECT_FALSE(MatchFieldPattern(collation, "a\\?c", "abc", true));
