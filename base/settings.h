@@ -21,9 +21,10 @@ struct FormatSettings {
   std::string falseText = "F";
   std::string longDateFormat = "MMMM d, yyyy";
   std::string shortDateFormat = "M/D/Y";
-  std::uint8_t negativeFormat = 0;
-  std::uint8_t formatByte3 = 0;  // the date order of a character-cell report
+  std::uint8_t negativeFormat = 0;  // as "iNegCurr"
+  std::uint8_t formatByte3 = 0;     // the date order of a character-cell report
 
+  // The longer of the two texts for logical values.
   int LogicalTextWidth() const;
 };
 
@@ -60,7 +61,7 @@ struct Settings {
   bool asciiEditor = true;
   int sortPoolSize = 60000;
   bool previewWindowColour = false;
-  int libraryRevision = 2;
+  int libraryRevision = 2;  // of the database library's settings, from ZOVAR.INI
 
   MeasureSystem measureSystem = MeasureSystem::Inch;
   FormatSettings formats;
@@ -71,7 +72,15 @@ struct Settings {
   std::string GetLibraryDirectory() const;
 };
 
-// Reads the link file, WIN.INI, ZDK.INI, ZOVAR.INI and ZDK.SRT.
+// Reads the link file, WIN.INI, ZDK.INI, ZOVAR.INI and ZDK.SRT. A directory in ZDK.INI that is
+// longer than 114 characters is fatal.
 Settings LoadRuntimeSettings();
+
+// ZDK.INI and ZOVAR.INI again, as once the command line has been read; the directories that it
+// names replace these afterwards.
+void ReadSettingsFiles(Settings& settings);
+
+// The measure system and the formats of WIN.INI section "intl".
+void ReadMeasureSettings(Settings& settings);
 
 }  // namespace zdk

@@ -57,10 +57,12 @@ constexpr char Likeness(char32_t code) {
   constexpr std::string_view kLatin =
       "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnooooo/ouuuuyty";
   if (code >= 0xC0 && code <= 0xFF) return kLatin[code - 0xC0];
-  if (code == 0x2500 || code == 0x2550) return code == 0x2500 ? '-' : '=';
+  // Lines drawn with boxes: single and double, across and down; then corners and junctions.
+  if (code == 0x2500) return '-';
+  if (code == 0x2550) return '=';
   if (code == 0x2502 || code == 0x2551) return '|';
-  if (code >= 0x2500 && code <= 0x257F) return '+';  // corners and junctions
-  if (code >= 0x2580 && code <= 0x25A0) return '#';  // blocks and shades
+  if (code >= 0x2500 && code <= 0x257F) return '+';
+  if (code >= 0x2580 && code <= 0x25A0) return '#';  // blocks, shades and the square
   struct Pair {
     char32_t code;
     char likeness;
@@ -200,7 +202,8 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& at) {
   return code;
 }
 
-void AppendUtf8(std::string& text, char32_t code) {
+// ANSI has nothing beyond the basic plane, so three bytes are the most.
+void AppendUtf8(std::string& text, char16_t code) {
   if (code < 0x80) {
     text += static_cast<char>(code);
   } else if (code < 0x800) {

@@ -48,7 +48,8 @@ std::optional<std::string> FindNameNoCase(const std::string& directory, const st
 
 // Drops a drive letter and turns every separator into '/'.
 std::string Unixify(std::string_view path) {
-  if (path.size() >= 2 && path[1] == ':' && IsCharAlpha(path[0])) path.remove_prefix(2);
+  const char drive = path.empty() ? '\0' : AnsiUpper(path[0]);
+  if (path.size() >= 2 && path[1] == ':' && drive >= 'A' && drive <= 'Z') path.remove_prefix(2);
   std::string result(path);
   for (char& character : result) {
     if (character == '\\') character = '/';
@@ -121,17 +122,18 @@ std::string JoinPath(std::string_view directory, std::string_view name) {
 }
 
 std::string NativePath(std::string_view path) {
-  const std::string unix = Unixify(path);
+  std::string slashed = Unixify(path);
+  if (Exists(slashed)) return slashed;  // spelled as it is, which is the usual case
   std::string result;
   std::size_t at = 0;
-  if (!unix.empty() && unix[0] == '/') {
+  if (!slashed.empty() && slashed[0] == '/') {
     result = "/";
     at = 1;
   }
   bool found = true;  // once a part is missing, nothing below it can be found
-  while (at < unix.size()) {
-    const std::size_t end = std::min(unix.find('/', at), unix.size());
-    std::string part = unix.substr(at, end - at);
+  while (at < slashed.size()) {
+    const std::size_t end = std::min(slashed.find('/', at), slashed.size());
+    std::string part = slashed.substr(at, end - at);
     at = end + 1;
     if (part.empty()) continue;
     if (found && part != "." && part != ".." && !Exists(result + part)) {
@@ -140,15 +142,15 @@ std::string NativePath(std::string_view path) {
       if (found) part = *other;
     }
     result += part;
-    if (end < unix.size()) result += '/';
+    if (end < slashed.size()) result += '/';
   }
   return result;
 }
 
 std::string FullPath(std::string_view path) {
   // ".." is taken by name, as it is written, before anything is looked up.
-  const std::string unix = Unixify(path);
-  return NativePath(Normalize(unix.starts_with('/') ? unix : CurrentDirectory() + unix));
+  const std::string slashed = Unixify(path);
+  return NativePath(Normalize(slashed.starts_with('/') ? slashed : CurrentDirectory() + slashed));
 }
 
 std::string CurrentDirectory() {

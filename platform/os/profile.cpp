@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -20,7 +21,7 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t";
 constexpr mode_t kDirectoryMode = 0777;  // narrowed by the user's umask
-constexpr mode_t kSettingsFileMode = 0666;
+constexpr mode_t kPermissionBits = 07777;
 
 std::string_view Trim(std::string_view text) {
   const std::size_t first = text.find_first_not_of(kBlanks);
@@ -76,19 +77,22 @@ bool MakeDirectories(const std::string& directory) {
   return directory.empty() || IsDirectory(directory);
 }
 
-// Replaces the file by `bytes` whole or not at all: they go to a new file beside it first.
+// Replaces the file by `bytes` whole or not at all: they go to a new file beside it first, which
+// then takes the old one's place and permissions.
 bool ReplaceFile(const std::string& path, std::string_view bytes) {
   // A settings file may be a link to the real one, which is what must change.
   char real[PATH_MAX];
   const std::string target = realpath(path.c_str(), real) ? std::string(real) : path;
   struct stat status {};
-  const mode_t mode =
-      stat(target.c_str(), &status) == 0 ? status.st_mode & 07777 : kSettingsFileMode;
+  if (stat(target.c_str(), &status) != 0) {
+    // There is nothing to lose, and a file made in place gets the user's usual permissions.
+    File file = File::CreateNew(target);
+    return file && file.Write(bytes) && file.Close();
+  }
   std::string temporary = target + ".XXXXXX";
   const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
   if (descriptor < 0) return false;
-  fchmod(descriptor, mode);  // a mode we may not give is no reason to keep the old text
-  bool written = true;
+  bool written = fchmod(descriptor, status.st_mode & kPermissionBits) == 0;
   for (std::string_view rest = bytes; written && !rest.empty();) {
     const ssize_t count = write(descriptor, rest.data(), rest.size());
     written = count > 0 || (count < 0 && errno == EINTR);
@@ -163,8 +167,9 @@ int Profile::Integer(std::string_view section, std::string_view key, int absent)
 std::vector<Profile::Entry> Profile::Section(std::string_view section) const {
   std::vector<Entry> entries;
   for (const Line& line : lines_) {
-    if (EqualNoCase(line.section, section))
+    if (EqualNoCase(line.section, section)) {
       entries.push_back({line.entry.key, CleanValue(line.entry.value)});
+    }
   }
   return entries;
 }
@@ -177,7 +182,10 @@ bool WriteProfileText(std::string_view path, std::string_view section, std::stri
   }
   const std::string native = FullPath(path);
   if (!MakeDirectories(std::string(DirectoryPart(native)))) return false;
-  const std::string old = ReadWholeFile(native).value_or("");
+  // A file that is there but cannot be read must not be replaced by the one line.
+  const std::optional<std::string> read = ReadWholeFile(native);
+  if (!read && FileExists(native)) return false;
+  const std::string old = read.value_or("");
   const std::string_view end = old.find("\r\n") != std::string::npos ? "\r\n" : "\n";
   const std::string newLine = std::string(key) + "=" + std::string(value);
 
@@ -225,8 +233,9 @@ bool WriteSetting(std::string_view name, std::string_view section, std::string_v
   const std::string user = UserSettingsPath(name);
   if (!FileExists(user)) {
     if (const auto shipped = ReadWholeFile(ProgramSettingsPath(name))) {
-      if (!MakeDirectories(SettingsDirectory()) || !ReplaceFile(NativePath(user), *shipped))
+      if (!MakeDirectories(SettingsDirectory()) || !ReplaceFile(NativePath(user), *shipped)) {
         return false;
+      }
     }
   }
   return WriteProfileText(user, section, key, value);

@@ -306,6 +306,25 @@ TEST(Dates, NamesComeFromTheMessageTexts) {
   for (const int outside : {0, 13, INT32_MAX}) EXPECT_EQ(MonthNameText(outside), "");
 }
 
+// Under the sanitizers, these prove that no argument reads or computes out of bounds.
+TEST(Dates, WildArgumentsStayDefined) {
+  const CalendarDate wild{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+  EXPECT_EQ(Format(wild, "d M"), "2147483647 2147483647");
+  EXPECT_EQ(Format(CalendarDate{INT32_MIN, INT32_MIN, INT32_MIN}, "MMMM dddd yy").size(), 5u);
+  const DateSpan span = DateDifference(INT32_MIN, INT32_MAX);
+  EXPECT_GT(span.years, 0);
+  EXPECT_TRUE(span.days >= 0 && span.months >= 0);
+  const DateOrder odd{.parts = {'x', 'x', 'x'}, .separator = '\xFF'};
+  EXPECT_EQ(ParseDateByOrder("1/2/3", odd), kInvalidDate);  // every group lands on the day
+  EXPECT_EQ(ParseDateByOrder(std::string(10000, '/'), SetupDateOrder("M/D/Y")), kInvalidDate);
+  EXPECT_EQ(ParseDateByOrder("99999999999/1/1", SetupDateOrder("Y/M/D")), kInvalidDate);
+  for (const DayNumber number : {INT32_MIN, -1, 0, INT32_MAX}) {
+    const PartialDate parts = UnpackPartialDate(number);
+    EXPECT_TRUE(parts.month >= -2 && parts.month <= 253);
+  }
+  EXPECT_FALSE(ValidateDate({INT32_MIN, INT32_MIN, INT32_MIN}));
+}
+
 TEST(Dates, TodayIsACalendarDay) { EXPECT_TRUE(IsCalendarDay(Today())); }
 
 }  // namespace

@@ -38,6 +38,8 @@ TEST_F(OsModule, LoadsABareNameFromTheProgramDirectory) {
   ASSERT_NE(module.Find<int(int)>("SampleTwice"), nullptr);
   EXPECT_EQ(module.Find<int(int)>("SampleTwice")(21), 42);
   EXPECT_EQ(module.Find<int(int)>("Add"), nullptr);  // not exported by name
+  // What the libraries that it uses export is not the module's.
+  EXPECT_EQ(module.Find<int(const char*)>("puts"), nullptr);
 }
 
 TEST_F(OsModule, TakesANameWithADirectoryAsGiven) {

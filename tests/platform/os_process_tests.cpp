@@ -91,6 +91,7 @@ TEST_F(OsProgram, RefusesToStartWhatItCannotRun) {
 }
 
 TEST(OsSignals, CancelSignalsOnlyAskToCancel) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // other tests may have left threads
   // In a child process, because the handlers stay.
   EXPECT_EXIT(
       {

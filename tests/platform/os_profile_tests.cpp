@@ -150,6 +150,16 @@ TEST(OsWriteProfile, KeepsTheFilesPermissionsAndLinks) {
   EXPECT_EQ(std::distance(fs::directory_iterator(scratch.Path()), fs::directory_iterator()), 2);
 }
 
+TEST(OsWriteProfile, LeavesAFileItCannotReadAlone) {
+  const ScratchDirectory scratch;
+  WriteTextFile(scratch / "locked.ini", "[A]\nk=1\n");
+  fs::permissions(scratch / "locked.ini", fs::perms::owner_write);
+  if (ReadTextFile(scratch / "locked.ini")) GTEST_SKIP() << "permissions do not apply to this user";
+  EXPECT_FALSE(WriteProfileText(scratch / "locked.ini", "A", "n", "2"));
+  fs::permissions(scratch / "locked.ini", fs::perms::owner_read);
+  EXPECT_EQ(ReadTextFile(scratch / "locked.ini"), "[A]\nk=1\n");
+}
+
 TEST(OsWriteProfile, RefusesWhatWouldBreakTheFile) {
   const ScratchDirectory scratch;
   const std::string path = scratch / "a.ini";

@@ -1,5 +1,5 @@
 // A fresh directory for one test, removed with everything in it when the test ends, and the
-// small file helpers that the tests of this folder share.
+// small file functions that the tests of this folder share.
 
 #pragma once
 
@@ -25,9 +25,13 @@ class ScratchDirectory {
   }
   ScratchDirectory(const ScratchDirectory&) = delete;
   ~ScratchDirectory() {
+    // A test may have locked folders; each is opened up before the walk goes into it.
     std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
+    MakeRemovable(path_);
+    for (auto entry = std::filesystem::recursive_directory_iterator(path_, ignored);
+         entry != std::filesystem::recursive_directory_iterator(); entry.increment(ignored)) {
+      if (entry->is_directory(ignored)) MakeRemovable(entry->path());
+    }
     std::filesystem::remove_all(path_, ignored);
   }
 
@@ -36,6 +40,12 @@ class ScratchDirectory {
   std::string Path() const { return path_.string(); }
 
  private:
+  static void MakeRemovable(const std::filesystem::path& folder) {
+    std::error_code ignored;
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+  }
+
   std::filesystem::path path_;
 };
 
