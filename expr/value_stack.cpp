@@ -13,7 +13,6 @@ constexpr std::size_t kLengthBytes = sizeof(std::uint16_t);
 // Day numbers from here up, read unsigned, are packed partial dates.
 constexpr std::uint32_t kFirstPartialDate = 0x800001FE;
 
-constexpr std::uint8_t kErrorBit = static_cast<std::uint8_t>(NoValue::Error);
 constexpr std::uint8_t kPreviousBits =
     static_cast<std::uint8_t>(NoValue::Error) | static_cast<std::uint8_t>(NoValue::Invalid);
 
@@ -44,13 +43,13 @@ void ValueStack::Reset() {
 template <typename T>
 T ValueStack::Read(std::size_t at) const {
   T value;
-  std::memcpy(&value, &bytes_[at], sizeof value);
+  std::memcpy(&value, &bytes_[at], sizeof(T));
   return value;
 }
 
 template <typename T>
 void ValueStack::Write(std::size_t at, T value) {
-  std::memcpy(&bytes_[at], &value, sizeof value);
+  std::memcpy(&bytes_[at], &value, sizeof(T));
 }
 
 void ValueStack::SetTopBits(std::uint8_t bits) {
@@ -81,7 +80,7 @@ const FieldRecord* ValueStack::TopField() const {
   if (overflowed_ || top_ == 0) return nullptr;
   const EntryType type = TopType();
   if (type != EntryType::FieldReference && type != EntryType::PreviousReference) return nullptr;
-  return Read<const FieldRecord*>(top_ - kMarkerBytes - kPointerBytes);
+  return ReadPointer<FieldRecord>(top_ - kMarkerBytes - kPointerBytes);
 }
 
 bool ValueStack::TopIsNumber() const {
@@ -144,7 +143,7 @@ double ValueStack::PopRawNumber() {
       return Read<double>(start);
     case EntryType::FieldReference:
     case EntryType::PreviousReference: {
-      const auto* field = Read<const FieldRecord*>(start);
+      const auto* field = ReadPointer<FieldRecord>(start);
       const FieldValue& value = ValueOf(*field, type == EntryType::PreviousReference);
       if (field->Type() == ValueType::Number) return value.number;
       if (field->Type() == ValueType::Logical) return value.logical ? 1.0 : 0.0;
@@ -178,7 +177,7 @@ DayNumber ValueStack::PopDate() {
   if (type == EntryType::Date) {
     day = Read<DayNumber>(start);
   } else if (type == EntryType::FieldReference || type == EntryType::PreviousReference) {
-    const auto* field = Read<const FieldRecord*>(start);
+    const auto* field = ReadPointer<FieldRecord>(start);
     if (field->Type() != ValueType::Date) return 0;
     day = ValueOf(*field, type == EntryType::PreviousReference).date;
   } else {
@@ -214,7 +213,7 @@ std::string_view ValueStack::PopText(TextBuffer& buffer) {
     return buffer.Assign({reinterpret_cast<const char*>(&bytes_[start]), stored - 1});
   }
   if (type == EntryType::FieldReference || type == EntryType::PreviousReference) {
-    const auto* field = Read<const FieldRecord*>(start);
+    const auto* field = ReadPointer<FieldRecord>(start);
     if (field->Type() == ValueType::Text) {
       return buffer.Assign(ValueOf(*field, type == EntryType::PreviousReference).text);
     }
@@ -228,7 +227,7 @@ const FieldRecord* ValueStack::PopReference() {
   std::uint8_t bits;
   if (!PopEntry(type, start, bits)) return nullptr;
   if (type != EntryType::FieldReference && type != EntryType::PreviousReference) return nullptr;
-  return Read<const FieldRecord*>(start);
+  return ReadPointer<FieldRecord>(start);
 }
 
 const RelationSlot* ValueStack::PopTable() {
@@ -236,7 +235,7 @@ const RelationSlot* ValueStack::PopTable() {
   std::size_t start;
   std::uint8_t bits;
   if (!PopEntry(type, start, bits) || type != EntryType::TableReference) return nullptr;
-  return Read<const RelationSlot*>(start);
+  return ReadPointer<RelationSlot>(start);
 }
 
 const FieldRecord* ValueStack::PopMemoField() {
@@ -291,21 +290,21 @@ void ValueStack::PushDate(DayNumber day) {
 
 void ValueStack::PushFieldReference(const FieldRecord& field, bool previous) {
   if (!Reserve(kPointerBytes)) return;
-  Write(top_, &field);
+  WritePointer(top_, &field);
   Finish(kPointerBytes, previous ? EntryType::PreviousReference : EntryType::FieldReference,
          FieldNoValueBits(field, previous));
 }
 
 void ValueStack::PushFieldResult(const FieldRecord& field, bool previous) {
   if (!Reserve(kPointerBytes)) return;
-  Write(top_, &field);
+  WritePointer(top_, &field);
   Finish(kPointerBytes, previous ? EntryType::PreviousReference : EntryType::FieldReference,
          pending);
 }
 
 void ValueStack::PushTable(const RelationSlot* table) {
   if (!Reserve(kPointerBytes)) return;
-  Write(top_, table);
+  WritePointer(top_, table);
   Finish(kPointerBytes, EntryType::TableReference, 0);
 }
 
@@ -349,7 +348,7 @@ void ValueStack::CopyEntryToTop(std::size_t end) {
 void ValueStack::MakeTopPrevious() {
   if (overflowed_ || top_ == 0) return;
   if (TopType() != EntryType::FieldReference) return;
-  const auto* field = Read<const FieldRecord*>(top_ - kMarkerBytes - kPointerBytes);
+  const auto* field = ReadPointer<FieldRecord>(top_ - kMarkerBytes - kPointerBytes);
   bytes_[top_ - 1] = static_cast<std::uint8_t>(EntryType::PreviousReference);
   bytes_[top_ - 2] = FieldNoValueBits(*field, true);
 }

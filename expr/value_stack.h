@@ -171,6 +171,14 @@ class ValueStack {
   T Read(std::size_t at) const;
   template <typename T>
   void Write(std::size_t at, T value);
+  // References are kept as addresses.
+  template <typename T>
+  const T* ReadPointer(std::size_t at) const {
+    return reinterpret_cast<const T*>(Read<std::uintptr_t>(at));
+  }
+  void WritePointer(std::size_t at, const void* pointer) {
+    Write(at, reinterpret_cast<std::uintptr_t>(pointer));
+  }
 
   static const FieldValue& ValueOf(const FieldRecord& field, bool previous) {
     return previous ? field.PreviousValue() : field.CurrentValue();

@@ -178,9 +178,11 @@ int Between(Evaluation& evaluation) {
     case Span::Days:
       result = static_cast<double>(days);
       break;
-    case Span::Weeks:
-      result = static_cast<double>(days / kDaysInWeek);
+    case Span::Weeks: {
+      const std::int64_t weeks = days / kDaysInWeek;  // toward zero
+      result = static_cast<double>(weeks);
       break;
+    }
     case Span::Months:
     case Span::Years: {
       const bool firstIsEarlier = first < second;

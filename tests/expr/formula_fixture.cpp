@@ -45,7 +45,7 @@ Code Call(std::string_view name, std::vector<Code> arguments) {
   }};
 }
 
-Code CallUdf(int number, std::vector<Code> arguments, bool logical) {
+Code CallUdf(int number, const std::vector<Code>& arguments, bool logical) {
   return {[=](CompiledCode& code) {
     for (const Code& argument : arguments) argument.emit(code);
     CodeWriter(code).Call(Opcode::UdfCall, number, logical, static_cast<int>(arguments.size()));

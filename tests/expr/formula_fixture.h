@@ -112,7 +112,7 @@ inline Code Iif(Code condition, Code whenTrue, Code whenFalse) {
 Code Call(std::string_view name, std::vector<Code> arguments = {});
 
 // A call of user function `number` with these arguments.
-Code CallUdf(int number, std::vector<Code> arguments, bool logical = false);
+Code CallUdf(int number, const std::vector<Code>& arguments, bool logical = false);
 
 CompiledCode Compile(const Code& code);
 

@@ -150,7 +150,9 @@ TEST_F(Interpreting, AStackOverflowEndsTheEvaluationWithoutHarm) {
 }
 
 TEST_F(Interpreting, CodeThatTheCompilerNeverWritesIsRefused) {
-  auto resultOf = [&](std::string code) { return EvaluateCode(code, ValueType::Number).result; };
+  auto resultOf = [&](const std::string& code) {
+    return EvaluateCode(code, ValueType::Number).result;
+  };
   CompiledCode emptySlot;
   CodeWriter(emptySlot).Op(Opcode::Omitted).Call(Opcode::Call, 80, false, 1).Op(Opcode::End);
   CompiledCode beyondTable;
