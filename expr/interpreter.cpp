@@ -352,7 +352,11 @@ void Interpreter::ConcatenateTexts(bool trimLeft) {
   TextBuffer& left = evaluation_.a;
   stack_.PopText(right);
   stack_.PopText(left);
-  if (trimLeft) left.Truncate(TrimTrailing(left.View()).size());
+  if (trimLeft) {
+    std::size_t length = left.Size();
+    while (length > 0 && (left[length - 1] == ' ' || left[length - 1] == kProtectedBlank)) --length;
+    left.Truncate(length);
+  }
   left.Append(right.View());
   stack_.PushText(left.View());
 }

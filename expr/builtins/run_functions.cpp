@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/messages.h"
+#include "base/text.h"
 #include "expr/builtins/executor_support.h"
 #include "platform/os/module.h"
 
@@ -90,9 +91,9 @@ bool CallOutsideFunction(std::string_view library, std::string_view function, ch
 
 int OutsideLibrary(Evaluation& evaluation) {
   ValueStack& stack = evaluation.stack;
-  const std::string_view text = TrimTrailing(PopPlainText(stack, evaluation.c));
-  const std::string_view function = TrimTrailing(PopPlainText(stack, evaluation.b));
-  const std::string_view library = TrimTrailing(PopPlainText(stack, evaluation.a));
+  const std::string_view text = TrimWhiteSpaceRight(stack.PopText(evaluation.c));
+  const std::string_view function = TrimWhiteSpaceRight(stack.PopText(evaluation.b));
+  const std::string_view library = TrimWhiteSpaceRight(stack.PopText(evaluation.a));
   char* buffer = evaluation.CallBuffer();
   std::memset(buffer, 0, kMaxTextLength + 1);
   std::memcpy(buffer, text.data(), text.size());

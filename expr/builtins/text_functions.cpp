@@ -1,9 +1,9 @@
 // LEN, LOWER, UPPER, SPACE, SUBSTR, TRIM, LTRIM, RTRIM, ASC, CHR, STR, VAL, LEFT, RIGHT,
 // REPLICATE, STUFF, ISALPHA, ISLOWER and ISUPPER.
 
-#include <charconv>
 #include <cmath>
 
+#include "base/numbers.h"
 #include "expr/builtins/executor_support.h"
 #include "platform/os/code_page.h"
 
@@ -117,28 +117,9 @@ int Str(Evaluation& evaluation) {
   return kExecuted;
 }
 
-// What the C library reads from the start of a text: white space, a sign, digits, a point, an
-// exponent, or "inf" and "nan".
-double ReadNumber(std::string_view text) {
-  while (!text.empty() && IsWhiteSpace(text.front())) text.remove_prefix(1);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) return 0;
-  }
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (end == text.data()) return 0;
-  if (error == std::errc::result_out_of_range) {
-    value = std::fabs(value) < 1 ? 0.0 : HUGE_VAL;
-  }
-  return negative ? -value : value;
-}
-
 int Val(Evaluation& evaluation) {
   const std::string_view text = PopPlainText(evaluation.stack, evaluation.a);
-  evaluation.stack.PushNumber(ReadNumber(text.substr(0, kValRoom)));
+  evaluation.stack.PushNumber(ParseNumber(text.substr(0, kValRoom)));
   return kExecuted;
 }
 

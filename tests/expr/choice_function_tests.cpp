@@ -37,6 +37,30 @@ TEST_F(ChoiceFunctions, CaseGivesTheLastMatchingPairOrTheDefault) {
                 DayOf(1999, 1, 1)}});
 }
 
+TEST_F(ChoiceFunctions, ExecutorsTakeOnlyTheirOwnArguments) {
+  // What lies beneath a call must still be there after it.
+  const auto after100 = [](Code call) { return Binary(Opcode::Plus, Num(100), call); };
+  const auto afterMark = [](Code call) { return Binary(Opcode::Concatenate, Str("<"), call); };
+  ExpectNumbers({{after100(Call("INLIST", {Num(2), Num(1), Num(2), Num(3), Num(2)})), 104},
+                 {after100(Call("INLIST", {Str("b"), Str("b"), Str("a")})), 101},
+                 {after100(Call("CASE", {Num(1), Num(1), Num(5), Num(2), Num(6), Num(7)})), 105},
+                 {after100(Call("CASE", {Num(3), Num(1), Num(5), Num(7)})), 107},
+                 {after100(Call("INRANGE", {Num(1), Num(0), Num(2)})), 101},
+                 {after100(Call("AT", {Str("b"), Str("abc")})), 102},
+                 {after100(Call("STRSEARCH", {Str("b"), Str("abcb"), Num(-1), Num(1)})), 104},
+                 {after100(Call("ERROR", {Num(1)})), 100},
+                 {after100(Call("ISNULL", {Num(1)})), 100},
+                 {after100(Call("PAGENO")), 103}});
+  ExpectTexts(
+      {{afterMark(Call("CASE", {Str("b"), Str("a"), Str("x"), Str("b"), Str("y"), Str("z")})),
+        "<y"},
+       {afterMark(Call("SUBSTR", {Str("abc"), Num(2)})), "<bc"},
+       {afterMark(Call("STRREP", {Str("abc"), Str("b"), Str("")})), "<ac"},
+       {afterMark(Call("WORD", {Str("a b"), Num(2)})), "<b"},
+       {afterMark(Call("TRANSFORM", {Num(1), Str("9")})), "<1"},
+       {afterMark(Call("CDOW", {Day(1994, 12, 25)})), "<Sunday"}});
+}
+
 TEST_F(ChoiceFunctions, ListsAndCasesDecideByEachArgumentsOwnBits) {
   NumberField(2, NoValue::Error);  // reads as 0 where it is popped
   TextField("q", NoValue::Unavailable);

@@ -76,6 +76,7 @@ TEST_F(Interpreting, AnIifReportsTheBitsOfItsCondition) {
   const Outcome outcome = Evaluate(
       Iif(Binary(Opcode::Greater, FieldAt(0), Num(0)), Str("yes"), Str("no")), ValueType::Text);
   EXPECT_EQ(outcome.bits, kError);
+  EXPECT_EQ(outcome.value.text, "");
   ExpectTexts({{Iif(Binary(Opcode::Greater, Num(1), Num(0)), Str("yes"), Str("no")), "yes"},
                {Iif(Str("  "), Str("yes"), Str("no")), "no"},
                {Iif(EmptyDay(), Str("yes"), Str("no")), "no"},
