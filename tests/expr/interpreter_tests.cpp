@@ -71,6 +71,41 @@ TEST_F(Interpreting, ComputedValuesCarryTheBitsOfTheirInputs) {
   EXPECT_EQ(text.value.text, "");
 }
 
+TEST_F(Interpreting, EveryFamilyOfFunctionsPassesTheBitsOfItsArgumentsOn) {
+  // A flagged number reads as 0, so these take it where 0 is no fault of its own.
+  NumberField(2, NoValue::Unavailable);
+  TextField("abc", NoValue::Unavailable);
+  DateField(DayOf(1994, 12, 25), NoValue::Unavailable);
+  const Code number = FieldAt(0);
+  const Code text = FieldAt(1);
+  const Code date = FieldAt(2);
+  const std::vector<Code> calls = {
+      Call("ROUND", {Num(1.5), number}),
+      Call("MOD", {number, Num(7)}),
+      Call("STR", {number}),
+      Call("SUBSTR", {Str("abc"), number}),
+      Call("UPPER", {text}),
+      Call("LEN", {text}),
+      Call("STRCOUNT", {Str("a"), text}),
+      Call("STRREP", {text, Str("a"), Str("b")}),
+      Call("SOUNDEX", {text}),
+      Call("WORD", {text, Num(1)}),
+      Call("TRANSFORM", {number, Str("999")}),
+      Call("SPELLNUM", {number}),
+      Call("DAY", {date}),
+      Call("DTOC", {date}),
+      Call("ADDMONS", {date, Num(1)}),
+      Call("DAYSBTWN", {date, Day(1994, 1, 1)}),
+      Call("INRANGE", {number, Num(0), Num(5)}),
+      Call("LIKE", {text, Str("a*")}),
+      Call("INLIST", {number, Num(2)}),
+      Call("CASE", {number, Num(2), Str("two"), Str("other")}),
+  };
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(Evaluate(calls[i], ValueType::Text).bits, kUnavailable) << "call " << i;
+  }
+}
+
 TEST_F(Interpreting, AnIifReportsTheBitsOfItsCondition) {
   NumberField(7, NoValue::Error);
   const Outcome outcome = Evaluate(
