@@ -14,10 +14,13 @@
 
 namespace zdk {
 
+// Room for the digits of any double with as many decimals as a text can hold.
+constexpr std::size_t kFixedTextRoom = kMaxTextLength + 512;
+
 // A text of "%*.*f" for a number, right-aligned in `width`. Never longer than the buffer.
 inline std::string_view FormatFixed(std::span<char> buffer, double number, int width,
                                     int decimals) {
-  char digits[512];
+  char digits[kFixedTextRoom];
   const auto [end, error] =
       std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed, decimals);
   const std::size_t length = error == std::errc{} ? static_cast<std::size_t>(end - digits) : 0;
@@ -29,9 +32,6 @@ inline std::string_view FormatFixed(std::span<char> buffer, double number, int w
   for (std::size_t i = 0; at < total; ++at, ++i) buffer[at] = digits[i];
   return {buffer.data(), total};
 }
-
-// The longest text FormatFixed may need for the widths and decimals that executors allow.
-constexpr std::size_t kFixedTextRoom = 512;
 
 inline std::int32_t PopOptionalWhole(ValueStack& stack, std::int32_t fallback) {
   return stack.PopOmittedArgument() ? fallback : stack.PopWholeNumber();

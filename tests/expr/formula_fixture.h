@@ -22,7 +22,7 @@
 
 namespace zdk::testing {
 
-// A piece of code that leaves one value on the stack.
+// Code that leaves one value on the stack.
 struct Code {
   std::function<void(CompiledCode&)> emit;
 };

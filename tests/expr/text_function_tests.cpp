@@ -159,18 +159,24 @@ TEST_F(TextFunctions, FlipAndTransformRefuseAnotherArgumentCount) {
 }
 
 TEST_F(TextFunctions, TransformLaysNumbersOutByPicture) {
-  ExpectTexts({{Call("TRANSFORM", {Num(-12.5), Str("@( 999.99")}), "( 12.50)"},
-               {Call("TRANSFORM", {Num(12.5), Str("@( 999.99")}), "  12.50"},
-               {Call("TRANSFORM", {Num(12.5), Str("@C 999.99")}), " 12.50 CR"},
-               {Call("TRANSFORM", {Num(-12.5), Str("@X 999.99")}), " 12.50 DB"},
-               {Call("TRANSFORM", {Num(0), Str("@Z 999.99")}), "      "},
-               {Call("TRANSFORM", {Num(123456), Str("999.99")}), "***.**"},
-               {Call("TRANSFORM", {Num(1234.5), Str("9,999.99")}), "1,234.50"},
-               {Call("TRANSFORM", {Num(12.5), Str("9,999.99")}), "   12.50"},
-               {Call("TRANSFORM", {Num(12.5), Str("$$$$.99")}), "$$12.50"},
-               {Call("TRANSFORM", {Num(12.5), Str("@B 9999.99")}), "12.50  "},
-               {Call("TRANSFORM", {Num(7), Str("999")}), "  7"},
-               {Call("TRANSFORM", {Num(3.5), Str("")}), "         3.50"}});
+  ExpectTexts(
+      {{Call("TRANSFORM", {Num(-12.5), Str("@( 999.99")}), "( 12.50)"},
+       {Call("TRANSFORM", {Num(12.5), Str("@( 999.99")}), "  12.50"},
+       {Call("TRANSFORM", {Num(12.5), Str("@C 999.99")}), " 12.50 CR"},
+       {Call("TRANSFORM", {Num(-12.5), Str("@X 999.99")}), " 12.50 DB"},
+       {Call("TRANSFORM", {Num(0), Str("@Z 999.99")}), "      "},
+       {Call("TRANSFORM", {Num(123456), Str("999.99")}), "***.**"},
+       {Call("TRANSFORM", {Num(1234.5), Str("9,999.99")}), "1,234.50"},
+       {Call("TRANSFORM", {Num(12.5), Str("9,999.99")}), "   12.50"},
+       {Call("TRANSFORM", {Num(12.5), Str("$$$$.99")}), "$$12.50"},
+       {Call("TRANSFORM", {Num(12.5), Str("@B 9999.99")}), "12.50  "},
+       {Call("TRANSFORM", {Num(7), Str("999")}), "  7"},
+       {Call("TRANSFORM", {Num(3.5), Str("")}), "         3.50"},
+       {Call("TRANSFORM", {Num(5), Str(std::string(600, '9'))}), std::string(599, ' ') + "5"},
+       {Call("TRANSFORM", {Num(0.5), Str("9." + std::string(700, '9'))}),
+        "0.5" + std::string(699, '0')},
+       // Without a place for the whole part, even a fraction overflows.
+       {Call("TRANSFORM", {Num(0.5), Str(".99")}), ".**"}});
 }
 
 TEST_F(TextFunctions, TransformLaysTextsAndDatesOutByPicture) {
