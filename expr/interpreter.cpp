@@ -15,6 +15,7 @@ namespace {
 constexpr std::uint8_t kErrorBit = static_cast<std::uint8_t>(NoValue::Error);
 constexpr std::uint8_t kLogicalRow = 0x40;  // in a row's result type
 constexpr double kPercent = 0.01;
+constexpr std::uint8_t kAllBits = 0x07;
 
 bool IsWhole(double number) { return std::floor(number) == number; }
 
@@ -53,7 +54,7 @@ EvaluationResult Interpreter::EvaluateExpression(std::string_view code, ValueTyp
   // Frames belong to one evaluation, however it ended.
   depth_ = openArguments_ = 0;
   if (failure != EvaluationResult::Ok) {
-    result.attributeBits = NoValueBits::FromStored(stack_.pending & 0x07);
+    result.attributeBits = NoValueBits::FromStored(stack_.pending & kAllBits);
     return failure;
   }
   Finish(type, result, maxLength);
@@ -454,7 +455,7 @@ void Interpreter::Finish(ValueType type, FieldValue& result, std::size_t maxLeng
     }
   }
   if (stack_.pending != 0) ClearResult(result);
-  result.attributeBits = NoValueBits::FromStored(stack_.pending & 0x07);
+  result.attributeBits = NoValueBits::FromStored(stack_.pending & kAllBits);
 }
 
 }  // namespace zdk

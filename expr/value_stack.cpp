@@ -9,10 +9,12 @@ namespace {
 constexpr std::size_t kMarkerBytes = 2;  // the no-value byte and the type byte
 constexpr std::size_t kPointerBytes = sizeof(void*);
 constexpr std::size_t kLengthBytes = sizeof(std::uint16_t);
+constexpr std::size_t kLargestEntry = kMaxTextLength + 1 + kLengthBytes + kMarkerBytes;
 
 // Day numbers from here up, read unsigned, are packed partial dates.
 constexpr std::uint32_t kFirstPartialDate = 0x800001FE;
 
+constexpr std::uint8_t kAllBits = 0x07;
 constexpr std::uint8_t kPreviousBits =
     static_cast<std::uint8_t>(NoValue::Error) | static_cast<std::uint8_t>(NoValue::Invalid);
 
@@ -23,12 +25,12 @@ bool IsPackedPartial(DayNumber day) { return static_cast<std::uint32_t>(day) >= 
 std::uint8_t FieldNoValueBits(const FieldRecord& field, bool previous) {
   const std::uint8_t bits =
       (previous ? field.PreviousValue() : field.CurrentValue()).attributeBits.Stored();
-  return previous ? bits & kPreviousBits : bits & 0x07;
+  return bits & (previous ? kPreviousBits : kAllBits);
 }
 
 ValueStack::ValueStack()
     : bytes_(std::make_unique<std::uint8_t[]>(kValueStackBytes)),
-      moveBuffer_(std::make_unique<std::uint8_t[]>(kMaxTextLength + 5 + kMarkerBytes)) {
+      moveBuffer_(std::make_unique<std::uint8_t[]>(kLargestEntry)) {
   emptyMemo_.typeWord = TypeWordOf(ValueType::Memo);
   emptyMemo_.name = "(empty memo)";
 }
