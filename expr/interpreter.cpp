@@ -126,7 +126,7 @@ EvaluationResult Interpreter::Run(std::string_view code) {
       }
       case End:
         if (depth_ == 0) return EvaluationResult::Ok;
-        ReturnFromUdf(code, position);
+        if (!ReturnFromUdf(code, position)) return EvaluationResult::BadCode;
         break;
       case Number:
         PushLiteral([&] { stack_.PushNumber(instruction.number); });
@@ -294,14 +294,20 @@ bool Interpreter::CallUdf(int number, int argumentCount, std::string_view& code,
     return false;
   }
   if (depth_ < kMaxUdfDepth && openArguments_ + argumentCount <= kMaxUdfArguments) {
-    Frame& frame = frames_[depth_];
-    frame = {.argumentCount = argumentCount, .firstArgument = openArguments_, .logical = logical_};
     // The end of each argument's entry, the last one first.
     std::size_t end = stack_.Top();
     for (int i = argumentCount - 1; i >= 0; --i) {
+      if (end == 0) {
+        failure = EvaluationResult::BadCode;  // more arguments than values
+        return false;
+      }
       argumentEnds_[openArguments_ + i] = end;
-      if (end != 0) end -= stack_.EntrySize(end);
+      end -= stack_.EntrySize(end);
     }
+    frames_[depth_] = {.argumentCount = argumentCount,
+                       .firstArgument = openArguments_,
+                       .base = end,
+                       .logical = logical_};
     openArguments_ += argumentCount;
     returns_[depth_] = {code, position};
     ++depth_;
@@ -326,24 +332,29 @@ bool Interpreter::CallUdf(int number, int argumentCount, std::string_view& code,
   return true;
 }
 
-void Interpreter::ReturnFromUdf(std::string_view& code, std::size_t& position) {
+bool Interpreter::ReturnFromUdf(std::string_view& code, std::size_t& position) {
   --depth_;
   const Frame& frame = frames_[depth_];
+  // A body that took its own arguments away leaves no place to return its result to.
+  if (frame.argumentCount > 0 &&
+      (!stack_.IsEntryBoundary(frame.base) || stack_.Top() <= frame.base)) {
+    return false;
+  }
   code = returns_[depth_].code;
   position = returns_[depth_].position;
-  if (frame.argumentCount > 0) {
-    const std::size_t firstEnd = argumentEnds_[frame.firstArgument];
-    stack_.MoveTopDownTo(firstEnd - stack_.EntrySize(firstEnd));
-  }
+  if (frame.argumentCount > 0) stack_.MoveTopDownTo(frame.base);
   openArguments_ = frame.firstArgument;
   logical_ = frame.logical;
+  return true;
 }
 
 bool Interpreter::PushParameter(int number, bool previous) {
   if (depth_ == 0) return false;
   const Frame& frame = frames_[depth_ - 1];
   if (number < 0 || number >= frame.argumentCount) return false;
-  stack_.CopyEntryToTop(argumentEnds_[frame.firstArgument + number]);
+  const std::size_t end = argumentEnds_[frame.firstArgument + number];
+  if (!stack_.IsEntryBoundary(end)) return false;
+  stack_.CopyEntryToTop(end);
   if (previous) stack_.MakeTopPrevious();
   return true;
 }

@@ -63,6 +63,7 @@ class Interpreter {
   struct Frame {
     int argumentCount = 0;
     int firstArgument = 0;  // in argumentEnds_
+    std::size_t base = 0;   // where the first argument starts on the stack
     bool logical = false;   // of the call that opened it
   };
   struct ReturnPoint {
@@ -74,7 +75,7 @@ class Interpreter {
   bool CallBuiltin(int slot, int argumentCount, EvaluationResult& failure);
   bool CallUdf(int number, int argumentCount, std::string_view& code, std::size_t& position,
                EvaluationResult& failure);
-  void ReturnFromUdf(std::string_view& code, std::size_t& position);
+  bool ReturnFromUdf(std::string_view& code, std::size_t& position);
   bool PushParameter(int number, bool previous);
   void Finish(ValueType type, FieldValue& result, std::size_t maxLength);
   void ConcatenateTexts(bool trimLeft);

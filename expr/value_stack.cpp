@@ -59,10 +59,17 @@ void ValueStack::SetTopBits(std::uint8_t bits) {
 }
 
 std::size_t ValueStack::EntrySize(std::size_t end) const {
+  // Never more than lies below `end`, whatever damaged code left there.
+  if (end < kMarkerBytes) return end;
+  return std::min(end, MarkedEntrySize(end));
+}
+
+std::size_t ValueStack::MarkedEntrySize(std::size_t end) const {
   switch (TypeAt(end)) {
     case EntryType::Number:
       return sizeof(double) + kMarkerBytes;
     case EntryType::Text:
+      if (end < kMarkerBytes + kLengthBytes) return end;
       return Read<std::uint16_t>(end - kMarkerBytes - kLengthBytes) + kLengthBytes + kMarkerBytes;
     case EntryType::FieldReference:
     case EntryType::PreviousReference:
@@ -204,15 +211,15 @@ DayNumber ValueStack::PopCheckedDate() {
 
 std::string_view ValueStack::PopText(TextBuffer& buffer) {
   buffer.Clear();
-  const std::size_t stored = !overflowed_ && top_ != 0 && TopType() == EntryType::Text
-                                 ? Read<std::uint16_t>(top_ - kMarkerBytes - kLengthBytes)
-                                 : 0;
+  const std::size_t end = top_;
   EntryType type;
   std::size_t start;
   std::uint8_t bits;
   if (!PopEntry(type, start, bits) || bits != 0) return buffer.View();
   if (type == EntryType::Text) {
-    return buffer.Assign({reinterpret_cast<const char*>(&bytes_[start]), stored - 1});
+    constexpr std::size_t kTextMarkers = 1 + kLengthBytes + kMarkerBytes;
+    const std::size_t length = end - start >= kTextMarkers ? end - start - kTextMarkers : 0;
+    return buffer.Assign({reinterpret_cast<const char*>(&bytes_[start]), length});
   }
   if (type == EntryType::FieldReference || type == EntryType::PreviousReference) {
     const auto* field = ReadPointer<FieldRecord>(start);
@@ -330,10 +337,18 @@ void ValueStack::MoveEntryToTop(int above) {
     if (end == 0) return;
   }
   const std::size_t size = EntrySize(end);
+  if (size > kLargestEntry) return;
   const std::size_t start = end - size;
   std::memcpy(moveBuffer_.get(), &bytes_[start], size);
   std::memmove(&bytes_[start], &bytes_[end], top_ - end);
   std::memcpy(&bytes_[top_ - size], moveBuffer_.get(), size);
+}
+
+bool ValueStack::IsEntryBoundary(std::size_t position) const {
+  if (overflowed_ || position > top_) return false;
+  std::size_t end = top_;
+  while (end > position) end -= EntrySize(end);
+  return end == position;
 }
 
 void ValueStack::CopyEntryToTop(std::size_t end) {

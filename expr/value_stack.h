@@ -87,8 +87,8 @@ class ValueStack {
   void SetError() { pending |= static_cast<std::uint8_t>(NoValue::Error); }
 
   // The top entry. Only meaningful while the stack is not empty.
-  EntryType TopType() const { return TypeAt(top_); }
-  std::uint8_t TopBits() const { return BitsAt(top_); }
+  EntryType TopType() const { return top_ < 2 ? EntryType::NoValue : TypeAt(top_); }
+  std::uint8_t TopBits() const { return top_ < 2 ? 0 : BitsAt(top_); }
   void SetTopBits(std::uint8_t bits);
 
   // A reference to a field counts as the type of the field's value; logicals are numbers.
@@ -141,6 +141,10 @@ class ValueStack {
   // The size of the entry that ends at `end`.
   std::size_t EntrySize(std::size_t end) const;
 
+  // Whether an entry ends at `position`, walking down from the top. Code that popped more than
+  // it pushed can leave a remembered position inside another entry.
+  bool IsEntryBoundary(std::size_t position) const;
+
   // Copies the entry that ends at `end` onto the top, with its own bits.
   void CopyEntryToTop(std::size_t end);
   // Turns a copied field reference on top into a reference to the previous value.
@@ -156,6 +160,8 @@ class ValueStack {
   const FieldRecord& EmptyMemoField() const { return emptyMemo_; }
 
  private:
+  // The size that the markers of the entry at `end` give.
+  std::size_t MarkedEntrySize(std::size_t end) const;
   EntryType TypeAt(std::size_t end) const { return static_cast<EntryType>(bytes_[end - 1]); }
   std::uint8_t BitsAt(std::size_t end) const { return bytes_[end - 2]; }
 
