@@ -1,7 +1,10 @@
 // Code that no compiler would write: whatever the bytes, evaluation ends with a result code and
 // touches nothing outside its own memory. Run under the sanitizers, these find any slip.
 
+#include <limits>
 #include <random>
+
+#include "base/dates.h"
 
 #include "tests/expr/formula_fixture.h"
 
@@ -76,6 +79,65 @@ TEST_F(DamagedCode, EndsWithAResultWhateverTheInstructions) {
                   result == EvaluationResult::UnknownFunction ||
                   result == EvaluationResult::StackOverflow || result == EvaluationResult::TextCut)
           << "program " << i;
+    }
+  }
+}
+
+// Every built-in function, called with any count of the strangest arguments there are.
+TEST_F(DamagedCode, EveryFunctionTakesAnyArguments) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  NumberField(kMissingNumber);
+  TextField(std::string(9000, 'w'));
+  DateField(kInvalidDate);
+  MemoField(std::string(500, 'm'));
+  const std::vector<Code> values = {
+      Num(0),
+      Num(-1),
+      Num(1e300),
+      Num(-1e300),
+      Num(infinity),
+      Num(-infinity),
+      Num(std::numeric_limits<double>::quiet_NaN()),
+      Num(2147483648.0),
+      Num(65536),
+      Num(7),
+      Str(""),
+      Str(" "),
+      Str("*"),
+      Str("@("),
+      Str("@CX(BZ!R 99,999.99"),
+      Str("a-b c\xB7"),
+      Str(std::string(8000, 'x')),
+      Str("12/25/94"),
+      Day(0),
+      Day(kLastDay),
+      EmptyDay(),
+      Day(kInvalidDate),
+      Day(PackPartialDate({.year = PartialDate::kAny, .month = 2, .day = PartialDate::kCurrent})),
+      Omit(),
+      FieldAt(0),
+      FieldAt(1),
+      FieldAt(2),
+      FieldAt(3),
+      PreviousAt(1),
+      {[](CompiledCode& code) { CodeWriter(code).Op(Opcode::EmptyMemo); }},
+  };
+  std::mt19937 random(29);
+  for (int slot = 0; slot < kBuiltinSlots; ++slot) {
+    if (!kBuiltinFunctions[slot].InUse() || slot == SlotOf(BuiltinSlot::CDLL)) continue;
+    for (int round = 0; round < 150; ++round) {
+      const int count = std::uniform_int_distribution<int>(0, 7)(random);
+      CompiledCode code;
+      for (int i = 0; i < count; ++i) {
+        values[std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(random)].emit(code);
+      }
+      CodeWriter(code).Call(Opcode::Call, slot, false, count).Op(Opcode::End);
+      for (const ValueType type : {ValueType::Number, ValueType::Text, ValueType::Date}) {
+        const EvaluationResult result = EvaluateCode(code, type).result;
+        EXPECT_TRUE(result == EvaluationResult::Ok || result == EvaluationResult::BadCall ||
+                    result == EvaluationResult::TextCut || result == EvaluationResult::NoDate)
+            << kBuiltinFunctions[slot].name << " round " << round;
+      }
     }
   }
 }
