@@ -52,7 +52,8 @@ class Interpreter {
 
   // Writes the value into the member of `result` that `type` names, and its no-value bits into
   // result.attributeBits. A value with any of them set is written as the empty value of its type. A
-  // text is cut to `maxLength`; 0 stands for the longest possible.
+  // text is cut to `maxLength`; 0 stands for the longest possible. A caller that reserves room
+  // for the longest text in result.text keeps the evaluation free of allocations.
   EvaluationResult EvaluateExpression(std::string_view code, ValueType type, FieldValue& result,
                                       std::size_t maxLength = 0);
 
