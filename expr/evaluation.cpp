@@ -22,7 +22,7 @@ Evaluation::Evaluation(const Report& itsReport, RunContext& itsRun)
       run(itsRun),
       collation(itsReport.settings.collation),
       dateOrder(SetupDateOrder(itsReport.formats.shortDateFormat)),
-      callBuffer_(std::make_unique<char[]>(kMaxTextLength + 1)) {}
+      callBuffer_(std::make_unique<char[]>(kCallBufferSize)) {}
 
 int Evaluation::CompareText(std::string_view first, std::string_view second, CaseRule rule) const {
   if (rule == CaseRule::Setting) return CompareText(first, second);

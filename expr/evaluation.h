@@ -17,6 +17,8 @@
 
 namespace zdk {
 
+constexpr std::size_t kCallBufferSize = kMaxTextLength + 1 + 4096;
+
 // A protected blank: shown as a blank, never broken at.
 constexpr char kProtectedBlank = '\xB7';
 
@@ -61,7 +63,8 @@ class Evaluation {
   bool MatchesAt(std::string_view sought, std::string_view text, std::size_t position,
                  CaseRule rule) const;
 
-  // A writable buffer one longer than the longest text, for outside functions.
+  // A writable buffer of kCallBufferSize bytes, for outside functions. They are told of room for
+  // the longest text and its zero; the rest guards against a function that writes too far.
   char* CallBuffer() { return callBuffer_.get(); }
 
  private:

@@ -77,14 +77,20 @@ using OutsideFunction = std::int16_t(char* text);
 
 // The library is found by the rules for modules: a bare name only in the program directory, never
 // on a search path. It is loaded for the one call and released after it. Whatever the function
-// leaves in the buffer, only what lies before the first zero within it is read.
+// leaves in the buffer, only what lies before the first zero within the longest text is read, and
+// room beyond the buffer takes a small overrun without harm to anything else.
 bool CallOutsideFunction(std::string_view library, std::string_view function, char* buffer) {
   if (library.empty() || function.empty()) return false;
   const os::Module module = os::Module::Load(library);
   if (!module) return false;
   OutsideFunction* call = module.Find<OutsideFunction>(std::string(function));
   if (!call) return false;
-  const bool succeeded = call(buffer) != 0;
+  bool succeeded = false;
+  try {
+    succeeded = call(buffer) != 0;
+  } catch (...) {
+    // An exception of the outside function's own is its failure, not the run's.
+  }
   buffer[kMaxTextLength] = '\0';
   return succeeded;
 }
@@ -95,7 +101,7 @@ int OutsideLibrary(Evaluation& evaluation) {
   const std::string_view function = TrimWhiteSpaceRight(stack.PopText(evaluation.b));
   const std::string_view library = TrimWhiteSpaceRight(stack.PopText(evaluation.a));
   char* buffer = evaluation.CallBuffer();
-  std::memset(buffer, 0, kMaxTextLength + 1);
+  std::memset(buffer, 0, kCallBufferSize);
   std::memcpy(buffer, text.data(), text.size());
   if (CallOutsideFunction(library, function, buffer)) {
     stack.PushText({buffer, std::strlen(buffer)});

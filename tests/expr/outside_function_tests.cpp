@@ -25,9 +25,11 @@ TEST_F(OutsideFunctions, AFailureGivesTheEmptyTextWithTheErrorBit) {
                {Call("CDLL", {Str(kLibrary), Str(""), Str("x")}), "", true}});
 }
 
-TEST_F(OutsideFunctions, AFunctionThatFillsTheWholeBufferIsCutAtTheLongestText) {
+TEST_F(OutsideFunctions, AFunctionThatWritesTooFarIsCutAtTheLongestText) {
   ExpectTexts(
-      {{Call("CDLL", {Str(kLibrary), Str("FillBuffer"), Str("x")}), std::string(8000, 'z')}});
+      {{Call("CDLL", {Str(kLibrary), Str("FillBuffer"), Str("x")}), std::string(8000, 'z')},
+       {Call("CDLL", {Str(kLibrary), Str("OverrunBuffer"), Str("x")}), std::string(8000, 'o')},
+       {Call("CDLL", {Str(kLibrary), Str("ThrowInstead"), Str("x")}), "", true}});
 }
 
 }  // namespace

@@ -35,4 +35,13 @@ __attribute__((visibility("default"))) std::int16_t FillBuffer(char* text) {
   return 1;
 }
 
+// Writes a little past the room it was told of.
+__attribute__((visibility("default"))) std::int16_t OverrunBuffer(char* text) {
+  std::memset(text, 'o', kBufferSize + 100);
+  return 1;
+}
+
+// Throws where it should have answered.
+__attribute__((visibility("default"))) std::int16_t ThrowInstead(char*) { throw 1; }
+
 }  // extern "C"
