@@ -9,10 +9,11 @@
 
 namespace zdk {
 
-// Numbers that differ by less than one part in 10^10 are equal.
+// Numbers that differ by less than one part in 10^10 are equal; a missing number counts as 0.
 int CompareNumbers(double first, double second);
 
-// The second may be a partial date.
+// The empty date equals itself and comes before every other date. The second may be a partial
+// date: then only its known parts count, and its "current" parts are today's.
 int CompareDates(DayNumber first, DayNumber second);
 
 // Trailing blanks do not count, and a hard blank is a blank.
@@ -21,11 +22,15 @@ int CompareTexts(const Collation& collation, std::string_view first, std::string
 int CompareTypedValues(const Collation& collation, ValueType type, const FieldValue& first,
                        const FieldValue& second);
 
-// Matches the text of a memo: against wildcards, or for equality.
+// Matches the text of a memo. With `wildcards` a leading '*' lets the pattern match anywhere, a
+// trailing '*' lets it match a beginning, '?' stands for any character and the escape character
+// makes the next one literal; without, the pattern must equal the text. An empty pattern matches
+// only an empty text.
 bool MatchFieldPattern(const Collation& collation, std::string_view pattern, std::string_view text,
                        bool wildcards);
 
-// Whether a value counts as true in a condition: not zero, not blank, not missing.
+// Whether a value is there: a number that is not 0, missing or infinite; a set logical; a date
+// that is neither empty nor invalid; a text or memo with something besides white space.
 bool IsFieldValuePresent(ValueType type, const FieldValue& value, RunContext& run);
 
 }  // namespace zdk
