@@ -39,8 +39,8 @@ TEST_F(ChoiceFunctions, CaseGivesTheLastMatchingPairOrTheDefault) {
 
 TEST_F(ChoiceFunctions, ExecutorsTakeOnlyTheirOwnArguments) {
   // What lies beneath a call must still be there after it.
-  const auto after100 = [](Code call) { return Binary(Opcode::Plus, Num(100), call); };
-  const auto afterMark = [](Code call) { return Binary(Opcode::Concatenate, Str("<"), call); };
+  const auto after100 = [](Operand call) { return Binary(Opcode::Plus, Num(100), call); };
+  const auto afterMark = [](Operand call) { return Binary(Opcode::Concatenate, Str("<"), call); };
   ExpectNumbers({{after100(Call("INLIST", {Num(2), Num(1), Num(2), Num(3), Num(2)})), 104},
                  {after100(Call("INLIST", {Str("b"), Str("b"), Str("a")})), 101},
                  {after100(Call("CASE", {Num(1), Num(1), Num(5), Num(2), Num(6), Num(7)})), 105},

@@ -90,7 +90,7 @@ TEST_F(DamagedCode, EveryFunctionTakesAnyArguments) {
   TextField(std::string(9000, 'w'));
   DateField(kInvalidDate);
   MemoField(std::string(500, 'm'));
-  const std::vector<Code> values = {
+  const std::vector<Operand> values = {
       Num(0),
       Num(-1),
       Num(1e300),

@@ -15,7 +15,7 @@ using DateFunctions = FormulaTest;
 DayNumber TodayForTest() { return *DateToDayNumber(os::GetTodayDate()); }
 
 TEST_F(DateFunctions, PartsOfADate) {
-  const Code christmas = Day(1994, 12, 25);
+  const Operand christmas = Day(1994, 12, 25);
   ExpectNumbers({{Call("DAY", {christmas}), 25},
                  {Call("MONTH", {christmas}), 12},
                  {Call("YEAR", {christmas}), 1994},
@@ -107,7 +107,7 @@ TEST_F(DateFunctions, SpansBetweenDates) {
 }
 
 TEST_F(DateFunctions, WeekdaysStrictlyAfterAndBefore) {
-  const Code sunday = Day(1994, 12, 25);
+  const Operand sunday = Day(1994, 12, 25);
   ExpectDates({{Call("NDOW", {sunday, Num(1)}), DayOf(1995, 1, 1)},
                {Call("NDOW", {sunday, Num(2)}), DayOf(1994, 12, 26)},
                {Call("NDOW", {sunday, Num(8)}), kInvalidDate},

@@ -20,7 +20,7 @@ constexpr std::uint8_t kNoArgument = 6;
 
 }  // namespace
 
-Code Call(std::string_view name, std::vector<Code> arguments) {
+Operand Call(std::string_view name, std::vector<Operand> arguments) {
   const int slot = SlotNamed(name);
   const BuiltinFunction& function = kBuiltinFunctions[slot];
   const ArgumentTypeList kinds = function.arguments;
@@ -37,7 +37,7 @@ Code Call(std::string_view name, std::vector<Code> arguments) {
   const bool keepNull = name == "INLIST" || name == "CASE";
   const bool logical = function.result == BuiltinResult::Logical;
   return {[=](CompiledCode& code) {
-    for (const Code& argument : arguments) {
+    for (const Operand& argument : arguments) {
       argument.emit(code);
       if (keepNull) CodeWriter(code).Op(Opcode::KeepNull);
     }
@@ -45,14 +45,14 @@ Code Call(std::string_view name, std::vector<Code> arguments) {
   }};
 }
 
-Code CallUdf(int number, const std::vector<Code>& arguments, bool logical) {
+Operand CallUdf(int number, const std::vector<Operand>& arguments, bool logical) {
   return {[=](CompiledCode& code) {
-    for (const Code& argument : arguments) argument.emit(code);
+    for (const Operand& argument : arguments) argument.emit(code);
     CodeWriter(code).Call(Opcode::UdfCall, number, logical, static_cast<int>(arguments.size()));
   }};
 }
 
-CompiledCode Compile(const Code& code) {
+CompiledCode Compile(const Operand& code) {
   CompiledCode bytes;
   code.emit(bytes);
   CodeWriter(bytes).Op(Opcode::End);
@@ -127,7 +127,7 @@ Outcome FormulaTest::EvaluateCode(const CompiledCode& code, ValueType type, std:
   return outcome;
 }
 
-Outcome FormulaTest::Evaluate(const Code& code, ValueType type, std::size_t maxLength) {
+Outcome FormulaTest::Evaluate(const Operand& code, ValueType type, std::size_t maxLength) {
   return EvaluateCode(Compile(code), type, maxLength);
 }
 

@@ -23,51 +23,51 @@
 namespace zdk::testing {
 
 // Code that leaves one value on the stack.
-struct Code {
+struct Operand {
   std::function<void(CompiledCode&)> emit;
 };
 
-inline Code Num(double number) {
+inline Operand Num(double number) {
   return {[=](CompiledCode& code) {
     CodeWriter out(code);
     out.Number(number, 0);
   }};
 }
-inline Code Str(std::string text) {
+inline Operand Str(std::string text) {
   return {[=](CompiledCode& code) {
     CodeWriter out(code);
     out.String(text);
   }};
 }
-inline Code Day(DayNumber day) {
+inline Operand Day(DayNumber day) {
   return {[=](CompiledCode& code) {
     CodeWriter out(code);
     out.Date(day);
   }};
 }
-inline Code Day(int year, int month, int day) {
+inline Operand Day(int year, int month, int day) {
   return Day(*DateToDayNumber({.year = year, .month = month, .day = day}));
 }
-inline Code EmptyDay() { return Day(kEmptyDate); }
-inline Code Logical(bool value) {
+inline Operand EmptyDay() { return Day(kEmptyDate); }
+inline Operand Logical(bool value) {
   return {[=](CompiledCode& code) {
     CodeWriter out(code);
     out.Op(value ? Opcode::True : Opcode::False);
   }};
 }
-inline Code FieldAt(int index) {
+inline Operand FieldAt(int index) {
   return {[=](CompiledCode& code) {
     CodeWriter out(code);
     out.WithOperand(Opcode::Field, index);
   }};
 }
-inline Code PreviousAt(int index) {
+inline Operand PreviousAt(int index) {
   return {[=](CompiledCode& code) {
     CodeWriter out(code);
     out.WithOperand(Opcode::PreviousField, index);
   }};
 }
-inline Code Omit() {
+inline Operand Omit() {
   return {[](CompiledCode& code) {
     CodeWriter out(code);
     out.Op(Opcode::Omitted);
@@ -75,7 +75,7 @@ inline Code Omit() {
 }
 
 // Left, right, then the operator.
-inline Code Binary(Opcode opcode, Code left, Code right) {
+inline Operand Binary(Opcode opcode, Operand left, Operand right) {
   return {[=](CompiledCode& code) {
     CodeWriter out(code);
     left.emit(code);
@@ -83,7 +83,7 @@ inline Code Binary(Opcode opcode, Code left, Code right) {
     out.Op(opcode);
   }};
 }
-inline Code Unary(Opcode opcode, Code operand) {
+inline Operand Unary(Opcode opcode, Operand operand) {
   return {[=](CompiledCode& code) {
     CodeWriter out(code);
     operand.emit(code);
@@ -93,7 +93,7 @@ inline Code Unary(Opcode opcode, Code operand) {
 
 // IIF as the compiler lays it out: the condition, a jump past the first branch when false, and a
 // jump past the second at the end of the first.
-inline Code Iif(Code condition, Code whenTrue, Code whenFalse) {
+inline Operand Iif(Operand condition, Operand whenTrue, Operand whenFalse) {
   return {[=](CompiledCode& code) {
     CodeWriter out(code);
     condition.emit(code);
@@ -109,12 +109,12 @@ inline Code Iif(Code condition, Code whenTrue, Code whenFalse) {
 // A call of a built-in function by name. Optional arguments left out become omitted markers, a
 // function without arguments gets its one marker, and each argument of INLIST and CASE is
 // followed by keepnull.
-Code Call(std::string_view name, std::vector<Code> arguments = {});
+Operand Call(std::string_view name, std::vector<Operand> arguments = {});
 
 // A call of user function `number` with these arguments.
-Code CallUdf(int number, const std::vector<Code>& arguments, bool logical = false);
+Operand CallUdf(int number, const std::vector<Operand>& arguments, bool logical = false);
 
-CompiledCode Compile(const Code& code);
+CompiledCode Compile(const Operand& code);
 
 // Answers what a formula asks of the run.
 class FakeRun : public RunContext {
@@ -161,22 +161,22 @@ class FormulaTest : public ::testing::Test {
   FieldRecord& LogicalField(bool value, NoValueBits bits = {});
   FieldRecord& MemoField(std::string text);
 
-  Outcome Evaluate(const Code& code, ValueType type, std::size_t maxLength = 0);
+  Outcome Evaluate(const Operand& code, ValueType type, std::size_t maxLength = 0);
   Outcome EvaluateCode(const CompiledCode& code, ValueType type, std::size_t maxLength = 0);
 
   // Each case's expected value, and whether it carries the error bit.
   struct NumberCase {
-    Code code;
+    Operand code;
     double expected;
     bool error = false;
   };
   struct TextCase {
-    Code code;
+    Operand code;
     std::string expected;
     bool error = false;
   };
   struct DateCase {
-    Code code;
+    Operand code;
     DayNumber expected;
     bool error = false;
   };

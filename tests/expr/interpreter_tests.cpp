@@ -76,10 +76,10 @@ TEST_F(Interpreting, EveryFamilyOfFunctionsPassesTheBitsOfItsArgumentsOn) {
   NumberField(2, NoValue::Unavailable);
   TextField("abc", NoValue::Unavailable);
   DateField(DayOf(1994, 12, 25), NoValue::Unavailable);
-  const Code number = FieldAt(0);
-  const Code text = FieldAt(1);
-  const Code date = FieldAt(2);
-  const std::vector<Code> calls = {
+  const Operand number = FieldAt(0);
+  const Operand text = FieldAt(1);
+  const Operand date = FieldAt(2);
+  const std::vector<Operand> calls = {
       Call("ROUND", {Num(1.5), number}),
       Call("MOD", {number, Num(7)}),
       Call("STR", {number}),
@@ -170,16 +170,16 @@ TEST_F(Interpreting, TextsAreJoinedAndCutAtTheirLimits) {
 
 TEST_F(Interpreting, AStackOverflowEndsTheEvaluationWithoutHarm) {
   // Each number takes ten bytes of the stack; these need more than it has.
-  std::vector<Code> numbers(kValueStackBytes / 10 + 1, Num(1));
-  Code many{[&](CompiledCode& code) {
-    for (const Code& number : numbers) number.emit(code);
+  std::vector<Operand> numbers(kValueStackBytes / 10 + 1, Num(1));
+  Operand many{[&](CompiledCode& code) {
+    for (const Operand& number : numbers) number.emit(code);
     for (std::size_t i = 1; i < numbers.size(); ++i) CodeWriter(code).Op(Opcode::Plus);
   }};
   EXPECT_EQ(Evaluate(many, ValueType::Number).result, EvaluationResult::StackOverflow);
   // The next evaluation starts afresh.
   ExpectNumbers({{Binary(Opcode::Plus, Num(1), Num(2)), 3}});
   // So does one whose texts fill the stack.
-  Code texts{[](CompiledCode& code) {
+  Operand texts{[](CompiledCode& code) {
     for (int i = 0; i < 5; ++i) CodeWriter(code).String(std::string(8000, 'x'));
   }};
   EXPECT_EQ(Evaluate(texts, ValueType::Text).result, EvaluationResult::StackOverflow);
@@ -211,10 +211,10 @@ TEST_F(Interpreting, CodeThatTheCompilerNeverWritesIsRefused) {
 class UserFunctions : public FormulaTest {
  protected:
   // Each body uses its parameters as the code says and ends with End.
-  void Define(int number, const Code& body, ValueType type = ValueType::Number) {
+  void Define(int number, const Operand& body, ValueType type = ValueType::Number) {
     udfs.bodies[number] = {Compile(body), type};
   }
-  static Code Parameter(int number, bool previous = false) {
+  static Operand Parameter(int number, bool previous = false) {
     return {[=](CompiledCode& code) {
       CodeWriter(code).WithOperand(previous ? Opcode::PreviousParameter : Opcode::Parameter,
                                    number);
