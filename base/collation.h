@@ -84,8 +84,8 @@ class Collation {
   };
 
   struct Table {
-    std::vector<Entry> entries = {Entry{}};  // entry 0 is a filler
-    std::size_t lowerCount = 1;              // what a comparison that ignores case searches
+    std::vector<Entry> entries = std::vector<Entry>(1);  // entry 0 is a filler
+    std::size_t lowerCount = 1;  // what a comparison that ignores case searches
   };
 
   const Table& TableOf(Kind kind) const;

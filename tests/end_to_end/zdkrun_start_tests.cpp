@@ -90,8 +90,8 @@ TEST_F(ZdkrunStart, RecordsARefusedSwitchWhereTheSwitchesSoFarSendTheStatus) {
   EXPECT_EQ(result.exitCode, 0);
   const std::string status = test::ReadTextFile(statusPath).value_or("no status file");
   EXPECT_THAT(status, HasSubstr("RO_ECODE=J\r\n"));
-  EXPECT_THAT(status, HasSubstr("RO_EMSG=" + result.standardError.substr(
-                                                 0, result.standardError.size() - 1)));
+  EXPECT_THAT(status, HasSubstr("RO_EMSG=" +
+                                result.standardError.substr(0, result.standardError.size() - 1)));
   EXPECT_FALSE(fs::exists(installation.Work() + "/zdkrun.out"));
 }
 
