@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <type_traits>
 
@@ -26,6 +27,7 @@ constexpr int kLinesPerInch = 6;
 constexpr int kHundredthsPerInch = 100;
 constexpr int kHundredthsPerColumn = kHundredthsPerInch / kColumnsPerInch;
 constexpr int kLineHeight = kStandardLineHeight;
+constexpr int kMaxPageLines = INT32_MAX / (2 * kLineHeight);
 constexpr int kDone = 1;  // what an operation that is off, or has nothing to do, answers
 
 TextFileLayout& Out(Context context) { return context->TextFile(); }
@@ -67,7 +69,7 @@ void EndLine(Context context, int, bool record) {
 int FormFeed(Context context, bool endPage) {
   TextFileLayout& out = Out(context);
   if (out.off) return kDone;
-  const int remaining = std::max(out.pageLines - out.lineCounter, 0);
+  const int remaining = std::max(out.pageLines - out.lineCounter, 0);  // none once it ran over
   const bool written = remaining == 0 || Vertical(context, remaining * kLineHeight, endPage);
   out.lineCounter = 0;
   return written ? 1 : 0;
@@ -88,14 +90,17 @@ int Init(Context context, const PageSetupRecord* setup, const char*, const char*
   const int leftMargin = setup ? setup->leftMargin : 0;
   const int pageHeight = setup ? setup->pageHeight : 0;
   out.leftMargin = std::max(leftMargin / kHundredthsPerColumn, 0);
-  out.pageLines = std::max(pageHeight * kLinesPerInch / kHundredthsPerInch, 0);
+  // Kept small enough that the room left on a page, in 1/720 inch, cannot overflow.
+  const std::int64_t pageLines = std::int64_t{pageHeight} * kLinesPerInch / kHundredthsPerInch;
+  out.pageLines = static_cast<int>(std::clamp<std::int64_t>(pageLines, 0, kMaxPageLines));
   return kDeviceOpen;
 }
 
 int PageRoom(Context context, int bottomMargin) {
   const TextFileLayout& out = Out(context);
   if (out.off) return kDone;
-  return std::max((out.pageLines - out.lineCounter) * kLineHeight - bottomMargin, 0);
+  const std::int64_t room = std::int64_t{out.pageLines - out.lineCounter} * kLineHeight;
+  return static_cast<int>(std::clamp<std::int64_t>(room - bottomMargin, 0, INT32_MAX));
 }
 
 bool Reset(Context context, int) {
