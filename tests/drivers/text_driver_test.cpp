@@ -219,6 +219,10 @@ TEST(TextDriver, SpreadsJustifiedRunsOverTheirWidth) {
          w.MoveTo(kInch).BeginJustified(10).Text("   ").EndJustified().Text("x");
        }),
        Blanks(13) + "x"},
+      {"a run written back over earlier output steps over it, not past it", Recorded([](auto& w) {
+         w.MoveTo(kInch).Text("abcdefghij").MoveTo(20).BeginJustified(8).Text("a b").EndJustified();
+       }),
+       "  a" + Blanks(6) + "b" + "abcdefghij"},
       {"a run without blanks is not spread",
        Recorded([](auto& w) { w.BeginJustified(10).Text("abc").EndJustified().Text("d"); }),
        "abcd"},
