@@ -142,7 +142,8 @@ struct TextFileLayout {
   char spaceDot = kHardBlank;                     // driver: the hard blank of the current font
   InsertState insertState = InsertState::Append;  // driver
   int insertCount = 0;                            // driver: characters left to overwrite
-  int tabColumn = 0;  // driver: the column that the last move or run end reached
+  int tabColumn = 0;         // driver: the column that the last move or run end reached
+  bool writeFailed = false;  // driver: some write since PWINIT failed, so PWRESET must fail too
 };
 
 constexpr int kTextLineBufferSize = 201;

@@ -1,0 +1,146 @@
+// The text driver's buffers and the column bookkeeping over them.
+
+#include "drivers/page/text/text_output.h"
+
+#include <algorithm>
+#include <new>
+#include <string_view>
+
+#include "platform/os/file.h"
+
+namespace zdk::text_driver {
+namespace {
+
+void FreeBuffers(TextFileLayout& out) {
+  delete[] out.lineBuffer;
+  delete[] out.writeBuffer;
+  out.lineBuffer = nullptr;
+  out.writeBuffer = nullptr;
+}
+
+bool WriteToFile(TextFileLayout& out, std::string_view bytes) {
+  const bool written = out.outputFile != nullptr && out.outputFile->Write(bytes);
+  if (!written) out.writeFailed = true;
+  return written;
+}
+
+// Moves the line buffer's characters on to the write buffer, writing that to the file whenever
+// it cannot take the rest.
+bool FlushLine(TextFileLayout& out) {
+  bool written = true;
+  std::string_view rest(out.lineBuffer, out.lineFill);
+  while (std::ssize(rest) > kWriteBufferLimit - out.writeFill) {
+    const auto room = static_cast<std::size_t>(kWriteBufferLimit - out.writeFill);
+    std::copy_n(rest.begin(), room, out.writeBuffer + out.writeFill);
+    written = WriteToFile(out, {out.writeBuffer, kWriteBufferLimit}) && written;
+    out.writeFill = 0;
+    rest.remove_prefix(room);
+  }
+  std::copy(rest.begin(), rest.end(), out.writeBuffer + out.writeFill);
+  out.writeFill += static_cast<int>(rest.size());
+  out.lineFill = 0;
+  return written;
+}
+
+// After one more character has been overwritten: from the write buffer overwriting goes on into
+// the line buffer, and past its end output appends again.
+void CountOverwritten(TextFileLayout& out) {
+  if (--out.insertCount > 0) return;
+  if (out.insertState == InsertState::OverwriteWrite && out.lineFill > 0) {
+    out.insertState = InsertState::OverwriteLine;
+    out.insertCount = out.lineFill;
+  } else {
+    out.insertState = InsertState::Append;
+    out.insertCount = 0;
+  }
+}
+
+}  // namespace
+
+bool AllocateBuffers(TextFileLayout& out) {
+  FreeBuffers(out);
+  out.lineBuffer = new (std::nothrow) char[kTextLineBufferSize];
+  out.writeBuffer = new (std::nothrow) char[kTextWriteBufferSize];
+  if (out.lineBuffer && out.writeBuffer) return true;
+  FreeBuffers(out);
+  return false;
+}
+
+int ColumnOf(const TextFileLayout& out, int x) {
+  return std::max(MulDiv(x, kColumnsPerInch, out.layoutPpiX), 0);
+}
+
+bool PutChar(TextFileLayout& out, char character) {
+  switch (out.insertState) {
+    case InsertState::OverwriteLine:
+      out.lineBuffer[out.lineFill - out.insertCount] = character;
+      CountOverwritten(out);
+      return true;
+    case InsertState::OverwriteWrite:
+      out.writeBuffer[out.writeFill - out.insertCount] = character;
+      CountOverwritten(out);
+      return true;
+    case InsertState::Append:
+      break;
+  }
+  if (!out.lineBuffer || !out.writeBuffer) {
+    out.writeFailed = true;
+    return false;
+  }
+  const bool written = out.lineFill < kLineBufferLimit || FlushLine(out);
+  out.lineBuffer[out.lineFill++] = character;
+  ++out.column;
+  return written;
+}
+
+bool MoveToColumn(TextFileLayout& out, int column) {
+  if (column < out.column && column < out.tabColumn) {
+    // Back over characters still buffered; what has reached the file stays as it is.
+    const int back = out.column - column;
+    if (out.lineFill >= back) {
+      out.insertState = InsertState::OverwriteLine;
+      out.insertCount = back;
+    } else if (out.writeFill >= back - out.lineFill) {
+      out.insertState = InsertState::OverwriteWrite;
+      out.insertCount = back - out.lineFill;
+    }
+    return true;
+  }
+  out.insertState = InsertState::Append;
+  out.insertCount = 0;
+  bool written = true;
+  while (out.column < column) written = PutChar(out, ' ') && written;
+  out.column = column;
+  return written;
+}
+
+void SkipOverwritten(TextFileLayout& out, int& columns) {
+  while (columns > 0 && out.insertState != InsertState::Append) {
+    --columns;
+    CountOverwritten(out);
+  }
+}
+
+bool WriteLineEnds(TextFileLayout& out, int count) {
+  bool written = true;
+  for (int line = 0; line < count; ++line) {
+    out.insertState = InsertState::Append;
+    out.insertCount = 0;
+    written = PutChar(out, '\r') && written;
+    written = PutChar(out, '\n') && written;
+  }
+  return written;
+}
+
+bool FinishOutput(TextFileLayout& out) {
+  if (out.lineBuffer && out.writeBuffer) {
+    FlushLine(out);
+    if (out.writeFill > 0)
+      WriteToFile(out, {out.writeBuffer, static_cast<std::size_t>(out.writeFill)});
+    out.writeFill = 0;
+  }
+  FreeBuffers(out);
+  return !out.writeFailed;
+}
+
+}  // namespace zdk::text_driver
