@@ -113,7 +113,8 @@ class Analysis {
 };
 
 void Analysis::CountSlot(int slot) {
-  if (slot == kExcludedSlot) slot = kMasterSlot;  // the default table
+  // A field of the excluded slot stands for the report's current default table.
+  if (slot == kExcludedSlot) slot = context_.report ? context_.report->defaultSlot : kMasterSlot;
   if (!referenced_) {
     referenced_ = true;
     lastSlot_ = slot;

@@ -56,6 +56,27 @@ TEST_F(ReportFormulas, CompiledFormulasAreOrderedAfterWhatTheyUse) {
   EXPECT_EQ(Names(report.lists.group[2]), (std::vector<std::string>{"SHARE", "HALFGROUP"}));
 }
 
+TEST_F(ReportFormulas, TheDataLevelIsTheTableThatTheFormulaReads) {
+  FieldRecord& excluded = report.fields.CreateField();
+  excluded.name = "STANDIN";
+  excluded.tableSlot = kExcludedSlot;
+  excluded.typeWord = TypeBit::Number;
+  excluded.storedId = excluded.index + 1;
+  report.defaultSlot = 1;
+  struct LevelCase {
+    std::string_view formula;
+    int level;
+  };
+  for (const LevelCase& each :
+       {LevelCase{"1 + 2", kConstantSlot}, LevelCase{"QTY * 2", kMasterSlot},
+        LevelCase{"CUSTOMER.CITY + 'x'", 1},
+        // A field of the excluded slot stands for the default table.
+        LevelCase{"STANDIN + LEN(CUSTOMER.CITY)", 1}, LevelCase{"STANDIN + QTY", kMasterSlot},
+        LevelCase{"QTY + RECNO()", kRunSlot}}) {
+    EXPECT_EQ(CompileText(each.formula).dataLevel, each.level) << each.formula;
+  }
+}
+
 TEST_F(ReportFormulas, FieldsThatUseEachOtherAreReportedUnplaced) {
   FieldRecord& first = Calculated("FIRST", "QTY");
   Calculated("SECOND", "FIRST + 1");
