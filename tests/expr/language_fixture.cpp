@@ -58,6 +58,8 @@ LanguageTest::LanguageTest() {
   WriteFunction(writer, "CHANGE", "CHANGE(N_X)", "X - PREVIOUS(X)", TypeBit::Number);
   WriteFunction(writer, "GREET", "GREET(C_WHO)", "'Hello ' + TRIM(WHO)", {});
   WriteFunction(writer, "LATE", "LATE(D_DAY)", "DAY > {1/1/1996}", TypeBit::Logical);
+  WriteFunction(writer, "ANSWER", "ANSWER()", "6 * 7", TypeBit::Number);
+  WriteFunction(writer, "FOREVER", "FOREVER(N_X)", "FOREVER(X + 1) * 2", TypeBit::Number);
   writer.Write(directory.File("zdk.udf"));
   EXPECT_EQ(functions.LoadUdfLibrary(builder.settings), UdfFileResult::Ok);
 

@@ -26,7 +26,8 @@ namespace zdk::testing {
 // and a CUSTOMER table in slot 1 with CITY 'Oslo', whose name ORDERS has too (CITY 'Bergen').
 //
 // zdk.udf holds TWICE(N_X) = X * 2, QUAD(N_X) = TWICE(TWICE(X)), CHANGE(N_X) = X - PREVIOUS(X),
-// GREET(C_WHO) = 'Hello ' + TRIM(WHO) and LATE(D_DAY) = DAY > {1/1/1996}.
+// GREET(C_WHO) = 'Hello ' + TRIM(WHO), LATE(D_DAY) = DAY > {1/1/1996}, ANSWER() = 6 * 7 and
+// FOREVER(N_X) = FOREVER(X + 1) * 2.
 class LanguageTest : public ::testing::Test {
  protected:
   LanguageTest();

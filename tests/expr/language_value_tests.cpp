@@ -176,7 +176,10 @@ TEST_F(Formulas, UserFunctionsFromTheFile) {
                  {"QUAD(QTY) + 1", 13},
                  {"TWICE(TWICE(AMOUNT))", 50},
                  {"CHANGE(AMOUNT)", 2.5},
-                 {"TWICE(DISCOUNT)", 0, true}});
+                 {"TWICE(DISCOUNT)", 0, true},
+                 {"ANSWER() + 1", 43},
+                 // Calls nest 128 deep at most; the innermost then gives its empty value.
+                 {"FOREVER(1)", 0, true}});
   ExpectTexts({{"GREET(NAME + '  ')", "Hello\xB7Robot"}, {"GREE(CUSTOMER.CITY)", "Hello\xB7Oslo"}});
   ExpectLogicals({{"LATE(SHIPPED) AND NOT LATE({1/1/1990})", true}, {"TWICE(QTY) = 6", true}});
 }
