@@ -190,6 +190,38 @@ TEST_F(Formulas, AnOutsideLibraryTransformsTheText) {
                {"CDLL('" + kLibrary + "', 'Missing', NAME)", "", true}});
 }
 
+TEST_F(Formulas, TheRunAndTheClock) {
+  builder.job.paths.library = "/reports/sales.zl6";
+  ExpectTexts({{"LIBNAME() + ':' + REPNAME()", "/reports/sales.zl6:(untitled)"},
+               {"QUERY()", "Include all records"},
+               {"DTOC(DATE() - DATE() + SHIPPED, 1)", "19960315"}});
+  builder.job.reportName = "Sales";
+  ExpectTexts({{"REPNAME()", "Sales"}});
+  ExpectNumbers({{"LEN(TIME()) + LEN(DTOC(DATE(), 1))", 16}});
+  ExpectLogicals({{"DATE() - {1/1/2000} > 9000", true}});
+}
+
+TEST_F(Formulas, ReshapedTexts) {
+  ExpectTexts({{"FLIP('Smith,John', ',')", "John Smith"},
+               {"FLIP('Smith,John', '*,')", "Smith"},
+               {"FLIP('Smith,John', ',*')", "John"},
+               {"FLIP('Smith', ',')", "Smith"},
+               {"TRANSFORM(1234.5, '@( $9,999.99')", " $1,234.50"},
+               {"TRANSFORM(-5, '@( 999')", "(  5)"},
+               {"SPELLNUM(1221)", "One thousand two hundred twenty-one"},
+               {"SPELLNUM(-40)", "Minus forty"}});
+}
+
+TEST_F(Formulas, AnExpressionOfTheDataSourceCountsItsCharactersWhenEvaluated) {
+  FieldRecord& field = Calculated("FROMSOURCE", "SQLEXP('1 + 1')");
+  EXPECT_TRUE(field.optionWord.HasAll({OptionBit::FromDataSource, OptionBit::DependsOnSql}));
+  EXPECT_EQ(field.tableSlot, kRunSlot);
+  EXPECT_DOUBLE_EQ(RunCode(field.code, ValueType::Number).value.number, 5);
+  // It must stand alone.
+  EXPECT_EQ(CompileExpression(scope, "SQLEXP('1') + 1", &field, CompileMode::Loaded).error,
+            CompileError::Syntax);
+}
+
 TEST_F(Formulas, AConditionalTotalsConditionIsEvaluatedForTheRecord) {
   FieldRecord& total = builder.Total("BIG", report.fields[kAmount], 0);
   for (const auto& [condition, expected] :
