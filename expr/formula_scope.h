@@ -38,7 +38,8 @@ class SqlSource {
 
 // Making the scope of a report also installs the report's hooks for deleted fields, so that
 // deleting a field always renumbers the byte code that refers to the fields after it and rebuilds
-// the evaluation lists. The functions and the source must last as long as the report.
+// the evaluation lists. The hooks use the scope made last for the report, whose functions and
+// source must therefore last as long as the report.
 struct FormulaScope {
   FormulaScope(Report& itsReport, const UdfLibrary& itsFunctions, SqlSource* itsSource = nullptr);
 
