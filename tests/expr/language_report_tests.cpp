@@ -56,6 +56,30 @@ TEST_F(ReportFormulas, CompiledFormulasAreOrderedAfterWhatTheyUse) {
   EXPECT_EQ(Names(report.lists.group[2]), (std::vector<std::string>{"SHARE", "HALFGROUP"}));
 }
 
+TEST_F(ReportFormulas, AConditionalTotalFollowsWhatItsConditionReads) {
+  FieldRecord& total = builder.Total("BIGSUM", report.fields[kAmount], kReportLevel);
+  total.formula = "TRIPLED > 5 AND CUSTOMER.CITY <> ''";
+  Calculated("TRIPLED", "QTY * 3");
+  total.code = CompileExpression(scope, total.formula, &total, CompileMode::Loaded).code;
+  ASSERT_FALSE(total.code.empty());
+  Calculated("LATEST", "BIGSUM + 1");
+
+  EXPECT_EQ(BuildEvaluationLists(scope, CompiledCodeAnalyzer(scope)), nullptr);
+  EXPECT_EQ(Names(report.lists.record), (std::vector<std::string>{"TRIPLED", "BIGSUM"}));
+  EXPECT_EQ(Names(report.lists.report), std::vector<std::string>{"LATEST"});
+  // The condition reads two tables.
+  EXPECT_EQ(total.tableSlot, kMasterSlot);
+
+  // Evaluated in the order of the list, as the record engine does, the condition holds.
+  for (FieldRecord* field : report.lists.record) {
+    if (!field->IsCalculated()) continue;
+    ASSERT_EQ(RunCode(field->code, field->Type()).result, EvaluationResult::Ok);
+    field->current.value = RunCode(field->code, field->Type()).value;
+    field->hasCurrentValue = true;
+  }
+  EXPECT_TRUE(RunCode(total.code, ValueType::Logical).value.logical);
+}
+
 TEST_F(ReportFormulas, TheDataLevelIsTheTableThatTheFormulaReads) {
   FieldRecord& excluded = report.fields.CreateField();
   excluded.name = "STANDIN";
