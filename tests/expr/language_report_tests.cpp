@@ -197,8 +197,8 @@ TEST_F(ReportFormulas, AFieldMadeFromAFormulaIsTypedPlacedAndRoomy) {
   EXPECT_TRUE(made->IsNeeded() && made->IsCalculated() && made->IsFromRecord());
   EXPECT_EQ(made->Type(), ValueType::Text);
   EXPECT_EQ(made->displayWidth, 5);
-  // Room for the alias before NAME.
-  EXPECT_GE(made->formula.size(), std::string("ORDERS.LEFT(NAME, 4) + '.'").size());
+  // Room for an alias of eight characters and its point before NAME.
+  EXPECT_EQ(made->formula, "LEFT(NAME, 4) + '.'" + std::string(9, ' '));
   EXPECT_EQ(Names(report.lists.record), std::vector<std::string>{"SHORT"});
   EXPECT_EQ(RunCode(made->code, made->Type()).value.text, "Robo.");
 
