@@ -20,6 +20,7 @@ class ReportData final : public SqlSource {
   const FormulaScope formulas;
 
   bool HasUserSql() const override;
+  std::string_view UserSqlAlias() const override;
   bool ProbeSqlExpression(std::string_view text, FieldRecord& field, ProbeMode mode,
                           bool fatal) override;
   bool ComputesField(const FieldRecord& field) const override;

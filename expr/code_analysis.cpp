@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "expr/opcodes.h"
+#include "model/criteria_code.h"
 
 namespace zdk {
 namespace {
@@ -112,7 +113,8 @@ class Analysis {
 };
 
 void Analysis::CountSlot(int slot) {
-  if (slot == kExcludedSlot) slot = kMasterSlot;  // the default table
+  // A field of the excluded slot stands for the report's current default table.
+  if (slot == kExcludedSlot) slot = context_.report ? context_.report->defaultSlot : kMasterSlot;
   if (!referenced_) {
     referenced_ = true;
     lastSlot_ = slot;
@@ -363,14 +365,20 @@ CompileError CheckQueryRules(const CompileContext& context, std::string_view cod
     if (&other == field || !(other.IsCalculated() || other.IsTotal())) continue;
     if (CodeRefersTo(other.code, field->index)) return CompileError::QueryFieldUsed;
   }
-  if (context.report && context.report->selectionField) {
-    InstructionDecoder decoder(context.report->selectionField->code);
+  const Report* report = context.report;
+  if (!report) return CompileError::None;
+  if (report->selectionField) {
+    InstructionDecoder decoder(report->selectionField->code);
     const auto first = decoder.Next();
     if (first && first->opcode == Opcode::Field && first->operand == field->index) {
       return CompileError::QueryFieldSelects;
     }
+    return CompileError::None;
   }
-  return CompileError::None;
+  // While the report loads, its stored criteria still name fields by their stored ids.
+  const int named = report->layoutHoldsFieldIds ? field->storedId : field->index;
+  return CriteriaReferencesField(report->criteria, named) ? CompileError::QueryFieldSelects
+                                                          : CompileError::None;
 }
 
 }  // namespace zdk

@@ -10,20 +10,19 @@
 #include <string_view>
 #include <vector>
 
+#include "expr/code_analysis.h"
 #include "expr/formula_scope.h"
 
 namespace zdk {
 
-// What the compiler's analysis finds when it walks a field's code again, without asking the data
-// source: the dependence bits and value type, the data level (a table slot, kRunSlot or
-// kConstantSlot), and the total that decides the level (0 when there is none). The analysis also
-// renews the marks that it keeps in the field itself.
-struct CodeAnalysis {
-  TypeWord resultType;
-  int dataLevel = kConstantSlot;
-  int levelField = 0;
-};
+// Walks a field's code again, without asking the data source (expr/code_analysis.h): the dependence
+// bits and value type, the data level (a table slot, kRunSlot or kConstantSlot), and the total that
+// decides the level (0 when there is none). The analysis also renews the marks that it keeps in the
+// field itself. CompiledCodeAnalyzer (expr/language.h) is the compiler's own.
 using CodeAnalyzer = std::function<CodeAnalysis(FieldRecord& field, const CompiledCode& code)>;
+
+// The compiler's analysis, with no question to the data source.
+CodeAnalyzer CompiledCodeAnalyzer(const FormulaScope& scope);
 
 // Fills Report::lists: first the fields that depend on no table, then those of every record, then
 // for each group level from the innermost out, the page and the report, the fields that follow the
@@ -35,7 +34,8 @@ using CodeAnalyzer = std::function<CodeAnalysis(FieldRecord& field, const Compil
 FieldRecord* BuildEvaluationLists(const FormulaScope& scope, const CodeAnalyzer& analyze);
 
 // Lets DeleteField renumber byte code and DeleteMarkedFields rebuild the evaluation lists. The
-// scope's functions and data source must last as long as the report.
+// scope's functions and data source must last as long as the report. Making a FormulaScope does
+// this with CompiledCodeAnalyzer.
 void InstallDependencyHooks(const FormulaScope& scope, CodeAnalyzer analyze);
 
 // Marks as needed what the needed fields depend on, and which fields must keep their previous

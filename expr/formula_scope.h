@@ -12,10 +12,18 @@ class UdfLibrary;
 
 enum class ProbeMode { SetType, CheckType };
 
+// The slot that "alias.name" names when the alias is that of the report's own SQL statement: its
+// columns belong to no opened table.
+constexpr int kUserSqlSlot = kTextBlockSlot;
+
 // The data layer implements this.
 class SqlSource {
  public:
   virtual bool HasUserSql() const = 0;
+
+  // The alias of the report's own SQL statement, as a formula may write it before a column's name;
+  // empty when there is no statement or it has no alias.
+  virtual std::string_view UserSqlAlias() const = 0;
 
   // Whether the source accepts the expression as a column that suits the field.
   virtual bool ProbeSqlExpression(std::string_view text, FieldRecord& field, ProbeMode mode,
@@ -28,7 +36,13 @@ class SqlSource {
   ~SqlSource() = default;
 };
 
+// Making the scope of a report also installs the report's hooks for deleted fields, so that
+// deleting a field always renumbers the byte code that refers to the fields after it and rebuilds
+// the evaluation lists. The hooks use the scope made last for the report, whose functions and
+// source must therefore last as long as the report.
 struct FormulaScope {
+  FormulaScope(Report& itsReport, const UdfLibrary& itsFunctions, SqlSource* itsSource = nullptr);
+
   Report& report;
   const UdfLibrary& functions;
   SqlSource* source = nullptr;  // null where there is no data source

@@ -288,7 +288,7 @@ bool Interpreter::CallBuiltin(int slot, int argumentCount, EvaluationResult& fai
 
 bool Interpreter::CallUdf(int number, int argumentCount, std::string_view& code,
                           std::size_t& position, EvaluationResult& failure) {
-  const UdfBody* body = functions_ ? functions_->FindUdfBody(number) : nullptr;
+  const std::optional<UdfBody> body = functions_ ? functions_->FindUdfBody(number) : std::nullopt;
   if (!body) {
     failure = EvaluationResult::UnknownFunction;
     return false;

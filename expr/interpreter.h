@@ -12,6 +12,7 @@
 #include "expr/evaluation.h"
 #include "expr/formula_scope.h"
 #include "expr/run_context.h"
+#include "expr/udf_bodies.h"
 
 namespace zdk {
 
@@ -23,21 +24,6 @@ enum class EvaluationResult {
   UnknownFunction = 3,
   StackOverflow = 8,
   TextCut = 16,
-};
-
-// The compiled body of a user-defined function, as the interpreter runs it.
-struct UdfBody {
-  std::string_view code;
-  ValueType resultType = ValueType::Number;  // what a call gives when it cannot be entered
-};
-
-// Finds user-defined functions by the number that a call names.
-class UdfBodies {
- public:
-  virtual const UdfBody* FindUdfBody(int number) const = 0;
-
- protected:
-  ~UdfBodies() = default;
 };
 
 // How deeply user functions may call each other, and how many arguments may be open at once.

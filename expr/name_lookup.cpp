@@ -42,6 +42,13 @@ std::optional<int> NameLookup::SlotOfAlias(std::string_view alias) const {
     const auto& table = (*context_.tables)[slot];
     if (table && !table->alias.empty() && EqualNoCase(table->alias, alias)) return slot;
   }
+  // The report's own statement has no slot, but its alias names its columns all the same.
+  if (context_.source && context_.source->HasUserSql()) {
+    const std::string_view statement = context_.source->UserSqlAlias();
+    if (!statement.empty() && EqualNoCase(statement.substr(0, kAliasLength), alias)) {
+      return kUserSqlSlot;
+    }
+  }
   return std::nullopt;
 }
 

@@ -26,6 +26,12 @@ struct FieldNameToken {
 // know. Offsets are into the text as given.
 using FieldNameScanner = std::function<std::vector<FieldNameToken>(std::string_view text)>;
 
+struct FormulaScope;
+
+// The compiler's scanner over the names of the scope, with no check for names that several tables
+// share (the first field of the name is the one named).
+FieldNameScanner CompilerNameScanner(const FormulaScope& scope);
+
 // The name with a backslash before every character that would end it in a formula.
 std::string EscapeDelimiters(std::string_view name);
 

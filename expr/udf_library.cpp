@@ -5,6 +5,7 @@
 #include "base/library_file.h"
 #include "base/text.h"
 #include "expr/compile_internal.h"
+#include "expr/dependencies.h"
 #include "expr/name_lookup.h"
 #include "expr/opcodes.h"
 #include "platform/os/code_page.h"
@@ -69,6 +70,22 @@ UdfValueType ValueTypeOfWord(TypeWord word) {
   return UdfValueType::Text;
 }
 
+// A logical travels as a number; a memo is only a function's type while its body compiles.
+ValueType ValueTypeOfUdf(UdfValueType type) {
+  switch (type) {
+    case UdfValueType::Text:
+    case UdfValueType::Memo:
+      return ValueType::Text;
+    case UdfValueType::Date:
+      return ValueType::Date;
+    case UdfValueType::Logical:
+      return ValueType::Logical;
+    case UdfValueType::Number:
+      break;
+  }
+  return ValueType::Number;
+}
+
 }  // namespace
 
 // Turns the body's references to its parameters, compiled as fields, into parameter references.
@@ -92,6 +109,28 @@ void StoreUdfCode(UdfRecord& record) {
 const UdfRecord* UdfLibrary::FindUdfByNumber(int number) const {
   const auto found = std::ranges::find(records_, number, &UdfRecord::number);
   return found == records_.end() ? nullptr : &*found;
+}
+
+UdfRecord* UdfLibrary::FindUdfByNumber(int number) {
+  const auto found = std::ranges::find(records_, number, &UdfRecord::number);
+  return found == records_.end() ? nullptr : &*found;
+}
+
+std::optional<UdfBody> UdfLibrary::FindUdfBody(int number) const {
+  const UdfRecord* record = FindUdfByNumber(number);
+  if (!record || !record->HasCode()) return std::nullopt;
+  return UdfBody{.code = record->code, .resultType = ValueTypeOfUdf(record->valueType)};
+}
+
+void UdfLibrary::MarkUsedUdfs(const Report& report) {
+  std::vector<UserFunctionUse> uses;
+  uses.reserve(records_.size());
+  for (const UdfRecord& record : records_) {
+    uses.push_back({.number = record.number, .body = record.HasCode() ? &record.code : nullptr});
+  }
+  zdk::MarkUsedUdfs(report, uses);
+  auto use = uses.begin();
+  for (UdfRecord& record : records_) record.resultWord.Set(kUdfUsedBit, (use++)->used);
 }
 
 UdfRecord& UdfLibrary::NewUdfRecord() {

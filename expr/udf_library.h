@@ -10,9 +10,12 @@
 
 #include "base/settings.h"
 #include "expr/builtin_table.h"
+#include "expr/udf_bodies.h"
 #include "model/field_list.h"
 
 namespace zdk {
+
+struct Report;
 
 enum class UdfFileResult {
   Ok = 0,
@@ -79,7 +82,8 @@ struct UdfDeclaration {
   FieldList parameters;
 };
 
-class UdfLibrary {
+// The functions also serve the interpreter, which finds a body by the number that a call names.
+class UdfLibrary final : public UdfBodies {
  public:
   // Reads zdk.udf from the link directory unless it is unchanged since it was read last. A missing
   // file is no error: there are no functions.
@@ -93,6 +97,13 @@ class UdfLibrary {
   const std::list<UdfRecord>& Records() const { return records_; }
 
   const UdfRecord* FindUdfByNumber(int number) const;
+  UdfRecord* FindUdfByNumber(int number);
+
+  std::optional<UdfBody> FindUdfBody(int number) const override;
+
+  // Sets kUdfUsedBit on exactly the functions that the needed fields of the report call, directly
+  // or through other functions.
+  void MarkUsedUdfs(const Report& report);
 
   // A record with a fresh number, appended to the list.
   UdfRecord& NewUdfRecord();

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "tests/expr/formula_fixture.h"
+#include "tests/expr/language_fixture.h"
 
 namespace {
 
@@ -65,6 +66,30 @@ TEST_F(Allocation, EvaluationAllocatesNothingOnceWarmed) {
       Compile(Call("CTOD", {Str("12/25/94")})),
       Compile(Call("QUERY")),
   };
+  FieldValue result;
+  result.text.reserve(kMaxTextLength + 1);
+  for (const CompiledCode& code : formulas) {
+    interpreter->EvaluateExpression(code, ValueType::Text, result);
+  }
+  counting = true;
+  for (int round = 0; round < 50; ++round) {
+    for (const CompiledCode& code : formulas) {
+      interpreter->EvaluateExpression(code, ValueType::Text, result);
+    }
+  }
+  counting = false;
+  EXPECT_EQ(allocations, 0);
+}
+
+using CompiledAllocation = LanguageTest;
+
+// The bodies of user functions come from the function file as the interpreter runs them.
+TEST_F(CompiledAllocation, CallsOfUserFunctionsAllocateNothing) {
+  std::vector<CompiledCode> formulas;
+  for (std::string_view formula : {"QUAD(QTY) + CHANGE(AMOUNT)", "GREET(NAME) + CUSTOMER.CITY",
+                                   "IIF(LATE(SHIPPED), TWICE(DISCOUNT), 0)"}) {
+    formulas.push_back(CompileText(formula).code);
+  }
   FieldValue result;
   result.text.reserve(kMaxTextLength + 1);
   for (const CompiledCode& code : formulas) {

@@ -136,6 +136,7 @@ TEST_F(CompileExpressionTest, QueryMustBeTheWholeFormula) {
 class ProbedSource final : public SqlSource {
  public:
   bool HasUserSql() const override { return userSql; }
+  std::string_view UserSqlAlias() const override { return "SALES"; }
   bool ProbeSqlExpression(std::string_view text, FieldRecord& field, ProbeMode mode,
                           bool fatal) override {
     probed = text;

@@ -101,7 +101,7 @@ class Dependencies : public testing::Test {
   ReportBuilder builder;
   Report& report = builder.report;
   UdfLibrary functions;
-  FormulaScope scope{.report = report, .functions = functions};
+  FormulaScope scope{report, functions};
 };
 
 TEST_F(Dependencies, ConstantsComeFirstThenEachRecordsFieldsAfterThoseTheyUse) {
@@ -270,6 +270,7 @@ TEST_F(Dependencies, ANeededMemoMakesKeptPreviousValuesNeeded) {
 class ComputingSource : public SqlSource {
  public:
   bool HasUserSql() const override { return false; }
+  std::string_view UserSqlAlias() const override { return {}; }
   bool ProbeSqlExpression(std::string_view, FieldRecord&, ProbeMode, bool) override { return true; }
   bool ComputesField(const FieldRecord& field) const override { return !field.sqlText.empty(); }
 };

@@ -70,11 +70,10 @@ std::optional<std::string_view> FakeRun::JobParameter(std::string_view name) con
   return found->second;
 }
 
-const UdfBody* FakeUdfs::FindUdfBody(int number) const {
+std::optional<UdfBody> FakeUdfs::FindUdfBody(int number) const {
   const auto found = bodies.find(number);
-  if (found == bodies.end()) return nullptr;
-  found_ = {.code = found->second.first, .resultType = found->second.second};
-  return &found_;
+  if (found == bodies.end()) return std::nullopt;
+  return UdfBody{.code = found->second.first, .resultType = found->second.second};
 }
 
 FormulaTest::FormulaTest() { interpreter = std::make_unique<Interpreter>(scope, run, &udfs); }

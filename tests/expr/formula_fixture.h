@@ -138,10 +138,7 @@ class FakeRun : public RunContext {
 class FakeUdfs : public UdfBodies {
  public:
   std::map<int, std::pair<CompiledCode, ValueType>> bodies;
-  const UdfBody* FindUdfBody(int number) const override;
-
- private:
-  mutable UdfBody found_;
+  std::optional<UdfBody> FindUdfBody(int number) const override;
 };
 
 struct Outcome {
