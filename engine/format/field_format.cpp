@@ -44,7 +44,7 @@ NegativeForm NegativeFormOf(int form) {
   }
 }
 
-// These put the minus next to the currency text, on its far side from the number.
+// These put the minus between the number and the currency text.
 constexpr bool SignBeforeCurrency(int form) { return form == 2 || form == 6; }
 
 bool IsDigit(char character) { return character >= '0' && character <= '9'; }
@@ -131,23 +131,22 @@ std::size_t ApplyNumberForm(const FormatSettings& formats, const FieldRecord& fi
       InsertThousandSeparators(text, formats.thousandSeparator);
       bodyEnd += text.size() - before;
       const int form = formats.negativeFormat;
-      const bool withCurrency = format == NumberFormat::Currency;
-      const std::string_view currency = withCurrency ? formats.currencyText : std::string_view();
-      const bool signAtCurrency = negative && withCurrency && SignBeforeCurrency(form);
       const NegativeForm shape = NegativeFormOf(form);
-      if (negative && !signAtCurrency && shape == NegativeForm::Trailing) text.push_back('-');
-      if (negative && !signAtCurrency && shape == NegativeForm::Leading) insertFront("-");
-      if (formats.currencyBefore) {
-        insertFront(currency);
-        if (signAtCurrency) insertFront("-");
-      } else {
-        if (signAtCurrency) text.push_back('-');
-        text.append(currency);
-      }
-      if (negative && !signAtCurrency && shape == NegativeForm::Parentheses) {
-        insertFront("(");
-        text.push_back(')');
-      }
+      const auto applySign = [&] {
+        if (shape == NegativeForm::Trailing) text.push_back('-');
+        if (shape == NegativeForm::Leading) insertFront("-");
+        if (shape == NegativeForm::Parentheses) {
+          insertFront("(");
+          text.push_back(')');
+        }
+      };
+      const bool withCurrency = format == NumberFormat::Currency;
+      // Two forms sign the number before the currency text joins it; the others sign the whole.
+      const bool signFirst = SignBeforeCurrency(form) || !withCurrency;
+      if (negative && signFirst) applySign();
+      if (withCurrency && formats.currencyBefore) insertFront(formats.currencyText);
+      if (withCurrency && !formats.currencyBefore) text.append(formats.currencyText);
+      if (negative && !signFirst) applySign();
       return bodyEnd;
     }
     default:
