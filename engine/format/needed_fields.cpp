@@ -1,5 +1,9 @@
 #include "engine/format/needed_fields.h"
 
+#include <vector>
+
+#include "expr/dependencies.h"
+
 namespace zdk {
 namespace {
 
@@ -9,7 +13,51 @@ void MarkNeeded(Report& report, int index) {
   if (FieldRecord* field = report.fields.FieldByIndex(index)) MarkNeeded(*field);
 }
 
+// Calls `visit` once for every field that the field depends on, the field itself excluded unless
+// it depends on itself.
+template <typename Visit>
+void ForEachDependency(const Report& report, const FieldRecord& field, Visit visit) {
+  std::vector<bool> seen(static_cast<std::size_t>(report.fields.Count()), false);
+  std::vector<const FieldRecord*> pending{&field};
+  const auto reach = [&](int index) {
+    const FieldRecord* next = report.fields.FieldByIndex(index);
+    if (!next || seen[static_cast<std::size_t>(index)]) return;
+    seen[static_cast<std::size_t>(index)] = true;
+    visit(*next);
+    pending.push_back(next);
+  };
+  while (!pending.empty()) {
+    const FieldRecord& current = *pending.back();
+    pending.pop_back();
+    if (current.IsDerived() || current.IsTotal() || current.IsAfterTotals()) {
+      reach(current.sourceIndex);
+    }
+    if (current.IsCalculated() || current.IsTotal()) {
+      for (const int index : ReferencedFields(current.code)) reach(index);
+    }
+  }
+}
+
 }  // namespace
+
+bool SelectionUsesLookAhead(const Report& report) {
+  if (!report.selectionField) return false;
+  bool uses = false;
+  ForEachDependency(report, *report.selectionField, [&uses](const FieldRecord& field) {
+    uses = uses || ((field.IsTotal() || field.IsAfterTotals()) && !field.IsLookAhead());
+  });
+  return uses;
+}
+
+bool SelectionUsesOtherLevel(const Report& report) {
+  if (!report.selectionField) return false;
+  const std::optional<Level> lowest = LowestLookAheadTotalLevel(report);
+  bool uses = false;
+  ForEachDependency(report, *report.selectionField, [&](const FieldRecord& field) {
+    uses = uses || (field.IsLookAhead() && FieldDataLevel(report, field) != lowest);
+  });
+  return uses;
+}
 
 void ClearNeededMarks(Report& report) {
   for (FieldRecord& field : report.fields) {

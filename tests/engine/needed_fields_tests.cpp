@@ -97,5 +97,28 @@ TEST_F(NeededFixture, APrintedTotalNeedsItsSource) {
   EXPECT_EQ(Needed(), (std::vector<std::string>{"AMOUNT", "SUM"}));
 }
 
+// Code that reads one field and ends.
+CompiledCode ReadsField(int index) { return {'\x0A', static_cast<char>(index), '\x00', '\x08'}; }
+
+TEST_F(NeededFixture, TheSelectionDependsOnTotalsThroughItsFormulas) {
+  FieldRecord& amount = builder.Column("AMOUNT");
+  FieldRecord& sum = builder.Total("SUM", amount, kReportLevel);
+  FieldRecord& groupSum = builder.Total("GROUP_SUM", amount, 0);
+  FieldRecord& share = builder.Calculated("SHARE", ReadsField(sum.index));
+  FieldRecord& selection = builder.Calculated("SELECTED", ReadsField(share.index));
+  EXPECT_FALSE(SelectionUsesLookAhead(report));  // no selection
+  report.selectionField = &selection;
+  EXPECT_TRUE(SelectionUsesLookAhead(report));
+  EXPECT_FALSE(SelectionUsesOtherLevel(report));
+
+  sum.stateByte.Set(StateBit::LookAhead);
+  groupSum.stateByte.Set(StateBit::LookAhead);
+  EXPECT_FALSE(SelectionUsesLookAhead(report));
+  EXPECT_FALSE(SelectionUsesOtherLevel(report));  // the report level is the outermost
+
+  share.code = ReadsField(groupSum.index);
+  EXPECT_TRUE(SelectionUsesOtherLevel(report));
+}
+
 }  // namespace
 }  // namespace zdk
