@@ -232,7 +232,8 @@ std::string_view LogicalText(const FormatSettings& formats, const FieldRecord& f
 }
 
 std::size_t WrapFormattedText(const FieldRecord& field, std::string& out, std::size_t start, int x,
-                              JustifyKind kind, bool forLine, FormatMode mode) {
+                              JustifyKind kind, bool forLine, FormatMode mode,
+                              TextMeasurer* measurer) {
   if (!forLine || out.size() <= start) return 0;
   // Built in place at the end, then rotated to the front of the text, so nothing is allocated.
   const std::size_t textEnd = out.size();
@@ -250,7 +251,9 @@ std::size_t WrapFormattedText(const FieldRecord& field, std::string& out, std::s
   }
   if (mode == FormatMode::Line || mode == FormatMode::LineUnmeasured) {
     const Colour colour = ReportColour(field.colourIndex);
-    writer.Font(field.fontIndex, field.attributes, field.fontSize)
+    const FontAttributes attributes =
+        measurer ? measurer->FindAttributes(field.fontIndex, field.attributes) : field.attributes;
+    writer.Font(field.fontIndex, attributes, field.fontSize)
         .TextColour(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF);
   }
   const std::size_t added = out.size() - textEnd;
@@ -294,7 +297,7 @@ std::size_t FieldFormatter::Format(const FieldRecord& field, std::string& out,
       FormatText(field, shown, forLine, mode, out);
       break;
   }
-  WrapFormattedText(field, out, start, lineX, kind, forLine, mode);
+  WrapFormattedText(field, out, start, lineX, kind, forLine, mode, measurer_);
   return out.size() - start;
 }
 

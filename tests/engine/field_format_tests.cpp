@@ -363,6 +363,20 @@ TEST(FieldFormat, LineTextsOpenWithTheirPositionFontAndColour) {
   RecordedLineWriter(expected).MoveTo(40).Text("($1,234.50)");
   EXPECT_EQ(out, expected);
 
+  // The font command carries only the styles that the device has: here not italic.
+  test::MeasuringDriver driver;
+  FieldFormatter measured(builder.report, &driver);
+  field.attributes = {FontStyle::Bold, FontStyle::Italic, FontStyle::Underline};
+  out.clear();
+  measured.Format(field, out, &value, 40, FormatMode::LineUnmeasured);
+  expected.clear();
+  RecordedLineWriter(expected)
+      .MoveTo(40)
+      .Font(2, {FontStyle::Bold, FontStyle::Underline}, 100)
+      .TextColour(255, 0, 0)
+      .Text("($1,234.50)");
+  EXPECT_EQ(out, expected);
+
   // Centred; an empty text gets no command at all.
   field.displayFormat.word = 0x2006;
   value.number = kMissingNumber;

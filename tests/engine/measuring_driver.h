@@ -3,7 +3,7 @@
 // Across, it has 96 units to the inch and one unit for each hundredth of an inch asked for. A
 // letter is as wide as a tenth of its font size (12 units at the usual 120), an 'i' a third of
 // that and a blank half of it. A font's ascent is three quarters of its size and its descent the
-// rest. Bold is the only style that it offers.
+// rest. Of the two styles it offers bold only; underline and strike-out it always draws.
 
 #pragma once
 
@@ -16,7 +16,7 @@ class MeasuringDriver final : public TextMeasurer {
   static constexpr int kUnitsPerInch = 96;
 
   FontAttributes FindAttributes(int, FontAttributes wanted) override {
-    return wanted & FontAttributes(FontStyle::Bold);
+    return wanted & FontAttributes{FontStyle::Bold, FontStyle::Underline, FontStyle::StrikeOut};
   }
   int CharWidth(char character, int, FontAttributes, int size) override {
     const int letter = (size > 0 ? size : kDefaultFontSize) / 10;
