@@ -269,9 +269,9 @@ FieldFormatter::FieldFormatter(const Report& report, TextMeasurer* measurer)
   prefix_.reserve(kReservedText);
 }
 
-std::size_t FieldFormatter::Format(const FieldRecord& field, std::string& out,
-                                   const FieldValue* value, int lineX, FormatMode mode,
-                                   std::string* tail) {
+std::size_t FieldFormatter::FormatFieldValue(const FieldRecord& field, std::string& out,
+                                             const FieldValue* value, int lineX, FormatMode mode,
+                                             std::string* tail) {
   const FieldValue& shown = value ? *value : field.CurrentValue();
   const bool forLine = lineX != kNotForLine;
   const std::size_t start = out.size();

@@ -73,9 +73,9 @@ class FieldFormatter {
   // it opens with its position command and, in the line modes, the field's font and colour. A
   // `tail` in mode Line receives what follows the digits of a number (a closing parenthesis, a
   // trailing minus, a percent sign, a currency text after the number), which is then left out.
-  std::size_t Format(const FieldRecord& field, std::string& out, const FieldValue* value = nullptr,
-                     int lineX = kNotForLine, FormatMode mode = FormatMode::Insert,
-                     std::string* tail = nullptr);
+  std::size_t FormatFieldValue(const FieldRecord& field, std::string& out,
+                               const FieldValue* value = nullptr, int lineX = kNotForLine,
+                               FormatMode mode = FormatMode::Insert, std::string* tail = nullptr);
 
  private:
   void FormatNumber(const FieldRecord& field, const FieldValue& value, std::string& out,

@@ -83,8 +83,8 @@ void TextWindowReader::BeginInsert(const FieldRecord& inserted) {
   insert_.clear();
   // A window of the field's previous copy shows the other fields' previous values too.
   const bool previous = buffer_ == &field_->previous;
-  formatter_.Format(inserted, insert_, previous ? &inserted.PreviousValue() : nullptr, kNotForLine,
-                    FormatMode::Insert);
+  formatter_.FormatFieldValue(inserted, insert_, previous ? &inserted.PreviousValue() : nullptr,
+                              kNotForLine, FormatMode::Insert);
   const bool hardEnd = !insert_.empty() && insert_.back() == kHardBlank;
   std::size_t first = insert_.find_first_not_of(' ');
   if (first == std::string::npos) first = insert_.size();

@@ -49,7 +49,7 @@ void ExpectNumbers(std::initializer_list<NumberCase> cases) {
     value.number = c.value;
     FieldFormatter formatter(builder.report, nullptr);
     std::string out = "|";
-    const std::size_t length = formatter.Format(field, out, &value);
+    const std::size_t length = formatter.FormatFieldValue(field, out, &value);
     EXPECT_EQ(out, "|" + c.expected)
         << c.value << " in format " << std::hex << c.format << std::dec << " width " << c.width
         << " decimals " << c.decimals << " form " << c.negativeForm;
@@ -146,7 +146,7 @@ TEST(FieldFormat, NumberWithAnErrorPrintsNothing) {
   value.attributeBits = NoValue::Error;
   FieldFormatter formatter(builder.report, nullptr);
   std::string out;
-  EXPECT_EQ(formatter.Format(field, out, &value), 0u);
+  EXPECT_EQ(formatter.FormatFieldValue(field, out, &value), 0u);
   EXPECT_EQ(out, "");
 }
 
@@ -168,7 +168,7 @@ void ExpectDates(const FormatSettings& formats, std::initializer_list<DateCase> 
     value.date = c.day;
     FieldFormatter formatter(builder.report, nullptr);
     std::string out;
-    formatter.Format(field, out, &value);
+    formatter.FormatFieldValue(field, out, &value);
     EXPECT_EQ(out, c.expected) << "day " << c.day << " format " << std::hex << c.format;
   }
 }
@@ -233,10 +233,10 @@ TEST(FieldFormat, LogicalsPrintTheReportsTexts) {
   FieldValue value;
   std::string out;
   value.logical = true;
-  formatter.Format(field, out, &value);
+  formatter.FormatFieldValue(field, out, &value);
   value.logical = false;
   out += '|';
-  formatter.Format(field, out, &value);
+  formatter.FormatFieldValue(field, out, &value);
   EXPECT_EQ(out, "Yes|No");
 }
 
@@ -270,7 +270,7 @@ TEST(FieldFormat, TextsAreCutAtTheirWidth) {
     value.text = c.text;
     FieldFormatter formatter(builder.report, nullptr);
     std::string out;
-    formatter.Format(field, out, &value, kNotForLine, c.mode);
+    formatter.FormatFieldValue(field, out, &value, kNotForLine, c.mode);
     EXPECT_EQ(out, c.expected) << c.text;
   }
 }
@@ -284,7 +284,7 @@ TEST(FieldFormat, TextWithoutAValuePrintsStars) {
   value.attributeBits = NoValue::Error;
   FieldFormatter formatter(builder.report, nullptr);
   std::string out;
-  formatter.Format(field, out, &value);
+  formatter.FormatFieldValue(field, out, &value);
   EXPECT_EQ(out, "****");
 }
 
@@ -315,7 +315,7 @@ TEST(FieldFormat, MeasuredTextsAreCutWhereTheyPassTheirWidth) {
     FieldValue value;
     value.text = c.text;
     std::string out;
-    formatter.Format(field, out, &value, kNotForLine, c.mode);
+    formatter.FormatFieldValue(field, out, &value, kNotForLine, c.mode);
     EXPECT_EQ(out, c.expected) << c.text;
   }
   // On the screen a measured field also keeps to its width in characters.
@@ -323,7 +323,7 @@ TEST(FieldFormat, MeasuredTextsAreCutWhereTheyPassTheirWidth) {
   FieldValue value;
   value.text = "iiiiiiiiii";
   std::string out;
-  formatter.Format(field, out, &value, kNotForLine, FormatMode::Measured);
+  formatter.FormatFieldValue(field, out, &value, kNotForLine, FormatMode::Measured);
   EXPECT_EQ(out, "iii");
 }
 
@@ -351,14 +351,14 @@ TEST(FieldFormat, LineTextsOpenWithTheirPositionFontAndColour) {
 
   std::string out;
   std::string tail;
-  formatter.Format(field, out, &value, 40, FormatMode::Line, &tail);
+  formatter.FormatFieldValue(field, out, &value, 40, FormatMode::Line, &tail);
   EXPECT_EQ(out, "\x1b\x05"s + FieldAttributes(field, 255, 0, 0) + "($1,234.50");
   EXPECT_EQ(tail, ")");
 
   // Left-aligned, in a mode without attributes, and with the closing text kept in.
   field.displayFormat.word = 0x1006;
   out.clear();
-  formatter.Format(field, out, &value, 40, FormatMode::Measured, &tail);
+  formatter.FormatFieldValue(field, out, &value, 40, FormatMode::Measured, &tail);
   std::string expected;
   RecordedLineWriter(expected).MoveTo(40).Text("($1,234.50)");
   EXPECT_EQ(out, expected);
@@ -368,7 +368,7 @@ TEST(FieldFormat, LineTextsOpenWithTheirPositionFontAndColour) {
   FieldFormatter measured(builder.report, &driver);
   field.attributes = {FontStyle::Bold, FontStyle::Italic, FontStyle::Underline};
   out.clear();
-  measured.Format(field, out, &value, 40, FormatMode::LineUnmeasured);
+  measured.FormatFieldValue(field, out, &value, 40, FormatMode::LineUnmeasured);
   expected.clear();
   RecordedLineWriter(expected)
       .MoveTo(40)
@@ -381,7 +381,7 @@ TEST(FieldFormat, LineTextsOpenWithTheirPositionFontAndColour) {
   field.displayFormat.word = 0x2006;
   value.number = kMissingNumber;
   out.clear();
-  EXPECT_EQ(formatter.Format(field, out, &value, 40, FormatMode::Line), 0u);
+  EXPECT_EQ(formatter.FormatFieldValue(field, out, &value, 40, FormatMode::Line), 0u);
   EXPECT_EQ(out, "");
 }
 
@@ -396,7 +396,7 @@ TEST(FieldFormat, EscapeBytesOfATextAreDoubledOnALine) {
       "a\x1b"
       "b\xB7";
   std::string out;
-  formatter.Format(field, out, &value, 0, FormatMode::LineUnmeasured);
+  formatter.FormatFieldValue(field, out, &value, 0, FormatMode::LineUnmeasured);
   EXPECT_EQ(out, "\x1b\x05"s + FieldAttributes(field, 0, 0, 0) + "a\x1b\x1b" + "b ");
 }
 
@@ -482,7 +482,7 @@ TEST(FieldFormat, AllocatesNothingOnceWarmed) {
     for (const FieldRecord* field : fields) {
       for (const FieldValue& value : values) {
         for (const FormatMode mode : {FormatMode::Line, FormatMode::Insert}) {
-          formatter.Format(*field, line, &value, 12, mode, &tail);
+          formatter.FormatFieldValue(*field, line, &value, 12, mode, &tail);
         }
       }
     }
