@@ -166,8 +166,8 @@ void TextWindowReader::Step(char character) {
   }
 }
 
-int TextWindowReader::Refill(const FieldRecord& field, ValueBuffer& buffer, TextSource& source,
-                             int used, bool longWindow) {
+int TextWindowReader::RefillFieldText(const FieldRecord& field, ValueBuffer& buffer,
+                                      TextSource& source, int used, bool longWindow) {
   field_ = &field;
   buffer_ = &buffer;
   source_ = &source;

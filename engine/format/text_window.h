@@ -47,8 +47,8 @@ class TextWindowReader {
 
   // Drops the first `used` characters of the window (1 to 254) and reads as many more, or starts
   // again (kRestartWindow, kRunThroughText). Returns how many characters the window holds.
-  int Refill(const FieldRecord& field, ValueBuffer& buffer, TextSource& source, int used,
-             bool longWindow);
+  int RefillFieldText(const FieldRecord& field, ValueBuffer& buffer, TextSource& source, int used,
+                      bool longWindow);
 
  private:
   bool NextCharacter(char& character);

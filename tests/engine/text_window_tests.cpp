@@ -48,7 +48,7 @@ struct TextWindowFixture : ::testing::Test {
 
   std::string Read(std::string text, int used = kRestartWindow) {
     StringSource source(std::move(text));
-    reader.Refill(memo, memo.current, source, used, false);
+    reader.RefillFieldText(memo, memo.current, source, used, false);
     return memo.current.value.text;
   }
 
@@ -100,13 +100,13 @@ TEST_F(TextWindowFixture, MemoTextIsReadAsOemUnlessTheReportSaysAnsi) {
 
 TEST_F(TextWindowFixture, LongWindowsCarryEachCharactersAttributesAndFont) {
   StringSource source("x<B>y<P>z");
-  reader.Refill(memo, memo.current, source, kRestartWindow, true);
+  reader.RefillFieldText(memo, memo.current, source, kRestartWindow, true);
   EXPECT_EQ(memo.current.value.text, "x\x00y\x01z\x01"s);
   EXPECT_EQ(memo.current.window.sideBlock,
             (std::vector<std::uint32_t>{100 << 16 | 3, 100 << 16 | 3, 200 << 16 | 3}));
 
   // Starting again takes the field's own font once more.
-  reader.Refill(memo, memo.current, source, kRestartWindow, true);
+  reader.RefillFieldText(memo, memo.current, source, kRestartWindow, true);
   EXPECT_EQ(memo.current.value.text.substr(0, 2), "x\x00"s);
 }
 
@@ -114,21 +114,21 @@ TEST_F(TextWindowFixture, RefillsMoveTheRestToTheFrontAndReadOn) {
   std::string text;
   for (int index = 0; index < 300; ++index) text.push_back(static_cast<char>('a' + index % 26));
   StringSource source(text);
-  EXPECT_EQ(reader.Refill(memo, memo.current, source, kRestartWindow, false), 255);
+  EXPECT_EQ(reader.RefillFieldText(memo, memo.current, source, kRestartWindow, false), 255);
   EXPECT_EQ(memo.current.value.text, text.substr(0, 255));
-  EXPECT_EQ(reader.Refill(memo, memo.current, source, 100, false), 200);
+  EXPECT_EQ(reader.RefillFieldText(memo, memo.current, source, 100, false), 200);
   EXPECT_EQ(memo.current.value.text, text.substr(100));
 
-  EXPECT_EQ(reader.Refill(memo, memo.current, source, kRunThroughText, false), 0);
+  EXPECT_EQ(reader.RefillFieldText(memo, memo.current, source, kRunThroughText, false), 0);
   EXPECT_EQ(memo.current.value.text, "");
   EXPECT_EQ(memo.current.window.readPosition, 300);
 }
 
 TEST_F(TextWindowFixture, AnInsertionGoesOnInTheNextRefill) {
   StringSource source(std::string(254, '.') + "\\NAME\\!");
-  EXPECT_EQ(reader.Refill(memo, memo.current, source, kRestartWindow, false), 255);
+  EXPECT_EQ(reader.RefillFieldText(memo, memo.current, source, kRestartWindow, false), 255);
   EXPECT_EQ(memo.current.value.text.substr(253), ".S");
-  EXPECT_EQ(reader.Refill(memo, memo.current, source, 254, false), 6);
+  EXPECT_EQ(reader.RefillFieldText(memo, memo.current, source, 254, false), 6);
   EXPECT_EQ(memo.current.value.text, "Smith!");
 }
 
