@@ -26,6 +26,8 @@ constexpr int kGeneralDigits = 15;
 constexpr int kExponentRoom = 6;
 constexpr std::size_t kIdentifierLength = 10;
 constexpr std::size_t kReservedText = 1024;
+// The bits of a number's display format that tell the zero-padded format from the others.
+constexpr std::uint16_t kZeroPaddedBits = 0x0FFF;
 
 // The negative forms of a currency ("iNegCurr"); the others put a minus in front.
 enum class NegativeForm { Parentheses, Leading, Trailing };
@@ -106,9 +108,12 @@ std::size_t ApplyNumberForm(const FormatSettings& formats, const FieldRecord& fi
     text.insert(0, what);
     bodyEnd += what.size();
   };
-  if ((field.displayFormat.word & 0x0FFF) == kZeroPaddedFormat) {
+  if ((field.displayFormat.word & kZeroPaddedBits) == kZeroPaddedFormat) {
     const int pad = field.displayWidth - static_cast<int>(text.size());
-    if (pad > 0) InsertChars(text, '0', pad, 0), bodyEnd += static_cast<std::size_t>(pad);
+    if (pad > 0) {
+      InsertChars(text, '0', pad, 0);
+      bodyEnd += static_cast<std::size_t>(pad);
+    }
     if (negative) insertFront("-");
     return bodyEnd;
   }
