@@ -371,7 +371,10 @@ void FieldFormatter::FormatNumber(const FieldRecord& field, const FieldValue& va
     const int room = kExponentRoom + (negative ? 1 : 0);
     if (format == NumberFormat::General && width >= room) {
       out.clear();
-      AppendShownExponent(out, number, width - room - 1);
+      if (!AppendShownExponent(out, number, width - room - 1)) {
+        out.clear();
+        AppendStars(out, width, formats.decimalSeparator, 0);
+      }
       if (const std::size_t point = out.find('.'); point != std::string::npos) {
         out[point] = formats.decimalSeparator;
       }
