@@ -77,6 +77,25 @@ void MarkTableFieldsForRemoval(Report& report, int slot, bool all) {
   DeleteMarkedFields(report);
 }
 
+bool WouldRemoveNeededKey(Report& report, FieldRecord& field,
+                          const std::function<void(Report&)>& markNeeded) {
+  markNeeded(report);
+  ClearMarks(report);
+  field.typeWord.Set(kDependencyRoot);
+  MarkDependentFields(report);
+  bool loses = false;
+  if (field.IsNeeded()) {
+    for (const FieldRecord& lost : report.fields) {
+      if (!lost.typeWord.Has(TypeBit::DeleteMark) || lost.IsDerived()) continue;
+      loses = loses || lost.IsLookAhead() || report.IsSortField(lost.index) ||
+              report.IsGroupField(lost.index) || lost.optionWord.Has(OptionBit::UsedByCriteria);
+    }
+  }
+  ClearMarks(report);
+  if (loses) report.rebuildLevelFile = true;
+  return loses;
+}
+
 void RemoveTableFields(Report& report, int slot, bool dropTable) {
   if (!report.Table(slot)) return;
   if (dropTable) report.tables[slot].reset();

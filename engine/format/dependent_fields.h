@@ -6,6 +6,8 @@
 
 #pragma once
 
+#include <functional>
+
 #include "base/status.h"
 #include "model/report.h"
 
@@ -32,5 +34,12 @@ void MarkTableFieldsForRemoval(Report& report, int slot, bool all);
 
 // For a slot in use: with `dropTable` the table goes too, and with it every field of it.
 void RemoveTableFields(Report& report, int slot, bool dropTable);
+
+// Whether removing the field would take with it a field that the run relies on while the field is
+// needed: one computed ahead, a sort key, a group field or one that the selection uses. Such a loss
+// also asks for the level file to be built again. `markNeeded` marks what the run needs; every
+// removal mark is cleared again afterwards.
+bool WouldRemoveNeededKey(Report& report, FieldRecord& field,
+                          const std::function<void(Report&)>& markNeeded);
 
 }  // namespace zdk

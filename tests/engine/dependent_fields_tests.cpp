@@ -82,5 +82,22 @@ TEST_F(DependentFixture, RemovingATableRemovesWhatDependsOnIt) {
   EXPECT_EQ(report.fields[2].sourceIndex, 1);  // still NAME
 }
 
+TEST_F(DependentFixture, RemovingANeededFieldMayLoseASortKey) {
+  const auto markAll = [](Report& marked) {
+    for (FieldRecord& field : marked.fields) field.typeWord.Set(TypeBit::Needed);
+  };
+  EXPECT_FALSE(WouldRemoveNeededKey(report, amount, markAll));  // nothing it takes is a key
+  report.sortKeys[0].field = sum.index;
+  EXPECT_TRUE(WouldRemoveNeededKey(report, amount, markAll));
+  EXPECT_TRUE(report.rebuildLevelFile);
+  EXPECT_TRUE(Marked().empty());
+
+  report.rebuildLevelFile = false;
+  const auto markNone = [](Report&) {};
+  for (FieldRecord& field : report.fields) field.typeWord.Clear(TypeBit::Needed);
+  EXPECT_FALSE(WouldRemoveNeededKey(report, amount, markNone));  // not needed: nothing is lost
+  EXPECT_FALSE(report.rebuildLevelFile);
+}
+
 }  // namespace
 }  // namespace zdk
