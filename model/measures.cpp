@@ -114,6 +114,121 @@ int ConvertMeasurePitch(int value, WidthUnit toUnit, WidthUnit fromUnit, int pit
   }
 }
 
+int HeightInHundredths(const Report& report, int value) {
+  return ConvertMeasure(value, HeightUnit::Hundredths, HeightUnitOf(report.measureSystem));
+}
+
+int WidthInHundredths(const Report& report, int value) {
+  return ConvertMeasurePitch(value, WidthUnit::Hundredths, WidthUnitOf(report.measureSystem),
+                             report.pitch);
+}
+
+int MeasuredFieldWidth(const FieldRecord& field) {
+  if (field.optionWord.Has(OptionBit::WidthInInches)) return field.width;
+  const WidthUnit from =
+      field.optionWord.Has(OptionBit::WidthInMetric) ? WidthUnit::Metric : WidthUnit::Characters;
+  return ConvertMeasurePitch(field.width, WidthUnit::Hundredths, from, kDefaultPitch);
+}
+
+namespace {
+
+constexpr int kSetInLayoutUnits = 1;
+constexpr int kSetInReportMeasure = 2;
+constexpr int kFirstUnitKind = 3;  // kind k is the height unit k - 2
+
+HeightUnit UnitOfKind(MeasureSystem system, int kind) {
+  if (kind == kSetInLayoutUnits) return HeightUnit::Layout;
+  if (kind == kSetInReportMeasure) return HeightUnitOf(system);
+  return static_cast<HeightUnit>(kind - 2);
+}
+
+// Whole grid lines, rounded up.
+int SnapUp(const Report& report, int y) {
+  const DesignGrid grid(report);
+  const int cell = grid.GridCell();
+  return (y + cell - 1) / cell * cell;
+}
+
+int MeasureToDotsYIn(const Report& report, MeasureSystem system, int value, int kind) {
+  const int ppi = SnappedPpiY(report);
+  if (kind == kSetInReportMeasure) {
+    if (system == MeasureSystem::Metric) {
+      value = ConvertMeasure(value, HeightUnit::Hundredths, HeightUnit::Metric);
+    }
+    return (ppi * value + 50) / 100;
+  }
+  if (kind >= kFirstUnitKind) {
+    value = ConvertMeasure(value, HeightUnit::Layout, UnitOfKind(system, kind));
+  } else if (kind != kSetInLayoutUnits) {
+    return 0;
+  }
+  return (ppi * value + kUnitsPerInch / 2) / kUnitsPerInch;
+}
+
+}  // namespace
+
+int LineSpacing(const Report& report, const ReportLine& line, int otherwise) {
+  if (line.spacingKind == 0) return otherwise;
+  const int spacing = ConvertMeasure(line.spacing, HeightUnit::Layout,
+                                     UnitOfKind(report.measureSystem, line.spacingKind));
+  return spacing > 0 ? spacing : 1;
+}
+
+int SnappedPpiY(const Report& report) {
+  return report.snapToGrid ? SnapUp(report, kLayoutPpi) : kLayoutPpi;
+}
+
+int MeasureToDotsY(const Report& report, int value, int kind) {
+  return MeasureToDotsYIn(report, report.measureSystem, value, kind);
+}
+
+int DotsToLineUnit(const Report& report, int kind, int y) {
+  const bool metric = report.measureSystem == MeasureSystem::Metric;
+  if (report.snapToGrid) {
+    const int hundredths = MulDiv(SnapUp(report, y), 100, SnappedPpiY(report));
+    if (kind == kSetInReportMeasure) {
+      return metric ? ConvertMeasure(hundredths, HeightUnit::Metric, HeightUnit::Hundredths)
+                    : hundredths;
+    }
+    return ConvertMeasure(hundredths, UnitOfKind(report.measureSystem, kind),
+                          HeightUnit::Hundredths);
+  }
+  if (kind == kSetInReportMeasure) {
+    const int hundredths = y * 100 / kLayoutPpi;
+    return metric ? ConvertMeasure(hundredths, HeightUnit::Metric, HeightUnit::Hundredths)
+                  : hundredths;
+  }
+  const int layoutUnits = y * kUnitsPerInch / kLayoutPpi;
+  return kind >= kFirstUnitKind
+             ? ConvertMeasure(layoutUnits, UnitOfKind(report.measureSystem, kind),
+                              HeightUnit::Layout)
+             : layoutUnits;
+}
+
+void ConvertPictureUnits(Report& report, MeasureSystem from, MeasureSystem to) {
+  if (from == to) return;
+  for (PictureRecord& picture : report.pictures) {
+    picture.measuredWidth =
+        ConvertMeasure(picture.measuredWidth, HeightUnitOf(to), HeightUnitOf(from));
+    picture.measuredHeight =
+        ConvertMeasure(picture.measuredHeight, HeightUnitOf(to), HeightUnitOf(from));
+  }
+}
+
+void ConvertLineUnits(Report& report, MeasureSystem from, MeasureSystem to) {
+  if (from == to) return;
+  const int last = LastUsedLine(report.lines);
+  for (int index = 0; index <= last; ++index) {
+    ReportLine& line = report.lines[index];
+    if (line.spacingKind == 0) continue;
+    // Only a height kept in the report's own measure changes its number.
+    if (line.spacingKind == kSetInReportMeasure) {
+      line.spacing = ConvertMeasure(line.spacing, HeightUnitOf(to), HeightUnitOf(from));
+    }
+    line.height = MeasureToDotsYIn(report, to, line.spacing, line.spacingKind);
+  }
+}
+
 DesignGrid::DesignGrid(const Report& report)
     : pitch_(report.pitch > 0 ? report.pitch : kDefaultPitch),
       gridLines_(report.gridLinesPerInch > 0 ? report.gridLinesPerInch : kDefaultGridLines),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/report.h"
+#include "zdk/units.h"
 
 namespace zdk {
 
@@ -25,6 +26,35 @@ constexpr HeightUnit HeightUnitOf(MeasureSystem system) {
 constexpr WidthUnit WidthUnitOf(MeasureSystem system) {
   return system == MeasureSystem::Inch ? WidthUnit::Hundredths : WidthUnit::Metric;
 }
+
+// A height or a width in the report's measure, in hundredths of an inch.
+int HeightInHundredths(const Report& report, int value);
+int WidthInHundredths(const Report& report, int value);
+
+// The width of a field sized in a measure, in hundredths of an inch. The width of a field sized in
+// characters counts at ten characters to the inch.
+int MeasuredFieldWidth(const FieldRecord& field);
+
+// Hundredths of an inch in layout pixels.
+constexpr int InchX(int hundredths) { return MulDiv(hundredths, kLayoutPpi, 100); }
+constexpr int InchY(int hundredths) { return MulDiv(hundredths, kLayoutPpi, 100); }
+
+// The set height of a line in 1/720 inch, at least 1, or `otherwise` for a line as high as its
+// fonts.
+int LineSpacing(const Report& report, const ReportLine& line, int otherwise);
+
+// The layout's vertical pixels per inch: with the snap flag, rounded up to whole grid lines.
+int SnappedPpiY(const Report& report);
+
+// A set height of the given kind (see ReportLine) in layout pixels, and back. Kinds past 2 go
+// through 1/720 inch.
+int MeasureToDotsY(const Report& report, int value, int kind);
+int DotsToLineUnit(const Report& report, int kind, int y);
+
+// From one measure system into another: the measured sizes of the pictures, and the set heights of
+// the lines that are kept in the report's measure (whose layout height follows).
+void ConvertPictureUnits(Report& report, MeasureSystem from, MeasureSystem to);
+void ConvertLineUnits(Report& report, MeasureSystem from, MeasureSystem to);
 
 // Cells and grid lines are whole pixels, so a design inch is not quite a layout inch.
 class DesignGrid {

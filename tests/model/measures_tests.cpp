@@ -82,5 +82,94 @@ TEST(Measures, DesignGridCellsAreWholeDots) {
   EXPECT_EQ(twelve.GridCell(), 12);
 }
 
+TEST(Measures, ReportMeasuresInHundredths) {
+  test::ReportBuilder builder;
+  Report& report = builder.report;
+  EXPECT_EQ(HeightInHundredths(report, 254), 254);
+  report.measureSystem = MeasureSystem::Metric;
+  EXPECT_EQ(HeightInHundredths(report, 254), 100);
+  EXPECT_EQ(WidthInHundredths(report, 127), 50);
+
+  FieldRecord& field = builder.Column("NAME", kMasterSlot, ValueType::Text);
+  field.width = 150;
+  field.optionWord = OptionBit::WidthInInches;
+  EXPECT_EQ(MeasuredFieldWidth(field), 150);
+  field.optionWord = OptionBit::WidthInMetric;
+  EXPECT_EQ(MeasuredFieldWidth(field), 59);  // (150 x 3937 + 5000) / 10000
+  field.optionWord = {};
+  field.width = 12;
+  EXPECT_EQ(MeasuredFieldWidth(field), 120);  // characters at ten to the inch
+  EXPECT_EQ(InchX(100), kLayoutPpi);
+  EXPECT_EQ(InchY(50), 48);
+}
+
+TEST(Measures, SetLineHeights) {
+  test::ReportBuilder builder;
+  Report& report = builder.report;
+  struct Case {
+    int kind;
+    int spacing;
+    MeasureSystem system;
+    int spacing720;  // LineSpacing with 99 for no set height
+    int dots;        // MeasureToDotsY
+  };
+  const Case cases[] = {
+      {0, 50, MeasureSystem::Inch, 99, 0},
+      {1, 120, MeasureSystem::Inch, 120, 16},  // (96 x 120 + 360) / 720
+      {1, 0, MeasureSystem::Inch, 1, 0},       // a set height is at least 1
+      {2, 50, MeasureSystem::Inch, 360, 48},   // (96 x 50 + 50) / 100
+      {2, 127, MeasureSystem::Metric, 360, 48},
+      {4, 254, MeasureSystem::Inch, 720, 96},  // kind 4 is tenths of a millimetre
+  };
+  for (const Case& c : cases) {
+    report.measureSystem = c.system;
+    ReportLine line;
+    line.spacingKind = c.kind;
+    line.spacing = c.spacing;
+    EXPECT_EQ(LineSpacing(report, line, 99), c.spacing720) << c.kind << " " << c.spacing;
+    EXPECT_EQ(MeasureToDotsY(report, c.spacing, c.kind), c.dots) << c.kind << " " << c.spacing;
+  }
+
+  report.measureSystem = MeasureSystem::Inch;
+  EXPECT_EQ(DotsToLineUnit(report, 1, 16), 120);
+  EXPECT_EQ(DotsToLineUnit(report, 2, 48), 50);
+  report.measureSystem = MeasureSystem::Metric;
+  EXPECT_EQ(DotsToLineUnit(report, 2, 48), 127);
+
+  // Snapped to grid lines of 10 dots, an inch is 100 dots high.
+  report.measureSystem = MeasureSystem::Inch;
+  report.snapToGrid = true;
+  EXPECT_EQ(SnappedPpiY(report), 100);
+  EXPECT_EQ(MeasureToDotsY(report, 120, 1), 17);
+  EXPECT_EQ(DotsToLineUnit(report, 1, 16), 144);  // 20 dots, 20 hundredths
+  EXPECT_EQ(DotsToLineUnit(report, 2, 16), 20);
+}
+
+TEST(Measures, ConvertLineAndPictureUnitsBetweenSystems) {
+  test::ReportBuilder builder;
+  Report& report = builder.report;
+  report.lines[0] = {.bandCode = Band::Detail, .spacingKind = 2, .spacing = 50};
+  report.lines[1] = {.bandCode = Band::Detail, .spacingKind = 1, .spacing = 240};
+  report.lines[2] = {.bandCode = Band::Detail, .height = 7};
+  report.lines[4] = {.bandCode = Band::Detail, .spacingKind = 2, .spacing = 50};  // past the end
+  PictureRecord& picture = report.pictures.emplace_back();
+  picture.measuredWidth = 100;
+  picture.measuredHeight = 50;
+
+  ConvertLineUnits(report, MeasureSystem::Inch, MeasureSystem::Metric);
+  ConvertPictureUnits(report, MeasureSystem::Inch, MeasureSystem::Metric);
+  EXPECT_EQ(report.lines[0].spacing, 127);
+  EXPECT_EQ(report.lines[0].height, 48);
+  EXPECT_EQ(report.lines[1].spacing, 240);
+  EXPECT_EQ(report.lines[1].height, 32);  // (96 x 240 + 360) / 720
+  EXPECT_EQ(report.lines[2].height, 7);
+  EXPECT_EQ(report.lines[4].spacing, 50);
+  EXPECT_EQ(picture.measuredWidth, 254);
+  EXPECT_EQ(picture.measuredHeight, 127);
+
+  ConvertPictureUnits(report, MeasureSystem::Metric, MeasureSystem::Metric);
+  EXPECT_EQ(picture.measuredWidth, 254);
+}
+
 }  // namespace
 }  // namespace zdk

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/format/text_measurer.h"
+#include "engine/layout/layout.h"
+#include "tests/support/report_builder.h"
+
+namespace zdk {
+namespace {
+
+PageDriver LoadMeasuringDriver() {
+  PageDriver driver(os::Module::Load(std::string(ZDK_MODULE_FIXTURE_DIR) + "/measuring_module.so"));
+  driver.context.Print().printerPpiX = 300;
+  return driver;
+}
+
+TEST(DriverMeasurer, AsksTheLoadedDriver) {
+  PageDriver driver = LoadMeasuringDriver();
+  DriverMeasurer measurer(driver);
+  EXPECT_EQ(measurer.FindAttributes(1, {FontStyle::Bold, FontStyle::Italic}),
+            FontAttributes(FontStyle::Bold));
+  EXPECT_EQ(measurer.CharWidth('x', 2, {}, 120), 12);
+  EXPECT_EQ(measurer.DotWidth(50), 150);
+  const LineExtent extent = measurer.FontExtent(0, {}, 240);
+  EXPECT_EQ(extent.ascent, 240);
+  EXPECT_EQ(extent.descent, 60);
+  EXPECT_EQ(measurer.DeviceUnitsPerInch(), 300);
+}
+
+TEST(DriverMeasurer, LaysOutInLayoutPixels) {
+  PageDriver driver = LoadMeasuringDriver();
+  DriverMeasurer measurer(driver);
+  test::ReportBuilder builder;
+  TextObjectRecord text;
+  text.text = "abcde";
+  text.fontIndex = 5;   // 15 dots a letter: 75 dots at 300 to the inch are 24 pixels
+  text.fontSize = 300;  // 300 / 720 inch above the baseline, 75 below: 50 pixels, 10 below
+  LayoutPass pass(builder.report, measurer);
+  const TextExtent extent = pass.MeasureObjectText(text);
+  EXPECT_EQ(extent.width, 24);
+  EXPECT_EQ(extent.height, 50);
+  EXPECT_EQ(extent.descent, 10);
+  EXPECT_EQ(extent.length, 5);
+}
+
+}  // namespace
+}  // namespace zdk
