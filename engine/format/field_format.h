@@ -59,8 +59,8 @@ enum class DateCode : std::uint16_t {
   DayMonthSlashed = 0x6000,
   DayMonthDotted = 0x7000,
   MonthDay = 0x8000,
-  ShortPicture = 0x9000,
-  LongPicture = 0xA000,
+  LongPicture = 0x9000,
+  ShortPicture = 0xA000,
 };
 
 class FieldFormatter {

@@ -215,12 +215,12 @@ TEST(FieldFormat, DatesByTheNationalPictures) {
   formats.longDateFormat = "d. MMMM yyyy";
   const DayNumber march = Day(2001, 3, 5);
   ExpectDates(formats, {
-                           {march, 0x9000, "05.03.2001"},
-                           {march, 0xA000, "5. March 2001"},
-                           {kEmptyDate, 0x9000, ""},
-                           {kInvalidDate, 0x9000, "**.**.****"},
+                           {march, 0xA000, "05.03.2001"},
+                           {march, 0x9000, "5. March 2001"},
+                           {kEmptyDate, 0xA000, ""},
+                           {kInvalidDate, 0xA000, "**.**.****"},
                        });
-  ExpectDates(FormatSettings(), {{march, 0xA100, "March 5, 2001"}});
+  ExpectDates(FormatSettings(), {{march, 0xA100, "3/5/2001"}});
 }
 
 TEST(FieldFormat, LogicalsPrintTheReportsTexts) {
@@ -419,7 +419,7 @@ TEST(FieldFormat, PicturesShowTheWidestValue) {
       {ValueType::Date, 0x2010, 0, 0, "dd/mm/yyyy"},
       {ValueType::Date, 0x0006, 0, 0, "mmmmmmmmm dd, yy"},
       {ValueType::Date, 0x0011, 0, 0, "dd-mmm-yyyy"},
-      {ValueType::Date, 0xA000, 0, 0, "mmmm d, yyyy"},
+      {ValueType::Date, 0x9000, 0, 0, "mmmm d, yyyy"},
       {ValueType::Text, 0x0011, 5, 0, "<xxxx"},
       {ValueType::Text, 0x0031, 3, 0, ">xx"},
       {ValueType::Logical, 0x0021, 3, 0, "^??"},
