@@ -65,10 +65,18 @@ int ConditionEvaluator::Compare(const FieldRecord& field, const CriteriaValue& v
   }
   FieldValue literal;
   switch (value.kind) {
-    case CriteriaToken::Number: literal.number = value.number; break;
-    case CriteriaToken::Date: literal.date = value.date; break;
-    case CriteriaToken::Logical: literal.logical = value.logical; break;
-    default: literal.text = value.text; break;
+    case CriteriaToken::Number:
+      literal.number = value.number;
+      break;
+    case CriteriaToken::Date:
+      literal.date = value.date;
+      break;
+    case CriteriaToken::Logical:
+      literal.logical = value.logical;
+      break;
+    default:
+      literal.text = value.text;
+      break;
   }
   if (field.IsMemo()) return CompareTexts(collation, MemoText(field), literal.text);
   return CompareTypedValues(collation, field.Type(), field.CurrentValue(), literal);
@@ -99,8 +107,10 @@ bool ConditionEvaluator::EvaluateCondition(const TreeNode& node) {
   }
   const std::vector<CriteriaValue>& values = operands->values;
   switch (node.op) {
-    case SelectionOperator::IsBlank: return CarriesNoValueMark(field);
-    case SelectionOperator::IsNotBlank: return !CarriesNoValueMark(field);
+    case SelectionOperator::IsBlank:
+      return CarriesNoValueMark(field);
+    case SelectionOperator::IsNotBlank:
+      return !CarriesNoValueMark(field);
     case SelectionOperator::Between:
     case SelectionOperator::NotBetween: {
       const bool inside = Compare(field, values[0]) >= 0 && Compare(field, values[1]) <= 0;
@@ -119,7 +129,8 @@ bool ConditionEvaluator::EvaluateCondition(const TreeNode& node) {
     case SelectionOperator::Matches:
     case SelectionOperator::NotMatches:
       return Matches(field, values[0].text, true) == (node.op == SelectionOperator::Matches);
-    default: break;
+    default:
+      break;
   }
   if (evaluation_.noValueFailsComparisons &&
       (CarriesNoValueMark(field) || (compared && CarriesNoValueMark(*compared)))) {
@@ -127,12 +138,18 @@ bool ConditionEvaluator::EvaluateCondition(const TreeNode& node) {
   }
   const int sign = Compare(field, values[0]);
   switch (node.op) {
-    case SelectionOperator::Equal: return sign == 0;
-    case SelectionOperator::NotEqual: return sign != 0;
-    case SelectionOperator::Greater: return sign > 0;
-    case SelectionOperator::GreaterOrEqual: return sign >= 0;
-    case SelectionOperator::Less: return sign < 0;
-    default: return sign <= 0;
+    case SelectionOperator::Equal:
+      return sign == 0;
+    case SelectionOperator::NotEqual:
+      return sign != 0;
+    case SelectionOperator::Greater:
+      return sign > 0;
+    case SelectionOperator::GreaterOrEqual:
+      return sign >= 0;
+    case SelectionOperator::Less:
+      return sign < 0;
+    default:
+      return sign <= 0;
   }
 }
 

@@ -38,10 +38,14 @@ struct ValueRead {
 
 CriteriaError ErrorForFieldType(ValueType type) {
   switch (type) {
-    case ValueType::Number: return CriteriaError::WantsNumber;
-    case ValueType::Logical: return CriteriaError::WantsLogical;
-    case ValueType::Date: return CriteriaError::WantsDate;
-    default: return CriteriaError::WantsText;
+    case ValueType::Number:
+      return CriteriaError::WantsNumber;
+    case ValueType::Logical:
+      return CriteriaError::WantsLogical;
+    case ValueType::Date:
+      return CriteriaError::WantsDate;
+    default:
+      return CriteriaError::WantsText;
   }
 }
 
@@ -182,8 +186,10 @@ ValueRead ReadRowValues(const CriteriaContext& context, const SelectionCondition
         value.kind = CriteriaToken::Date;
         value.date = token.date;
         break;
-      case Token::AmbiguousField: return fail(CriteriaError::AmbiguousName, token);
-      default: return fail(CriteriaError::BadValue, token);
+      case Token::AmbiguousField:
+        return fail(CriteriaError::AmbiguousName, token);
+      default:
+        return fail(CriteriaError::BadValue, token);
     }
     read.values.push_back(std::move(value));
   }
@@ -194,10 +200,14 @@ bool IsEmpty(const RowValue& value) { return value.kind == CriteriaToken::End; }
 
 int CompareBounds(const CriteriaContext& context, const RowValue& first, const RowValue& second) {
   switch (first.kind) {
-    case CriteriaToken::Number: return first.number < second.number ? -1 : first.number > second.number;
-    case CriteriaToken::Date: return first.date < second.date ? -1 : first.date > second.date;
-    case CriteriaToken::Logical: return first.logical - second.logical;
-    default: return CompareTexts(context.collation, first.text, second.text);
+    case CriteriaToken::Number:
+      return first.number < second.number ? -1 : first.number > second.number;
+    case CriteriaToken::Date:
+      return first.date < second.date ? -1 : first.date > second.date;
+    case CriteriaToken::Logical:
+      return first.logical - second.logical;
+    default:
+      return CompareTexts(context.collation, first.text, second.text);
   }
 }
 
@@ -207,21 +217,41 @@ void WriteValue(std::string& code, const RowValue& value, ValueType type) {
   CriteriaToken kind = value.kind;
   if (kind == CriteriaToken::End) {
     switch (type) {
-      case ValueType::Number: kind = CriteriaToken::Number; break;
-      case ValueType::Date: kind = CriteriaToken::Date; break;
-      case ValueType::Logical: kind = CriteriaToken::Logical; break;
-      case ValueType::Memo: kind = CriteriaToken::Memo; break;
-      default: kind = CriteriaToken::Text; break;
+      case ValueType::Number:
+        kind = CriteriaToken::Number;
+        break;
+      case ValueType::Date:
+        kind = CriteriaToken::Date;
+        break;
+      case ValueType::Logical:
+        kind = CriteriaToken::Logical;
+        break;
+      case ValueType::Memo:
+        kind = CriteriaToken::Memo;
+        break;
+      default:
+        kind = CriteriaToken::Text;
+        break;
     }
   }
   writer.U8(static_cast<std::uint8_t>(kind));
   const bool empty = value.kind == CriteriaToken::End;
   switch (kind) {
-    case CriteriaToken::Field: writer.U16(value.field); break;
-    case CriteriaToken::Number: writer.F64(empty ? kMissingNumber : value.number); break;
-    case CriteriaToken::Date: writer.U32(empty ? kEmptyDate : value.date); break;
-    case CriteriaToken::Logical: writer.U8(value.logical ? 1 : 0); break;
-    default: writer.Text(value.text); break;
+    case CriteriaToken::Field:
+      writer.U16(value.field);
+      break;
+    case CriteriaToken::Number:
+      writer.F64(empty ? kMissingNumber : value.number);
+      break;
+    case CriteriaToken::Date:
+      writer.U32(empty ? kEmptyDate : value.date);
+      break;
+    case CriteriaToken::Logical:
+      writer.U8(value.logical ? 1 : 0);
+      break;
+    default:
+      writer.Text(value.text);
+      break;
   }
 }
 
@@ -256,8 +286,7 @@ RowCheck ValidateCriteriaRow(const CriteriaContext& context, SelectionCondition&
       }
       if (!IsPatternMatch(row.op)) return {CriteriaError::EmptyValue};
     }
-    row.comparedField =
-        values[0].kind == CriteriaToken::Field ? values[0].field : kLiteralValues;
+    row.comparedField = values[0].kind == CriteriaToken::Field ? values[0].field : kLiteralValues;
     return {remembered};
   }
   const bool anyField = std::any_of(values.begin(), values.end(), [](const RowValue& value) {
@@ -278,8 +307,7 @@ RowCheck ValidateCriteriaRow(const CriteriaContext& context, SelectionCondition&
   return {remembered};
 }
 
-RowsCheck ValidateCriteriaRows(const CriteriaContext& context,
-                               std::span<SelectionCondition> rows) {
+RowsCheck ValidateCriteriaRows(const CriteriaContext& context, std::span<SelectionCondition> rows) {
   RowsCheck kept;
   int depth = 0;
   for (int index = 0; index < std::ssize(rows); ++index) {
@@ -307,7 +335,7 @@ std::string CompileCriteriaRows(const CriteriaContext& context,
   for (const SelectionCondition& row : rows) {
     if (!first) {
       writer.U8(static_cast<std::uint8_t>(row.connector == Connector::And ? CriteriaToken::And
-                                                                           : CriteriaToken::Or));
+                                                                          : CriteriaToken::Or));
     }
     first = false;
     for (int open = 0; open < row.openParentheses; ++open) {
@@ -373,10 +401,10 @@ std::string FieldNameForRow(const Report& report, int index) {
   const FieldRecord* field = report.fields.FieldByIndex(index);
   if (!field) return std::string(kUnknownField);
   if (!field->IsCalculated()) {
-    const bool shared = std::any_of(report.fields.begin(), report.fields.end(),
-                                    [&](const FieldRecord& other) {
-                                      return &other != field && SameFieldName(other.name, field->name);
-                                    });
+    const bool shared =
+        std::any_of(report.fields.begin(), report.fields.end(), [&](const FieldRecord& other) {
+          return &other != field && SameFieldName(other.name, field->name);
+        });
     const RelationSlot* table = report.Table(field->tableSlot);
     if (shared && table && !table->alias.empty()) return table->alias + "." + field->name;
   }
@@ -475,7 +503,9 @@ std::optional<std::vector<SelectionCondition>> CriteriaToRows(const CriteriaCont
         if (!firstValue) row.valueText += ',';
         firstValue = false;
         switch (value->kind) {
-          case CriteriaToken::Field: row.valueText += FieldNameForRow(report, value->field); break;
+          case CriteriaToken::Field:
+            row.valueText += FieldNameForRow(report, value->field);
+            break;
           case CriteriaToken::Number:
             if (!IsMissingNumber(value->number)) {
               row.valueText += FormatCriteriaNumber(value->number);
@@ -484,7 +514,9 @@ std::optional<std::vector<SelectionCondition>> CriteriaToRows(const CriteriaCont
           case CriteriaToken::Date:
             row.valueText += DateForRow(value->date, context.compile.dateOrder);
             break;
-          case CriteriaToken::Logical: row.valueText += value->logical ? "True" : "False"; break;
+          case CriteriaToken::Logical:
+            row.valueText += value->logical ? "True" : "False";
+            break;
           default:
             row.valueText += open;
             row.valueText += value->text;

@@ -47,18 +47,25 @@ struct ParseNode {
 
 std::optional<TokenClass> ClassOf(std::uint8_t byte) {
   switch (static_cast<CriteriaToken>(byte)) {
-    case CriteriaToken::End: return TokenClass::End;
-    case CriteriaToken::Open: return TokenClass::Open;
-    case CriteriaToken::Close: return TokenClass::Close;
-    case CriteriaToken::And: return TokenClass::And;
-    case CriteriaToken::Or: return TokenClass::Or;
+    case CriteriaToken::End:
+      return TokenClass::End;
+    case CriteriaToken::Open:
+      return TokenClass::Open;
+    case CriteriaToken::Close:
+      return TokenClass::Close;
+    case CriteriaToken::And:
+      return TokenClass::And;
+    case CriteriaToken::Or:
+      return TokenClass::Or;
     case CriteriaToken::Field:
     case CriteriaToken::Text:
     case CriteriaToken::Number:
     case CriteriaToken::Date:
     case CriteriaToken::Logical:
-    case CriteriaToken::Memo: return TokenClass::Value;
-    default: break;
+    case CriteriaToken::Memo:
+      return TokenClass::Value;
+    default:
+      break;
   }
   if (IsOperatorByte(byte)) return TokenClass::Operator;
   return std::nullopt;
@@ -143,7 +150,8 @@ TreeBuildResult TreeParser::Parse() {
       case Action::Reduce:
         if (const TreeBuildResult result = Reduce(); result != TreeBuildResult::Ok) return result;
         break;
-      case Action::Error: return TreeBuildResult::Syntax;
+      case Action::Error:
+        return TreeBuildResult::Syntax;
     }
   }
 }
@@ -174,8 +182,10 @@ TreeBuildResult TreeParser::Reduce() {
       return TreeBuildResult::Ok;
     }
     case TokenClass::And:
-    case TokenClass::Or: return ReduceConnector(entry);
-    default: return TreeBuildResult::Syntax;
+    case TokenClass::Or:
+      return ReduceConnector(entry);
+    default:
+      return TreeBuildResult::Syntax;
   }
 }
 
@@ -350,13 +360,24 @@ std::optional<CriteriaValue> ReadCriteriaValue(std::string_view code, std::size_
   CriteriaValue value;
   value.kind = static_cast<CriteriaToken>(reader.U8());
   switch (value.kind) {
-    case CriteriaToken::Field: value.field = reader.I16(); break;
-    case CriteriaToken::Number: value.number = reader.F64(); break;
-    case CriteriaToken::Date: value.date = reader.I32(); break;
-    case CriteriaToken::Logical: value.logical = reader.U8() != 0; break;
+    case CriteriaToken::Field:
+      value.field = reader.I16();
+      break;
+    case CriteriaToken::Number:
+      value.number = reader.F64();
+      break;
+    case CriteriaToken::Date:
+      value.date = reader.I32();
+      break;
+    case CriteriaToken::Logical:
+      value.logical = reader.U8() != 0;
+      break;
     case CriteriaToken::Text:
-    case CriteriaToken::Memo: value.text = reader.Text(); break;
-    default: return std::nullopt;
+    case CriteriaToken::Memo:
+      value.text = reader.Text();
+      break;
+    default:
+      return std::nullopt;
   }
   return value;
 }

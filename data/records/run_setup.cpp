@@ -115,8 +115,8 @@ SortKeyBuild BuildSortKeyList(const Report& report) {
 
   const bool engineSorts = std::any_of(
       list.keys.begin(), list.keys.begin() + list.count, [](const EffectiveSortKey& key) {
-        return key.field->IsCalculated() &&
-               !key.field->optionWord.Has(OptionBit::FromDataSource) && key.field->sqlText.empty();
+        return key.field->IsCalculated() && !key.field->optionWord.Has(OptionBit::FromDataSource) &&
+               key.field->sqlText.empty();
       });
   build.plan = engineSorts ? SortPlan::SortedByEngine : SortPlan::ToDataSource;
   return build;
