@@ -53,10 +53,11 @@ TEST(CriteriaTree, AndBindsTighterThanOrAndLikeConnectorsGather) {
 }
 
 TEST(CriteriaTree, ListsCarryTheirLengthAndLongLengthsTakeTwoBytes) {
-  const std::string list =
-      Criteria().If(1, Op::InList).Text("A").Text("BC").EndValues().End();
-  EXPECT_EQ(BuildCriteriaTree(list).tree,
-            std::string("\x09\x0A\x20\x01\x00\x22" "A\x00\x22" "BC\x00", 12));
+  const std::string list = Criteria().If(1, Op::InList).Text("A").Text("BC").EndValues().End();
+  EXPECT_EQ(BuildCriteriaTree(list).tree, std::string("\x09\x0A\x20\x01\x00\x22"
+                                                      "A\x00\x22"
+                                                      "BC\x00",
+                                                      12));
 
   // Enough members that the group's length needs the long form.
   Criteria many;
