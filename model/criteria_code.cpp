@@ -64,9 +64,8 @@ bool CriteriaReferencesField(std::string_view code, int field) {
 
 std::vector<int> CriteriaFieldReferences(std::string_view code) {
   std::vector<int> fields;
-  if (!ForEachFieldReference(code, [&](std::size_t position) {
-        fields.push_back(FieldAt(code, position));
-      })) {
+  if (!ForEachFieldReference(
+          code, [&](std::size_t position) { fields.push_back(FieldAt(code, position)); })) {
     fields.clear();
   }
   return fields;
