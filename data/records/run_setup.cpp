@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/messages.h"
 #include "data/criteria/criteria_fields.h"
 #include "expr/dependencies.h"
 
@@ -179,7 +180,7 @@ Status ValidateRunSetup(const Report& report) {
 
 void ValidateRunSetupOrFail(const Report& report, const gui::Window* owner) {
   if (const Status status = ValidateRunSetup(report); status != Status::Ok) {
-    RaiseStatusCodeIn(owner, status);
+    throw EndWithFailure(StatusCodeText(status), Severity::Warning, owner);
   }
 }
 

@@ -53,7 +53,7 @@ Status GroupLevelCheck(const Report& report);
 Status ValidateRunSetup(const Report& report);
 Status ValidateRunSetupWith(const Report& report, std::string_view criteria);
 
-// The same, a failure ending the run with its text in a box owned by `owner`.
+// The same, a failure ending the run as a warning with its text, in a box owned by `owner`.
 void ValidateRunSetupOrFail(const Report& report, const gui::Window* owner);
 
 // A total, or a field taken after totals, that a report with look-ahead fields does not compute

@@ -54,6 +54,8 @@ TEST_F(CriteriaRowsTest, RefusesRowsThatCannotSelect) {
       {Row(kName, Op::Equal, "NOSUCH"), Error::BadValue},
       {Row(kName, Op::Equal, "'open"), Error::BadValueText},
       {Row(kAmount, Op::IsBlank, "anything"), Error::None},
+      {Row(kShipped, Op::Equal, "{13/45/1994}"), Error::InvalidDate},
+      {Row(kShipped, Op::Equal, "{}"), Error::None},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.row.valueText);
@@ -85,6 +87,25 @@ TEST_F(CriteriaRowsTest, RefusesFieldsThatAreNotKnownWhenRecordsAreSelected) {
     SCOPED_TRACE(row.valueText);
     SelectionCondition copy = row;
     EXPECT_EQ(ValidateCriteriaRow(orders.context, copy).error, error);
+  }
+}
+
+TEST_F(CriteriaRowsTest, PointsAtTheValueAtFault) {
+  test::ReportBuilder& builder = orders;
+  builder.Column("CITY", 1, ValueType::Text);
+  const std::pair<SelectionCondition, RowCheck> cases[] = {
+      {Row(kName, Op::Equal, "CITY"), {Error::AmbiguousName, 0}},
+      {Row(kName, Op::InList, "'a', ORDERS.CITY"), {Error::FieldInList, 5}},
+      {Row(kAmount, Op::Between, "1, NAME"), {Error::FieldAsBound, 3}},
+      {Row(kAmount, Op::Equal, "  12345678901234567890"), {Error::BadValue, 2}},
+      {Row(kShipped, Op::InList, "{01/02/2003},{02/30/2003}"), {Error::InvalidDate, 13}},
+  };
+  for (const auto& [row, check] : cases) {
+    SCOPED_TRACE(row.valueText);
+    SelectionCondition copy = row;
+    const RowCheck found = ValidateCriteriaRow(orders.context, copy);
+    EXPECT_EQ(found.error, check.error);
+    EXPECT_EQ(found.position, check.position);
   }
 }
 

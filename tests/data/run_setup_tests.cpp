@@ -5,6 +5,8 @@
 #include "data/criteria/criteria_fields.h"
 #include "data/records/run_setup.h"
 #include "tests/data/criteria_fixture.h"
+#include "tests/shell/failure_recorder.h"
+#include "tests/shell/fatal_text.h"
 
 namespace zdk::testing {
 namespace {
@@ -174,6 +176,18 @@ TEST_F(RunSetupTest, RefusesWhatCannotBeKnownInTime) {
     const std::string criteria = test.setUp(fresh);
     EXPECT_EQ(fresh.Check(criteria), test.status);
   }
+}
+
+TEST_F(RunSetupTest, AFailureEndsTheRunWithTheTextOfItsStatus) {
+  GroupBy({builder.Total("SUM", Field(amount), kReportLevel).index});
+  const test::FailureRecorder recorder;
+  const RunEnded ended = test::RunEndOf([&] { ValidateRunSetupOrFail(builder.report, nullptr); });
+  EXPECT_EQ(ended.text, StatusCodeText(Status::RunningTotalAsGroup));
+  EXPECT_FALSE(ended.text.empty());
+  ASSERT_EQ(recorder.records.size(), 1u);
+  EXPECT_EQ(recorder.records[0].severity, Severity::Warning);
+  builder.report.groups = {};
+  ValidateRunSetupOrFail(builder.report, nullptr);
 }
 
 TEST_F(RunSetupTest, TellsWhatTheSelectionAsksOfTheTotals) {
