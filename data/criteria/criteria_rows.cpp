@@ -146,11 +146,10 @@ ValueRead ReadRowValues(const CriteriaContext& context, const SelectionCondition
             error != CriteriaError::None) {
           return fail(error, token);
         }
-        if (const CriteriaError error = CheckSummaryField(report, named);
-            error == CriteriaError::TotalNotAtReportLevel) {
-          return fail(error, token);
-        } else if (error != CriteriaError::None && read.remembered == CriteriaError::None) {
-          read.remembered = error;
+        const CriteriaError summary = CheckSummaryField(report, named);
+        if (summary == CriteriaError::TotalNotAtReportLevel) return fail(summary, token);
+        if (summary != CriteriaError::None && read.remembered == CriteriaError::None) {
+          read.remembered = summary;
         }
         if (IsRange(row.op)) return fail(CriteriaError::FieldAsBound, token);
         if (IsList(row.op)) return fail(CriteriaError::FieldInList, token);
@@ -266,7 +265,6 @@ RowCheck ValidateCriteriaRow(const CriteriaContext& context, SelectionCondition&
       error != CriteriaError::None) {
     return {error};
   }
-  if (IsPendingSummaryField(report, row.field)) remembered = CriteriaError::SummaryNotAhead;
   if (TakesNoValues(row.op)) return {remembered};
 
   ValueRead read = ReadRowValues(context, row);

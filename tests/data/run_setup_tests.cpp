@@ -80,7 +80,8 @@ TEST_F(RunSetupTest, ATotalAsKeyOrdersByItsGroup) {
   EXPECT_EQ(build.plan, SortPlan::Refused);
   EXPECT_EQ(build.status, Status::GroupOrderConflict);
 
-  SortBy({{LookAheadTotal("PERREGION", 0).index, false}});
+  const int perRegion = LookAheadTotal("PERREGION", 0).index;
+  SortBy({{perRegion, false}, {perRegion, true}});
   const SortKeyBuild kept = BuildSortKeyList(builder.report);
   EXPECT_EQ(kept.plan, SortPlan::ToDataSource);
   ASSERT_EQ(kept.list.count, 2);
