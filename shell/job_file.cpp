@@ -222,13 +222,14 @@ void JobFileWriter::WriteJobRecords(const ControlRow& row) {
       case PayloadKind::Long:
         WriteNumberParam(record.name, record.code, true, row);
         break;
-      case PayloadKind::Flag:
+      case PayloadKind::Flag: {
+        const bool on = WriteFlagParam(record.name, record.code, row);
         // The row's own wish decides how its failures are shown while it is converted.
-        if (WriteFlagParam(record.name, record.code, row) &&
-            record.code == JobRecordCode::DisplayErrors) {
-          MessageChannel::Current().displayErrors = true;
+        if (record.code == JobRecordCode::DisplayErrors) {
+          MessageChannel::Current().displayErrors = on;
         }
         break;
+      }
     }
   }
   for (int number = 1; number <= kMaxSortKeys; ++number) {

@@ -343,7 +343,7 @@ std::string CompileCriteriaRows(const CriteriaContext& context,
     writer.U8(static_cast<std::uint8_t>(row.op));
     if (TakesNoValues(row.op)) {
       writer.U8(static_cast<std::uint8_t>(CriteriaToken::Logical)).U8(1);
-    } else {
+    } else if (context.compile.fields.FieldByIndex(row.field)) {
       const ValueType type = context.compile.fields[row.field].Type();
       for (const RowValue& value : ReadRowValues(context, row).values) {
         WriteValue(code, value, type);
