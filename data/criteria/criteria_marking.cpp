@@ -61,7 +61,7 @@ bool AnyMarked(std::string_view tree, const TreeNode& node) {
 
 }  // namespace
 
-bool MarkConditionsLeftToEngine(const Report& report, std::string& tree) {
+bool MarkConditionsLeftToEngine(const Report& report, SelectionTreeCode& tree) {
   const std::optional<TreeNode> root = TreeRoot(tree);
   if (!root) return true;
   MarkNode(report, tree, *root);

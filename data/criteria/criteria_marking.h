@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "data/criteria/selection_tree.h"
 #include "model/report.h"
 
 namespace zdk {
@@ -13,6 +14,6 @@ namespace zdk {
 // cannot compute (a memo, a total, a field taken after totals or derived, a formula without an SQL
 // form), or with a partial date; an AND group whose members all are; an OR group one of whose
 // members is. True when the tree holds such a node, or no selection at all.
-bool MarkConditionsLeftToEngine(const Report& report, std::string& tree);
+bool MarkConditionsLeftToEngine(const Report& report, SelectionTreeCode& tree);
 
 }  // namespace zdk

@@ -324,8 +324,8 @@ RowsCheck ValidateCriteriaRows(const CriteriaContext& context, std::span<Selecti
   return kept;
 }
 
-std::string CompileCriteriaRows(const CriteriaContext& context,
-                                std::span<const SelectionCondition> rows) {
+SelectionCriteriaCode CompileCriteriaRows(const CriteriaContext& context,
+                                          std::span<const SelectionCondition> rows) {
   std::string code;
   if (rows.empty()) return code;
   ByteWriter writer(code);
@@ -358,7 +358,7 @@ std::string CompileCriteriaRows(const CriteriaContext& context,
   return code;
 }
 
-bool ReplaceCriteria(Report& report, std::string code) {
+bool ReplaceCriteria(Report& report, SelectionCriteriaCode code) {
   const bool changed = code != report.criteria;
   report.criteria = std::move(code);
   if (changed) report.rebuildLevelFile = true;

@@ -66,12 +66,12 @@ struct RowsCheck {
 RowsCheck ValidateCriteriaRows(const CriteriaContext& context, std::span<SelectionCondition> rows);
 
 // The stored code of valid rows, its final zero byte included; empty for no rows.
-std::string CompileCriteriaRows(const CriteriaContext& context,
-                                std::span<const SelectionCondition> rows);
+SelectionCriteriaCode CompileCriteriaRows(const CriteriaContext& context,
+                                          std::span<const SelectionCondition> rows);
 
 // Replaces the report's selection. True when it changed, which also asks for the data to be read
 // again and for the look-ahead levels to be made afresh.
-bool ReplaceCriteria(Report& report, std::string code);
+bool ReplaceCriteria(Report& report, SelectionCriteriaCode code);
 
 // Nothing for malformed code; no rows for none.
 std::optional<std::vector<SelectionCondition>> CriteriaToRows(const CriteriaContext& context,

@@ -51,6 +51,9 @@ constexpr bool IsPatternMatch(SelectionOperator op) {
   return op == SelectionOperator::Matches || op == SelectionOperator::NotMatches;
 }
 
+// The stored form of the rows: the tokens of model/criteria_code.h, ended by a zero byte.
+using SelectionCriteriaCode = std::string;
+
 // What comparedField holds besides a field index.
 constexpr int kLiteralValues = -2;
 constexpr int kTurnedIntoBlankTest = -3;

@@ -402,7 +402,7 @@ std::optional<ConditionOperands> ReadConditionOperands(std::string_view tree,
   return operands;
 }
 
-void MarkLeftToEngine(std::string& tree, const TreeNode& node, bool left) {
+void MarkLeftToEngine(SelectionTreeCode& tree, const TreeNode& node, bool left) {
   char& byte = tree[node.position];
   byte = static_cast<char>(left ? byte | kLeftToEngineBit : byte & ~kLeftToEngineBit);
 }

@@ -23,6 +23,8 @@
 
 namespace zdk {
 
+using SelectionTreeCode = std::string;
+
 constexpr std::uint8_t kLeftToEngineBit = 0x80;
 
 // The numbers are the results that callers have always seen.
@@ -34,7 +36,7 @@ constexpr int kMaxParseDepth = 30;
 
 struct TreeBuild {
   TreeBuildResult result = TreeBuildResult::Ok;
-  std::string tree;  // a single zero byte unless the result is Ok
+  SelectionTreeCode tree;  // a single zero byte unless the result is Ok
 };
 
 // Parses the stored code: AND binds tighter than OR, and like connectors gather into one group.
@@ -77,7 +79,7 @@ struct ConditionOperands {
 std::optional<ConditionOperands> ReadConditionOperands(std::string_view tree,
                                                        const TreeNode& condition);
 
-void MarkLeftToEngine(std::string& tree, const TreeNode& node, bool left = true);
+void MarkLeftToEngine(SelectionTreeCode& tree, const TreeNode& node, bool left = true);
 
 // The root of a tree that holds a selection; nothing for the empty tree.
 std::optional<TreeNode> TreeRoot(std::string_view tree);
