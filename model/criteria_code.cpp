@@ -62,6 +62,15 @@ bool CriteriaReferencesField(std::string_view code, int field) {
   return found;
 }
 
+std::vector<int> CriteriaFieldReferences(std::string_view code) {
+  std::vector<int> fields;
+  if (!ForEachFieldReference(
+          code, [&](std::size_t position) { fields.push_back(FieldAt(code, position)); })) {
+    fields.clear();
+  }
+  return fields;
+}
+
 bool RemapCriteriaFieldIds(std::string& code, const std::function<int(int)>& map) {
   std::vector<std::size_t> references;
   if (!ForEachFieldReference(code, [&](std::size_t position) { references.push_back(position); })) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zdk {
 
@@ -32,6 +33,9 @@ enum class CriteriaToken : std::uint8_t {
 std::size_t CriteriaTokenSize(std::string_view code, std::size_t position);
 
 bool CriteriaReferencesField(std::string_view code, int field);
+
+// The field references in code order, repeats kept. Empty for damaged code.
+std::vector<int> CriteriaFieldReferences(std::string_view code);
 
 // Replaces every field reference by what `map` gives for it. False when that is kNoField for one of
 // them (which is then stored as such), or when the code is damaged (which is then left as it was).

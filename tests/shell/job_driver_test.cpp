@@ -387,6 +387,73 @@ TEST_F(ControlTableTest, RefusesJobsThatCannotRun) {
             FormatMessage(Message::ControlTableUnreadable, {"jobs"}));
 }
 
+// A control table whose rows are given as texts, for the work file of jobs between it and the
+// driver.
+class TextRowsTable final : public ControlTableReader {
+ public:
+  explicit TextRowsTable(std::vector<std::vector<std::string>> rows) : rows_(std::move(rows)) {}
+
+  std::vector<ControlColumn> Columns() const override {
+    return {{"RI_ID", ControlColumn::Kind::Number, 0},
+            {"RI_LIBRARY", ControlColumn::Kind::Text, 1},
+            {"RI_REPORT", ControlColumn::Kind::Text, 2},
+            {"REGION", ControlColumn::Kind::Text, 3}};
+  }
+  void SelectRows(std::optional<int> rowId) override {
+    selected_.clear();
+    for (const std::vector<std::string>& row : rows_) {
+      if (!rowId || std::stoi(row[0]) == *rowId) selected_.push_back(row);
+    }
+  }
+  bool FetchRow(ControlRow& row) override {
+    if (selected_.empty()) return false;
+    const std::vector<std::string> values = selected_.front();
+    selected_.erase(selected_.begin());
+    row = {{.number = std::stod(values[0])},
+           {.text = values[1]},
+           {.text = values[2]},
+           {.text = values[3]}};
+    return true;
+  }
+
+ private:
+  std::vector<std::vector<std::string>> rows_;
+  std::vector<std::vector<std::string>> selected_;
+};
+
+class JobFileTableTest : public JobDriverTest {
+ protected:
+  JobFileTableTest() { runtime.controlTable = &table; }
+
+  std::vector<std::vector<std::string>> rows;
+  ControlTableJobFile table{runtime.settings, [this](const CommandLine&) {
+                              return std::make_unique<TextRowsTable>(rows);
+                            }};
+};
+
+TEST_F(JobFileTableTest, RunsTheSelectedRowsInTheOrderOfTheirIds) {
+  rows = {{"5", libraryPath, "Monthly", "WEST"},
+          {"7", libraryPath, "Monthly", "EAST"},
+          {"9", libraryPath, "Yearly", ""}};
+  EXPECT_FALSE(Run({"9", "/TDjobs", "/CSsource", "5"}));
+  ASSERT_EQ(runner.calls.size(), 2u);
+  EXPECT_EQ(runner.calls[0].report, "Yearly");
+  EXPECT_EQ(FindParameterNode("REGION", runner.calls[0].job.parameters), nullptr);
+  EXPECT_EQ(runner.calls[1].report, "Monthly");
+  const ParameterNode* region = FindParameterNode("region", runner.calls[1].job.parameters);
+  ASSERT_NE(region, nullptr);
+  EXPECT_EQ(region->value, "WEST");
+  EXPECT_EQ(StatusValues(Status()).at("RO_RIRECNO"), "5");
+}
+
+TEST_F(JobFileTableTest, ATableWithoutRowsHasNoJobToRun) {
+  ExpectRecordedEnd({"/TDjobs", "/CSsource"});
+  EXPECT_EQ(StatusValues(Status()).at("RO_EMSG"), FormatMessage(Message::NoJobs, {}));
+  ExpectRecordedEnd({"/TDjobs"});
+  EXPECT_EQ(StatusValues(Status()).at("RO_EMSG"), FormatMessage(Message::NoControlSource, {}));
+  EXPECT_TRUE(runner.calls.empty());
+}
+
 // Host mode, through a host link that is really built and loaded.
 class HostModeTest : public JobDriverTest {
  protected:
