@@ -1,0 +1,99 @@
+// A sort with bounded memory: records are collected in a pool of SortPoolSize bytes, sorted there,
+// spilled as sorted runs to work files when the pool is full, and merged, up to 20 runs at a time,
+// into the output. Input that fits into the pool never touches a run file.
+
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/status.h"
+#include "data/sort/sort_record.h"
+#include "platform/os/buffered_file.h"
+
+namespace zdk {
+
+constexpr int kMaxMergeRuns = 20;
+
+// What one use of the sort supplies.
+class SortPass {
+ public:
+  // False ends the sort before it reads anything.
+  virtual bool Start() = 0;
+  // After the runs are formed, also after a failure.
+  virtual void Finish() = 0;
+  // Ok with a current record, EndOfData, Stopped, or a failure that ends the run.
+  virtual Status Read() = 0;
+  // The header slots that travel with the current record.
+  virtual void FillSlots(std::span<std::uint32_t> slots) = 0;
+  // Writes the output of one record in sorted order. False on a failure.
+  virtual bool Write(os::BufferedWriter& output, std::string_view record) = 0;
+
+ protected:
+  ~SortPass() = default;
+};
+
+// Where the sort shows its progress. Every member may do nothing.
+class SortProgress {
+ public:
+  virtual void ShowRunsLeft(int count) = 0;
+  // Between records of the merge; true when the user cancelled.
+  virtual bool CancelRequested() = 0;
+
+ protected:
+  ~SortProgress() = default;
+};
+
+struct SortSetup {
+  std::vector<SortKeyField> keys;
+  int slotCount = 0;
+  std::size_t poolSize = 60000;
+  // The first three characters of the output file's name; empty for a sort without output.
+  std::string outputPrefix;
+  SortProgress* progress = nullptr;
+};
+
+class ExternalSort {
+ public:
+  ExternalSort(const Collation& collation, SortSetup setup);
+
+  // Ok, Stopped after a cancel, OutOfMemory when not even the smallest pool can be had. A record
+  // that does not fit the pool, a work file that cannot be written or read back, and a failure
+  // of the read are fatal.
+  Status Run(SortPass& pass);
+
+  // The sorted output, positioned nowhere in particular; empty without an output prefix.
+  os::File TakeOutput() { return std::move(output_); }
+
+  // How many run files the last Run wrote, for those who want to know that it spilled.
+  int RunFilesWritten() const { return runFilesWritten_; }
+
+ private:
+  struct Pool;
+
+  Status FormRuns(SortPass& pass);
+  void SortPoolRecords(Pool& pool, std::vector<std::uint32_t>& order) const;
+  void WriteRun(Pool& pool);
+  Status WriteOutputFromPool(SortPass& pass, Pool& pool);
+  Status MergeAllRuns(SortPass& pass);
+  Status MergeRuns(std::span<os::File> runs, SortPass* pass, os::BufferedWriter& out);
+  void CreateOutput();
+
+  const Collation& collation_;
+  SortSetup setup_;
+  SortOrder order_;
+  std::size_t keyOffset_;
+  std::uint32_t sequence_ = 0;
+  std::size_t longestRecord_ = 0;
+  std::vector<os::File> runs_;
+  int runFilesWritten_ = 0;
+  os::File output_;
+};
+
+// The prefix of run number `index`: three base-36 digits.
+std::string RunFilePrefix(int index);
+
+}  // namespace zdk
