@@ -249,7 +249,7 @@ int LookAheadLevels::ReadValueInto(FieldRecord& field, std::size_t size, bool co
   return kRead;
 }
 
-int LookAheadLevels::ReadLevelEntry(int level) {
+int LookAheadLevels::ReadLevelEntry(int level, bool withKeys, int* levelRead) {
   const auto levelByte = Read(1);
   if (!levelByte) return kReadFailed;
   if (levelByte->empty()) return level == kAnyLevel ? kEndOfFile : kReadFailed;
@@ -257,19 +257,27 @@ int LookAheadLevels::ReadLevelEntry(int level) {
     level = ByteReader(*levelByte).U8();
     if (level >= kLevelRecordCount) return kReadFailed;
   }
+  if (levelRead) *levelRead = level;
   const LevelRecord& record = records[level];
   const bool counted = IsDeepest(level);
-  const bool keyCounted = counted && IsTextual(*record.keyField);
-  const bool groupCounted = counted && IsTextual(*record.groupField);
-  if (record.keySize != 0 && SkipValue(record.keySize, keyCounted) != kRead) return kReadFailed;
-  if (record.groupSize != 0 && SkipValue(record.groupSize, groupCounted) != kRead) {
-    return kReadFailed;
-  }
+  auto takeKey = [&](FieldRecord* field, std::size_t size) {
+    if (size == 0) return static_cast<int>(kRead);
+    if (withKeys) return ReadValueInto(*field, size, counted);
+    return SkipValue(size, counted && IsTextual(*field));
+  };
+  int answer = takeKey(record.keyField, record.keySize);
+  if (answer == kRead) answer = takeKey(record.groupField, record.groupSize);
+  if (answer != kRead) return answer;
   for (const LevelCapture& capture : record.captured) {
-    const int answer = ReadValueInto(*capture.field, capture.valueSize, counted);
+    answer = ReadValueInto(*capture.field, capture.valueSize, counted);
     if (answer != kRead) return answer;
   }
   return counted && WithRecordRange() ? kRangeFollows : kRead;
+}
+
+bool LookAheadLevels::SkipRecordRange() {
+  const auto range = Read(kRecordRangeSize);
+  return range && range->size() == kRecordRangeSize;
 }
 
 Status LookAheadLevels::ReadNextLevelGroup(os::BufferedReader* groupOrder, std::uint32_t& first,

@@ -80,8 +80,12 @@ class LookAheadLevels {
 
   // A level index, or kAnyLevel to read the index from the file. 0 read, 1 end of the file,
   // 2 a read failed, 3 an innermost entry whose record range follows, or CannotReadLevelFile.
+  // With `withKeys` the key and group values are read into their fields too; `levelRead` learns
+  // which level the entry belongs to.
   static constexpr int kAnyLevel = 255;
-  int ReadLevelEntry(int level);
+  int ReadLevelEntry(int level, bool withKeys = false, int* levelRead = nullptr);
+  // Passes over the group start and count after an innermost entry.
+  bool SkipRecordRange();
   // The next group of the output pass: in file order, or in the order of `groupOrder`.
   Status ReadNextLevelGroup(os::BufferedReader* groupOrder, std::uint32_t& first,
                             std::uint32_t& count);

@@ -22,13 +22,16 @@ constexpr int kRecordsBetweenChecks = 101;
 // Reads a run's records one at a time.
 class RunReader {
  public:
-  explicit RunReader(const os::File& file) : reader_(file, kRunBufferSize) {}
+  RunReader(const os::File& file, std::int64_t begin, std::int64_t end)
+      : reader_(file, kRunBufferSize), end_(end) {
+    reader_.Seek(begin);
+  }
 
   // False at the end of the run. A run cut short is fatal.
   bool Next(std::string& record) {
+    if (reader_.Position() >= end_) return false;
     const auto length = reader_.Read(kSortLengthSize);
-    if (!length) CannotReadRun();
-    if (length->empty()) return false;
+    if (!length || length->empty()) CannotReadRun();
     if (length->size() < kSortLengthSize) CannotReadRun();
     const std::size_t size = ByteReader(*length).U16();
     if (size < kSortLengthSize + kSortSequenceSize) CannotReadRun();
@@ -45,6 +48,7 @@ class RunReader {
   }
 
   os::BufferedReader reader_;
+  std::int64_t end_;
 };
 
 }  // namespace
@@ -93,27 +97,31 @@ Status ExternalSort::Run(SortPass& pass) {
   sequence_ = 0;
   longestRecord_ = 0;
   runs_.clear();
-  runFilesWritten_ = 0;
+  runsFormed_ = 0;
+  generation_ = 0;
   output_ = {};
   if (!pass.Start()) return Status::SortFailed;
+  // Whatever way the sort ends, its run files go with it; so does the output of a failed sort.
+  struct Cleanup {
+    ExternalSort& sort;
+    bool keepOutput = false;
+    ~Cleanup() {
+      sort.runWriter_.reset();
+      sort.runFile_ = {};
+      sort.runs_.clear();
+      if (!keepOutput) sort.output_ = {};
+    }
+  } cleanup{*this};
   Status status;
   try {
     status = FormRuns(pass);
   } catch (...) {
-    runs_.clear();
-    output_ = {};
     pass.Finish();
     throw;
   }
   pass.Finish();
-  if (status != Status::Ok || runs_.empty()) {
-    runs_.clear();
-    if (status != Status::Ok) output_ = {};
-    return status;
-  }
-  status = MergeAllRuns(pass);
-  runs_.clear();
-  if (status != Status::Ok) output_ = {};
+  if (status == Status::Ok && !runs_.empty()) status = MergeAllRuns(pass);
+  cleanup.keepOutput = status == Status::Ok;
   return status;
 }
 
@@ -128,15 +136,18 @@ void ExternalSort::SortPoolRecords(Pool& pool, std::vector<std::uint32_t>& order
 void ExternalSort::WriteRun(Pool& pool) {
   std::vector<std::uint32_t> order;
   SortPoolRecords(pool, order);
-  os::File run = os::File::CreateWorkFile(RunFilePrefix(static_cast<int>(runs_.size())));
-  if (!run) CannotWriteWorkFiles();
-  os::BufferedWriter writer(run);
-  for (const std::uint32_t start : order) {
-    if (!writer.Write(pool.Record(start))) CannotWriteWorkFiles();
+  if (!runFile_) {
+    runFile_ = os::File::CreateWorkFile(RunFilePrefix(generation_));
+    if (!runFile_) CannotWriteWorkFiles();
+    runWriter_ = std::make_unique<os::BufferedWriter>(runFile_);
   }
-  if (!writer.Flush()) CannotWriteWorkFiles();
-  runs_.push_back(std::move(run));
-  ++runFilesWritten_;
+  RunSpan run{runWriter_->Position(), 0};
+  for (const std::uint32_t start : order) {
+    if (!runWriter_->Write(pool.Record(start))) CannotWriteWorkFiles();
+  }
+  run.end = runWriter_->Position();
+  runs_.push_back(run);
+  ++runsFormed_;
   pool.Clear();
 }
 
@@ -179,10 +190,7 @@ Status ExternalSort::FormRuns(SortPass& pass) {
       break;
     }
     if (read == Status::EndOfData) break;
-    if (read != Status::Ok) {
-      runs_.clear();
-      RaiseStatusCode(read);
-    }
+    if (read != Status::Ok) RaiseStatusCode(read);
     std::fill(slots.begin(), slots.end(), 0);
     pass.FillSlots(slots);
     record.clear();
@@ -202,6 +210,8 @@ Status ExternalSort::FormRuns(SortPass& pass) {
   if (stopped) return Status::Stopped;
   if (!runs_.empty()) {
     if (!pool.starts.empty()) WriteRun(pool);
+    if (!runWriter_->Flush()) CannotWriteWorkFiles();
+    runWriter_.reset();
     return Status::Ok;
   }
   return WriteOutputFromPool(pass, pool);
@@ -209,48 +219,46 @@ Status ExternalSort::FormRuns(SortPass& pass) {
 
 Status ExternalSort::MergeAllRuns(SortPass& pass) {
   // At least two runs at a time, or the merge would never end.
-  const std::size_t byMemory = longestRecord_ == 0 ? 2 : setup_.poolSize / longestRecord_;
+  const std::size_t byMemory = setup_.poolSize / std::max<std::size_t>(longestRecord_, 1);
   const std::size_t fanIn = std::clamp<std::size_t>(byMemory, 2, kMaxMergeRuns);
-  std::size_t first = 0;
-  while (first < runs_.size()) {
-    if (setup_.progress) setup_.progress->ShowRunsLeft(static_cast<int>(runs_.size() - first));
-    const std::size_t count = std::min(fanIn, runs_.size() - first);
-    const bool last = first + count == runs_.size();
-    Status status;
-    if (last) {
-      CreateOutput();
-      os::File none;
-      os::BufferedWriter writer(output_ ? output_ : none);
-      status = MergeRuns({runs_.data() + first, count}, output_ ? &pass : nullptr, writer);
-      if (status == Status::Ok && output_ && !writer.Flush()) CannotWriteWorkFiles();
-    } else {
-      os::File merged = os::File::CreateWorkFile(RunFilePrefix(static_cast<int>(runs_.size())));
-      if (!merged) CannotWriteWorkFiles();
-      {
-        os::BufferedWriter writer(merged);
-        status = MergeRuns({runs_.data() + first, count}, nullptr, writer);
-        if (status == Status::Ok && !writer.Flush()) CannotWriteWorkFiles();
-      }
-      ++runFilesWritten_;
-      runs_.push_back(std::move(merged));
+  while (runs_.size() > fanIn) {
+    if (setup_.progress) setup_.progress->ShowRunsLeft(static_cast<int>(runs_.size()));
+    os::File merged = os::File::CreateWorkFile(RunFilePrefix(++generation_));
+    if (!merged) CannotWriteWorkFiles();
+    os::BufferedWriter writer(merged);
+    std::vector<RunSpan> mergedRuns;
+    for (std::size_t first = 0; first < runs_.size(); first += fanIn) {
+      const std::size_t count = std::min(fanIn, runs_.size() - first);
+      RunSpan run{writer.Position(), 0};
+      const Status status = MergeRuns({runs_.data() + first, count}, nullptr, writer);
+      if (status != Status::Ok) return status;
+      run.end = writer.Position();
+      mergedRuns.push_back(run);
     }
-    // Merged runs go at once.
-    for (std::size_t run = first; run < first + count; ++run) runs_[run] = {};
-    if (status != Status::Ok) return status;
-    first += count;
+    if (!writer.Flush()) CannotWriteWorkFiles();
+    // The runs just merged go at once.
+    runFile_ = std::move(merged);
+    runs_ = std::move(mergedRuns);
   }
-  return Status::Ok;
+  if (setup_.progress) setup_.progress->ShowRunsLeft(static_cast<int>(runs_.size()));
+  CreateOutput();
+  os::File none;
+  os::BufferedWriter writer(output_ ? output_ : none);
+  const Status status = MergeRuns(runs_, output_ ? &pass : nullptr, writer);
+  if (status == Status::Ok && output_ && !writer.Flush()) CannotWriteWorkFiles();
+  return status;
 }
 
-Status ExternalSort::MergeRuns(std::span<os::File> runs, SortPass* pass, os::BufferedWriter& out) {
+Status ExternalSort::MergeRuns(std::span<const RunSpan> runs, SortPass* pass,
+                               os::BufferedWriter& out) {
   struct Head {
     std::unique_ptr<RunReader> reader;
     std::string record;
   };
   std::vector<Head> heads;
   heads.reserve(runs.size());
-  for (os::File& run : runs) {
-    Head head{std::make_unique<RunReader>(run), {}};
+  for (const RunSpan& run : runs) {
+    Head head{std::make_unique<RunReader>(runFile_, run.begin, run.end), {}};
     if (head.reader->Next(head.record)) heads.push_back(std::move(head));
   }
   // A heap whose top precedes every other record.

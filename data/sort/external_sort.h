@@ -1,10 +1,13 @@
 // A sort with bounded memory: records are collected in a pool of SortPoolSize bytes, sorted there,
-// spilled as sorted runs to work files when the pool is full, and merged, up to 20 runs at a time,
-// into the output. Input that fits into the pool never touches a run file.
+// spilled as sorted runs to a work file when the pool is full, and merged, up to 20 runs at a
+// time, into the output. Input that fits into the pool never touches a run file. However many runs
+// there are, the sort holds at most three files open: the runs being merged lie one after another
+// in one file, and the runs merged from them in the next.
 
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -68,18 +71,23 @@ class ExternalSort {
   // The sorted output, positioned nowhere in particular; empty without an output prefix.
   os::File TakeOutput() { return std::move(output_); }
 
-  // How many run files the last Run wrote, for those who want to know that it spilled.
-  int RunFilesWritten() const { return runFilesWritten_; }
+  // How many sorted runs the last Run formed from its input: 0 when it fitted into the pool.
+  int RunsFormed() const { return runsFormed_; }
 
  private:
   struct Pool;
+  // Where a run lies in its file.
+  struct RunSpan {
+    std::int64_t begin = 0;
+    std::int64_t end = 0;
+  };
 
   Status FormRuns(SortPass& pass);
   void SortPoolRecords(Pool& pool, std::vector<std::uint32_t>& order) const;
   void WriteRun(Pool& pool);
   Status WriteOutputFromPool(SortPass& pass, Pool& pool);
   Status MergeAllRuns(SortPass& pass);
-  Status MergeRuns(std::span<os::File> runs, SortPass* pass, os::BufferedWriter& out);
+  Status MergeRuns(std::span<const RunSpan> runs, SortPass* pass, os::BufferedWriter& out);
   void CreateOutput();
 
   const Collation& collation_;
@@ -88,12 +96,15 @@ class ExternalSort {
   std::size_t keyOffset_;
   std::uint32_t sequence_ = 0;
   std::size_t longestRecord_ = 0;
-  std::vector<os::File> runs_;
-  int runFilesWritten_ = 0;
+  os::File runFile_;
+  std::unique_ptr<os::BufferedWriter> runWriter_;
+  std::vector<RunSpan> runs_;
+  int runsFormed_ = 0;
+  int generation_ = 0;
   os::File output_;
 };
 
-// The prefix of run number `index`: three base-36 digits.
+// The prefix of the run file of merge generation `index`: three base-36 digits.
 std::string RunFilePrefix(int index);
 
 }  // namespace zdk
