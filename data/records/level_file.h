@@ -69,6 +69,7 @@ class LookAheadLevels {
   // Starts the file afresh for a pre-pass: entries reserved for the outer levels.
   Status CreateLevelFile();
   bool HasLevelFile() const { return static_cast<bool>(file_); }
+  const os::File& File() const { return file_; }
 
   int FirstChangedLevelRecord();
   Status ReserveLevelSpace(int level);

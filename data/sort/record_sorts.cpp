@@ -87,10 +87,9 @@ class LevelGroupsPass final : public SortPass {
 
   bool Write(os::BufferedWriter& output, std::string_view record) override {
     int first = 0;
-    while (first < levels_.deepest &&
-           (levels_.records[first].entryLength == 0 ||
-            static_cast<std::int64_t>(SortRecordSlot(record, first)) ==
-                levels_.records[first].sortedOffset)) {
+    while (first < levels_.deepest && (levels_.records[first].entryLength == 0 ||
+                                       static_cast<std::int64_t>(SortRecordSlot(record, first)) ==
+                                           levels_.records[first].sortedOffset)) {
       ++first;
     }
     for (int level = first; level <= levels_.deepest; ++level) {
@@ -114,11 +113,12 @@ Status SortSelectedRecords(RecordEngine& engine, const Collation& collation,
   engine.CloseRecordFiles(false);
   engine.workFiles.recordNumbers = {};
   SelectedRecordsPass pass(engine, setup.stop);
-  ExternalSort sort(collation, {.keys = setup.keys,
-                                .slotCount = 1,
-                                .poolSize = setup.poolSize,
-                                .outputPrefix = std::string(LoadMessageText(Message::SortFilePrefix)),
-                                .progress = setup.progress});
+  ExternalSort sort(collation,
+                    {.keys = setup.keys,
+                     .slotCount = 1,
+                     .poolSize = setup.poolSize,
+                     .outputPrefix = std::string(LoadMessageText(Message::SortFilePrefix)),
+                     .progress = setup.progress});
   const Status status = sort.Run(pass);
   if (status == Status::Ok) engine.workFiles.recordNumbers = sort.TakeOutput();
   return status;

@@ -50,9 +50,9 @@ TEST(RecordEngine, FirstStepOfAPassFetchesRowOneByNumberWhereItCan) {
     fixture.rows.byNumber = byNumber;
     fixture.Start();
     EXPECT_EQ(fixture.RunPass(), Status::EndOfData);
-    const std::vector<std::uint32_t> expected =
-        byNumber ? std::vector<std::uint32_t>{1, 0, 0, 0, 0, 0}
-                 : std::vector<std::uint32_t>{0, 0, 0, 0, 0, 0};
+    const std::vector<std::uint32_t> expected = byNumber
+                                                    ? std::vector<std::uint32_t>{1, 0, 0, 0, 0, 0}
+                                                    : std::vector<std::uint32_t>{0, 0, 0, 0, 0, 0};
     EXPECT_EQ(fixture.rows.fetches, expected) << byNumber;
   }
 }
@@ -98,10 +98,16 @@ TEST(RecordEngine, StepRunsItsSubPassesInOrderAndStopsWhereAskedTo) {
     std::vector<std::string> log;
   };
   const std::vector<Case> cases = {
-      {"whole step", false, Status::Ok, Status::Ok,
+      {"whole step",
+       false,
+       Status::Ok,
+       Status::Ok,
        {"DOUBLED", "event 1", "SUM", "SHARE", "event 2", "PAGESUM"}},
       {"stop after the first sub-pass", true, Status::Ok, Status::Stopped, {"DOUBLED"}},
-      {"a total refused", false, Status::CannotWriteLevelFile, Status::CannotWriteLevelFile,
+      {"a total refused",
+       false,
+       Status::CannotWriteLevelFile,
+       Status::CannotWriteLevelFile,
        {"DOUBLED", "event 1", "SUM"}},
   };
   for (const Case& test : cases) {
