@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "data/records/level_file.h"
 #include "data/records/value_buffers.h"
+#include "expr/dependencies.h"
 #include "zdk/bytes.h"
 
 namespace zdk {
@@ -398,6 +399,62 @@ bool RecordEngine::EvaluateOnPreviousValues() {
   for (FieldRecord* field : marked) EvaluateCalcField(*field);
   swapAll();
   return false;
+}
+
+void RecordEngine::ActivateFieldDuringRun(const FormulaScope& scope, FieldRecord& field) {
+  for (FieldRecord& each : report.fields) {
+    each.typeWord.Set(kWasNeeded, each.IsNeeded());
+    each.typeWord.Clear(TypeBit::Needed);
+  }
+  field.typeWord.Set(TypeBit::Needed);
+  const bool doubleBuffers = report.doubleBuffers;
+  PropagateFieldNeeds(scope, true);
+  report.doubleBuffers = doubleBuffers;
+  for (FieldRecord& each : report.fields) {
+    const bool wasNeeded = each.typeWord.Has(kWasNeeded);
+    each.typeWord.Clear(kWasNeeded);
+    if (each.IsNeeded() && !wasNeeded && !each.IsMemo() && !each.IsDerived() &&
+        !each.hasCurrentValue) {
+      each.current = ValueBuffer{};
+      if (each.Type() == ValueType::Text) {
+        each.current.value.text.reserve(FieldValueSize(report, each));
+      }
+      each.hasCurrentValue = true;
+      ResetFieldValue(each);
+    }
+    if (each.IsNeeded() && each.IsDerived() && !each.base) each.base = report.fields.BaseOf(each);
+    if (wasNeeded) each.typeWord.Set(TypeBit::Needed);
+  }
+  // The new fields take their values from the row that is current.
+  if (rows_ && report.HasMasterTable() && state.recordsRead > 0) rows_->ConvertFetchedRow();
+  // Formulas that count the selected records see the count before this record.
+  const std::uint32_t selected = state.recordsSelected;
+  if (state.recordsSelected > 0) --state.recordsSelected;
+  EvaluateNeededCalcFields(report.lists.passConstant);
+  state.recordsSelected = selected;
+  EvaluateNeededCalcFields(report.lists.record);
+}
+
+void RecordEngine::ClearEngineState() {
+  recordReader_.reset();
+  recordWriter_.reset();
+  groupReader_.reset();
+  state = RecordEngineState{};
+  criteria = nullptr;
+}
+
+void MarkLinkFields(Report& report) {
+  for (int slot = kMasterSlot + 1; slot < kMaxTables; ++slot) {
+    const RelationSlot* table = report.Table(slot);
+    if (!table) continue;
+    for (const RelationLink& link : table->links) {
+      for (const int index : {link.parentField, link.ownField}) {
+        if (FieldRecord* linked = report.fields.FieldByIndex(index)) {
+          linked->typeWord.Set(TypeBit::Needed);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace zdk

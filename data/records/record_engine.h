@@ -155,6 +155,13 @@ class RecordEngine {
   // True when no field is evaluated on previous values.
   bool EvaluateOnPreviousValues();
 
+  // Brings a field, and what it depends on, into use in the middle of a run, with its values for
+  // the current record.
+  void ActivateFieldDuringRun(const FormulaScope& scope, FieldRecord& field);
+
+  // Forgets the run: callbacks, counters, flags and the first evaluation error.
+  void ClearEngineState();
+
   // Where the replay of a sorted or pre-read pass reads its record numbers.
   os::BufferedReader* RecordNumberReader() { return recordReader_.get(); }
 
@@ -177,6 +184,9 @@ class RecordEngine {
   std::unique_ptr<os::BufferedWriter> recordWriter_;
   std::unique_ptr<os::BufferedReader> groupReader_;
 };
+
+// Marks as needed both fields of every link between the tables.
+void MarkLinkFields(Report& report);
 
 // The value of a total's condition, or of any logical test of a value: a number that is not 0 or
 // blank, a logical that is set, a real date, a text that is not blank.

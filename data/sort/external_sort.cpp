@@ -82,10 +82,7 @@ struct ExternalSort::Pool {
 };
 
 ExternalSort::ExternalSort(const Collation& collation, SortSetup setup)
-    : collation_(collation),
-      setup_(std::move(setup)),
-      order_(collation, setup_.keys, setup_.slotCount),
-      keyOffset_(kSortLengthSize + kSortSequenceSize + setup_.slotCount * kSortSlotSize) {}
+    : setup_(std::move(setup)), order_(collation, setup_.keys, setup_.slotCount) {}
 
 void ExternalSort::CreateOutput() {
   if (setup_.outputPrefix.empty()) return;
@@ -266,6 +263,7 @@ Status ExternalSort::MergeRuns(std::span<const RunSpan> runs, SortPass* pass,
     return order_.Precedes(second->record, first->record);
   };
   std::vector<Head*> heap;
+  heap.reserve(heads.size());
   for (Head& head : heads) heap.push_back(&head);
   std::make_heap(heap.begin(), heap.end(), after);
   int untilCheck = kRecordsBetweenChecks;

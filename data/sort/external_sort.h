@@ -90,10 +90,8 @@ class ExternalSort {
   Status MergeRuns(std::span<const RunSpan> runs, SortPass* pass, os::BufferedWriter& out);
   void CreateOutput();
 
-  const Collation& collation_;
   SortSetup setup_;
   SortOrder order_;
-  std::size_t keyOffset_;
   std::uint32_t sequence_ = 0;
   std::size_t longestRecord_ = 0;
   os::File runFile_;

@@ -149,4 +149,19 @@ Status RunLookAheadSort(RecordEngine& engine, LookAheadLevels& levels, const Col
   return Status::Ok;
 }
 
+Status PrepareAndSortRun(RecordEngine& engine, LookAheadLevels& levels,
+                         const std::function<Status()>& prepareRunData, const Collation& collation,
+                         std::size_t poolSize, SortProgress* progress) {
+  // The preparation decides from the flag whether the groups are sorted, and may not clear it
+  // before the sort has run.
+  Status status = prepareRunData();
+  if (status != Status::Ok) return status;
+  if (engine.state.lookAheadSort) {
+    status = RunLookAheadSort(engine, levels, collation, poolSize, progress);
+    if (status != Status::Ok) return status;
+  }
+  engine.report.rebuildLevelFile = false;
+  return Status::Ok;
+}
+
 }  // namespace zdk

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <functional>
 #include <span>
 
 #include "data/records/level_file.h"
@@ -29,5 +30,11 @@ Status SortSelectedRecords(RecordEngine& engine, const Collation& collation,
 // entry differs from the previous group's, to the innermost. Ok, or SortFailed.
 Status RunLookAheadSort(RecordEngine& engine, LookAheadLevels& levels, const Collation& collation,
                         std::size_t poolSize, SortProgress* progress = nullptr);
+
+// Prepares the run data, and sorts the groups of the level file when a sort key or a group is a
+// total computed ahead. Once that has worked, the level file need not be built again.
+Status PrepareAndSortRun(RecordEngine& engine, LookAheadLevels& levels,
+                         const std::function<Status()>& prepareRunData, const Collation& collation,
+                         std::size_t poolSize, SortProgress* progress = nullptr);
 
 }  // namespace zdk

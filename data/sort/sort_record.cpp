@@ -110,7 +110,7 @@ std::uint32_t SortRecordSlot(std::string_view record, int slot) {
   return ByteReader(record).Seek(kSortLengthSize + kSortSequenceSize + slot * kSortSlotSize).U32();
 }
 
-SortOrder::SortOrder(const Collation& collation, std::vector<SortKeyField> keys, int slotCount)
+SortOrder::SortOrder(const Collation& collation, std::span<const SortKeyField> keys, int slotCount)
     : collation_(collation),
       keyOffset_(kSortLengthSize + kSortSequenceSize + slotCount * kSortSlotSize) {
   for (const SortKeyField& key : keys) {

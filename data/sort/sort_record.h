@@ -44,7 +44,7 @@ std::uint32_t SortRecordSlot(std::string_view record, int slot);
 // How records are ordered: key by key, and by input order when every key is equal.
 class SortOrder {
  public:
-  SortOrder(const Collation& collation, std::vector<SortKeyField> keys, int slotCount);
+  SortOrder(const Collation& collation, std::span<const SortKeyField> keys, int slotCount);
 
   // True when `first` goes before `second`.
   bool Precedes(std::string_view first, std::string_view second) const;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "expr/opcodes.h"
+#include "expr/udf_library.h"
 #include "tests/data/record_fixture.h"
+#include "zdk/bytes.h"
 
 namespace zdk::test {
 namespace {
@@ -241,6 +244,57 @@ TEST(RecordEngine, TotalConditionsAndTestsOfValues) {
     EXPECT_EQ(ValueHolds(test.type, test.value), test.holds)
         << static_cast<int>(test.type) << " " << test.value.number << " " << test.value.text;
   }
+}
+
+TEST(RecordEngine, AFieldActivatedDuringTheRunHasItsValueForTheCurrentRecord) {
+  RecordFixture fixture;
+  FieldRecord& quantity = fixture.Column("QUANTITY");
+  FieldRecord& price = fixture.Column("PRICE");
+  CompiledCode code;
+  ByteWriter(code)
+      .U8(static_cast<int>(Opcode::Field))
+      .U16(price.index)
+      .U8(static_cast<int>(Opcode::End));
+  FieldRecord& cost = fixture.builder.Calculated("COST", code);
+  fixture.report.lists.record.push_back(&cost);
+  fixture.evaluator.formulas[code] = [&](FieldValue& value) {
+    value.number = 10 * price.current.value.number;
+    return EvaluationResult::Ok;
+  };
+  fixture.rows.rows = {{2.0, 3.5}, {4.0, 1.25}};
+  quantity.typeWord.Set(TypeBit::Needed);
+  AllocFieldValueBuffers(fixture.report);
+  ASSERT_TRUE(fixture.engine.StartQuery());
+  ASSERT_EQ(fixture.engine.NextRunRecord({}), Status::Ok);
+  ASSERT_FALSE(price.hasCurrentValue);
+
+  const UdfLibrary functions;
+  fixture.engine.ActivateFieldDuringRun({fixture.report, functions}, cost);
+  EXPECT_TRUE(quantity.IsNeeded());
+  EXPECT_TRUE(price.IsNeeded());
+  EXPECT_EQ(price.current.value.number, 3.5);
+  EXPECT_EQ(cost.current.value.number, 35);
+  ASSERT_EQ(fixture.engine.NextRunRecord({}), Status::Ok);
+  EXPECT_EQ(cost.current.value.number, 12.5);
+}
+
+TEST(RecordEngine, FieldsMarkedForItAreEvaluatedAgainOnThePreviousRecord) {
+  RecordFixture fixture;
+  FieldRecord& amount = fixture.Column("AMOUNT");
+  FieldRecord& tenfold = fixture.Calculated("TENFOLD", [&](FieldValue& value) {
+    value.number = 10 * amount.current.value.number;
+    return EvaluationResult::Ok;
+  });
+  fixture.rows.rows = {{2.0}, {3.0}};
+  fixture.Start();
+  EXPECT_TRUE(fixture.engine.EvaluateOnPreviousValues());
+  tenfold.typeWord.Set(TypeBit::UsesPageNumber);
+  ASSERT_EQ(fixture.engine.NextRunRecord({}), Status::Ok);
+  ASSERT_EQ(fixture.engine.NextRunRecord({}), Status::Ok);
+  EXPECT_FALSE(fixture.engine.EvaluateOnPreviousValues());
+  EXPECT_EQ(tenfold.current.value.number, 30);
+  EXPECT_EQ(tenfold.previous.value.number, 20);
+  EXPECT_EQ(amount.current.value.number, 3);
 }
 
 }  // namespace

@@ -91,9 +91,8 @@ TEST(WorkFiles, ASortThatCannotWriteItsRunsEndsTheRunAndSaysWhy) {
     const RecordSortSetup setup{.keys = {{&fixture.amount, true}}, .poolSize = pool};
     {
       const FileSizeLimit limit(kSmallFile);
-      EXPECT_THROW(
-          SortSelectedRecords(fixture.engine, fixture.report.settings.collation, setup),
-          RunEnded)
+      EXPECT_THROW(SortSelectedRecords(fixture.engine, fixture.report.settings.collation, setup),
+                   RunEnded)
           << pool;
     }
     ASSERT_EQ(failures.texts.size(), 1u);
