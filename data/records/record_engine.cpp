@@ -253,7 +253,7 @@ Status RecordEngine::ReplayNext(const StopCallback& stop) {
 
 Status RecordEngine::AppendRecordNumber() {
   if (!recordWriter_) {
-    recordReader_.reset();
+    recordReader_.reset();  // the new file takes the place of any other
     workFiles.recordNumbers = os::File::CreateWorkFile(kRecordFilePrefix);
     if (!workFiles.recordNumbers) return Status::CannotCreateRecordFile;
     recordWriter_ = std::make_unique<os::BufferedWriter>(workFiles.recordNumbers);
@@ -264,7 +264,14 @@ Status RecordEngine::AppendRecordNumber() {
   return Status::Ok;
 }
 
-void RecordEngine::CloseRecordNumberWriter() { recordWriter_.reset(); }
+bool RecordEngine::CloseRecordNumberWriter() {
+  if (!recordWriter_) return true;
+  const bool flushed = recordWriter_->Flush();
+  recordWriter_.reset();
+  // A file that lacks some of its numbers is not replayed.
+  if (!flushed) workFiles.recordNumbers = {};
+  return flushed;
+}
 
 Status RecordEngine::NextRunRecord(const StopCallback& stop) {
   Status result = Status::NotSelected;
@@ -278,18 +285,14 @@ Status RecordEngine::NextRunRecord(const StopCallback& stop) {
     if (result == Status::Ok) {
       const Status written = AppendRecordNumber();
       if (written != Status::Ok) {
-        CloseRecordNumberWriter();
+        recordWriter_.reset();
         workFiles.recordNumbers = {};
         return written;
       }
     } else if (result != Status::NotSelected && recordWriter_) {
-      // Whatever ended the pass, the numbers written so far must be in the file.
-      const bool flushed = recordWriter_->Flush();
-      CloseRecordNumberWriter();
-      if (!flushed) {
-        workFiles.recordNumbers = {};
-        return Status::CannotWriteRecordFile;
-      }
+      // Only a pass that read to the end leaves a file to replay.
+      if (!CloseRecordNumberWriter()) return Status::CannotWriteRecordFile;
+      if (result != Status::EndOfData) workFiles.recordNumbers = {};
     }
   }
   return result;
@@ -298,7 +301,7 @@ Status RecordEngine::NextRunRecord(const StopCallback& stop) {
 Status RecordEngine::OpenRecordFiles() {
   state.lastResult = Status::Ok;
   state.groupCountdown = 0;
-  CloseRecordNumberWriter();
+  if (!CloseRecordNumberWriter()) return Status::CannotWriteRecordFile;
   if (workFiles.recordNumbers) {
     if (!recordReader_)
       recordReader_ = std::make_unique<os::BufferedReader>(workFiles.recordNumbers);
@@ -317,7 +320,8 @@ Status RecordEngine::OpenRecordFiles() {
 void RecordEngine::CloseRecordFiles(bool closeLevelFile) {
   recordReader_.reset();
   groupReader_.reset();
-  CloseRecordNumberWriter();
+  // A failure leaves no file of record numbers, which the next pass notices.
+  static_cast<void>(CloseRecordNumberWriter());
   if (closeLevelFile && levels) levels->CloseLevelFile();
 }
 

@@ -130,7 +130,7 @@ class RecordEngine {
   Status NextRunRecord(const StopCallback& stop);
 
   // Before a pass: replays the record numbers and the sorted groups that the run has. Ok, or
-  // CannotOpenRecordFile or CannotOpenSortFile.
+  // CannotWriteRecordFile when the numbers of the pass before did not all reach their file.
   Status OpenRecordFiles();
   // Ends the replay; with the flag the level file closes too.
   void CloseRecordFiles(bool closeLevelFile);
@@ -173,7 +173,7 @@ class RecordEngine {
   bool SelectionRejects();
   Status ReplayNext(const StopCallback& stop);
   Status AppendRecordNumber();
-  void CloseRecordNumberWriter();
+  bool CloseRecordNumberWriter();
   void CopyAllToPrevious();
   void RecordEvaluationError(EvaluationResult result, const FieldRecord& field);
 
