@@ -65,6 +65,7 @@ Status LookAheadLevels::CreateLevelFile() {
   writer_.reset();
   file_ = os::File::CreateWorkFile(kLevelFilePrefix);
   writeFailed_ = false;
+  unreadWrites_ = false;
   if (!file_) return Status::CannotCreateLevelFile;
   writer_ = std::make_unique<os::BufferedWriter>(file_);
   writeCounter_ = 0;
@@ -98,6 +99,7 @@ Status LookAheadLevels::ReserveLevelSpace(int level) {
   LevelRecord& record = records[level];
   if (record.entryLength == 0) return Status::Ok;
   record.entryOffset = writer_->Position();
+  unreadWrites_ = true;
   const std::string zeros(record.entryLength, '\0');
   return writer_->Write(zeros) ? Status::Ok : Status::CannotWriteLevelFile;
 }
@@ -147,6 +149,7 @@ Status LookAheadLevels::WriteLevelEntry(int level, bool atEnd) {
     ByteWriter(bytes).U32(record.groupStart).U32(end - record.groupStart);
   }
   if (!atEnd && selected > 0) record.groupStart = selected - 1;
+  unreadWrites_ = true;
   const bool written = record.entryOffset < 0 ? writer_->Write(bytes)
                                               : writer_->Overwrite(record.entryOffset, bytes);
   return written ? Status::Ok : Status::CannotWriteLevelFile;
@@ -174,7 +177,7 @@ Status LookAheadLevels::FinishWriting() {
   const bool flushed = writer_->Flush();
   writer_.reset();
   writeFailed_ = writeFailed_ || !flushed;
-  return flushed ? Status::Ok : Status::CannotWriteLevelFile;
+  return !writeFailed_ ? Status::Ok : Status::CannotWriteLevelFile;
 }
 
 os::BufferedReader& LookAheadLevels::Reader() {
@@ -183,22 +186,31 @@ os::BufferedReader& LookAheadLevels::Reader() {
 }
 
 std::int64_t LookAheadLevels::Position() const {
-  if (writer_) return writer_->Position();
-  return reader_ ? reader_->Position() : 0;
+  if (reader_) return reader_->Position();
+  return writer_ ? writer_->Position() : 0;
+}
+
+bool LookAheadLevels::SyncReader() {
+  if (!unreadWrites_) return !writeFailed_;
+  unreadWrites_ = false;
+  if (writer_ && !writer_->Flush()) writeFailed_ = true;
+  // What the reader holds may be older than what was written since.
+  const std::int64_t position = reader_ ? reader_->Position() : 0;
+  reader_ = std::make_unique<os::BufferedReader>(file_);
+  reader_->Seek(position);
+  return !writeFailed_;
 }
 
 bool LookAheadLevels::Seek(std::int64_t position) {
   if (!file_) return true;
-  // Reading starts once everything written is in the file.
-  if (writer_ && FinishWriting() != Status::Ok) return false;
+  if (!SyncReader()) return false;
   if (position < 0 || position > file_.Size()) return false;
   Reader().Seek(position);
   return true;
 }
 
 std::optional<std::string_view> LookAheadLevels::Read(std::size_t count) {
-  if (!file_ || writeFailed_) return std::nullopt;
-  if (writer_ && FinishWriting() != Status::Ok) return std::nullopt;
+  if (!file_ || !SyncReader()) return std::nullopt;
   return Reader().Read(count);
 }
 

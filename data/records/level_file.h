@@ -98,7 +98,8 @@ class LookAheadLevels {
   Status UpdateLevelFields(Level level);
   void ClearGroupMarks() { groupBroke.fill(false); }
 
-  // Where the next entry is read or written.
+  // Where the next entry is read, or while nothing is read, written. Seeking and reading work
+  // while the file is written, and see everything written so far.
   std::int64_t Position() const;
   bool Seek(std::int64_t position);
   bool Rewind() { return Seek(0); }
@@ -118,6 +119,8 @@ class LookAheadLevels {
   int SkipValue(std::size_t size, bool counted);
   int ReadValueInto(FieldRecord& field, std::size_t size, bool counted);
   os::BufferedReader& Reader();
+  // Lets the reader see what was written. False when that could not be written.
+  bool SyncReader();
 
   RecordEngine& engine_;
   os::File file_;
@@ -125,6 +128,7 @@ class LookAheadLevels {
   std::unique_ptr<os::BufferedReader> reader_;
   std::uint32_t writeCounter_ = 0;
   bool writeFailed_ = false;
+  bool unreadWrites_ = false;  // the reader may not see everything written
 };
 
 }  // namespace zdk
