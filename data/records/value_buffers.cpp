@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/messages.h"
 #include "base/text.h"
 
 namespace zdk {
@@ -47,7 +48,8 @@ void PrepareBuffer(const Report& report, const FieldRecord& field, ValueBuffer& 
   buffer = ValueBuffer{};
   if (field.IsMemo()) {
     const bool shortWindow = field.stateByte.Has(StateBit::ColumnOnly);
-    if (!shortWindow) buffer.window.sideBlock.assign(kLongWindowLength * 2, 0);
+    // A long window keeps the font and attributes of each of its characters beside them.
+    if (!shortWindow) buffer.window.sideBlock.assign(kLongWindowLength / 2, 0);
     buffer.window.state = TextWindowState::StateBit::Refill;
     buffer.window.textStart = separatePrevious ? -1 : field.blockFirstOffset;
     buffer.window.blockPosition =
@@ -58,9 +60,25 @@ void PrepareBuffer(const Report& report, const FieldRecord& field, ValueBuffer& 
   }
 }
 
+// The field that describes the record selection in words holds the job's filter with its
+// opening words, the words for all records, or the stored criteria described.
+std::size_t CriteriaDescriptionSize(const Report& report) {
+  const Job& job = report.job;
+  if (job.inclusion == Inclusion::Filter) {
+    return job.filter.size() + LoadMessageText(Message::RecordsWhere).size() + 1;
+  }
+  if (job.inclusion == Inclusion::Everything || report.criteria.empty()) {
+    return LoadMessageText(Message::AllRecords).size() + 1;
+  }
+  return kMaxTextLength + 1;
+}
+
 }  // namespace
 
 std::size_t FieldValueSize(const Report& report, const FieldRecord& field) {
+  if (field.optionWord.Has(OptionBit::DescribesCriteria) && !field.IsDerived()) {
+    return CriteriaDescriptionSize(report);
+  }
   const FieldRecord& sizing = SizingField(report, field);
   switch (sizing.Type()) {
     case ValueType::Number:
