@@ -53,6 +53,11 @@ class RunReader {
 
 }  // namespace
 
+std::size_t SortPoolBytes(int setting) {
+  if (setting <= 0) return kDefaultSortPool;
+  return std::min(static_cast<std::size_t>(setting), kLargestSortPool);
+}
+
 std::string RunFilePrefix(int index) {
   constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   constexpr int kBase = 36;
@@ -171,7 +176,7 @@ Status ExternalSort::FormRuns(SortPass& pass) {
       pool.data.reserve(pool.dataCapacity);
       pool.starts.reserve(pool.recordCapacity);
       break;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc&) {  // the pool is tried smaller
       if (poolSize < kSmallestPool) return Status::OutOfMemory;
       poolSize = poolSize / 4 * 3;
     }

@@ -102,6 +102,12 @@ class ExternalSort {
   os::File output_;
 };
 
+// The pool for the SortPoolSize setting: the default for a setting that is not positive, and at
+// most kLargestSortPool, which no sort of sort keys needs.
+constexpr std::size_t kDefaultSortPool = 60000;
+constexpr std::size_t kLargestSortPool = std::size_t{1} << 30;
+std::size_t SortPoolBytes(int setting);
+
 // The prefix of the run file of merge generation `index`: three base-36 digits.
 std::string RunFilePrefix(int index);
 

@@ -236,6 +236,12 @@ TEST(ExternalSort, KeysCompareByValueAndThenByWhyTheyHaveNone) {
   }
 }
 
+TEST(ExternalSort, PoolSettingsOutOfReasonFallBackOrAreCapped) {
+  const std::vector<std::pair<int, std::size_t>> cases = {
+      {-5, 60000}, {0, 60000}, {41, 41}, {60000, 60000}, {INT32_MAX, kLargestSortPool}};
+  for (const auto& [setting, bytes] : cases) EXPECT_EQ(SortPoolBytes(setting), bytes) << setting;
+}
+
 TEST(ExternalSort, RunFilesAreNumberedInBase36) {
   const std::vector<std::pair<int, std::string>> cases = {
       {0, "000"}, {9, "009"}, {10, "00A"}, {35, "00Z"}, {36, "010"}, {1295, "0ZZ"}, {1296, "100"}};
