@@ -26,6 +26,7 @@ class ItemPass final : public SortPass {
       : name_(name), amount_(amount), items_(items) {}
 
   std::function<void()> duringWrite;
+  std::size_t stopAt = SIZE_MAX;  // the user cancels as this item would be read
 
   bool Start() override {
     next_ = 0;
@@ -33,6 +34,7 @@ class ItemPass final : public SortPass {
   }
   void Finish() override {}
   Status Read() override {
+    if (next_ == stopAt) return Status::Stopped;
     if (next_ == items_.size()) return Status::EndOfData;
     name_.current.value.text = items_[next_].name;
     amount_.current.value.number = items_[next_].amount;
@@ -168,6 +170,24 @@ TEST(ExternalSort, APoolTooSmallForOneRecordIsAFailureThatSaysSo) {
   }
   ASSERT_EQ(failures.texts.size(), 5u);
   EXPECT_NE(failures.texts[0].find("SortPoolSize"), std::string::npos) << failures.texts[0];
+}
+
+TEST(ExternalSort, ACancelledSortLeavesNoOutput) {
+  const Collation collation = MakeCollation();
+  ReportBuilder builder;
+  FieldRecord& name = builder.Calculated("NAME", {}, ValueType::Text);
+  FieldRecord& amount = builder.Calculated("AMOUNT", {});
+  const std::vector<Item> items = MakeItems(200);
+  for (const std::size_t pool : {std::size_t{60000}, std::size_t{41}}) {
+    ItemPass pass(name, amount, items);
+    pass.stopAt = 150;
+    ExternalSort sort(collation, {.keys = {{&name, true}, {&amount, false}},
+                                  .slotCount = 1,
+                                  .poolSize = pool,
+                                  .outputPrefix = "SRT"});
+    EXPECT_EQ(sort.Run(pass), Status::Stopped) << pool;
+    EXPECT_FALSE(sort.TakeOutput()) << pool;
+  }
 }
 
 TEST(ExternalSort, KeysCompareByValueAndThenByWhyTheyHaveNone) {
