@@ -92,35 +92,43 @@ TEST(LookAheadLevels, OutputPassKnowsEachGroupsTotalsAtItsFirstRecord) {
 
 TEST(LookAheadLevels, LookAheadSortOrdersTheGroupsByTheirKeys) {
   struct Case {
-    const char* key;
+    const char* what;
+    bool bySum;
+    bool byRegion;
+    // Three groups, each starting both levels only the first time; 0 for no file of groups.
+    std::int64_t groupOrderBytes;
     std::vector<double> records;
   };
   const std::vector<Case> cases = {
-      {"region sum, descending", {3, 4, 5, 6, 1, 2}},
-      {"region, descending", {4, 5, 6, 3, 1, 2}},
+      {"region sum, descending", true, false, 4 * 4, {3, 4, 5, 6, 1, 2}},
+      {"region, descending", false, true, 4 * 4, {4, 5, 6, 3, 1, 2}},
+      {"no key: the groups in the order of the file", false, false, 0, {1, 2, 3, 4, 5, 6}},
   };
   for (const Case& test : cases) {
     LookAheadFixture fixture;
-    const bool bySum = test.key[7] == 's';
-    fixture.levels.records[1].keyField = bySum ? &fixture.regionSum : &fixture.region;
-    fixture.levels.records[1].keyAscending = false;
-    fixture.engine.state.lookAheadSort = true;
+    if (test.bySum || test.byRegion) {
+      fixture.levels.records[1].keyField = test.bySum ? &fixture.regionSum : &fixture.region;
+      fixture.levels.records[1].keyAscending = false;
+      fixture.engine.state.lookAheadSort = true;
+    } else {
+      fixture.engine.state.lookAheadSelection = true;
+    }
     fixture.PrePass();
     ASSERT_EQ(
         RunLookAheadSort(fixture.engine, fixture.levels, fixture.report.settings.collation, 60000),
         Status::Ok);
-    // Three groups, and each starts both levels only the first time.
-    EXPECT_EQ(fixture.engine.workFiles.groupOrder.Size(), 4 * 4) << test.key;
+    const os::File& groupOrder = fixture.engine.workFiles.groupOrder;
+    EXPECT_EQ(groupOrder ? groupOrder.Size() : 0, test.groupOrderBytes) << test.what;
     std::vector<double> records;
     std::map<double, double> sums;
     for (const auto& [record, regionSum, grandSum] : fixture.OutputPass()) {
       records.push_back(record);
       sums[record] = regionSum;
-      EXPECT_EQ(grandSum, 70) << test.key;
+      EXPECT_EQ(grandSum, 70) << test.what;
     }
-    EXPECT_EQ(records, test.records) << test.key;
+    EXPECT_EQ(records, test.records) << test.what;
     EXPECT_EQ(sums, (std::map<double, double>{{1, 3}, {2, 3}, {3, 50}, {4, 17}, {5, 17}, {6, 17}}))
-        << test.key;
+        << test.what;
   }
 }
 

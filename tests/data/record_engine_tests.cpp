@@ -47,6 +47,85 @@ TEST(RecordEngine, RejectedRecordsAreNobodysPreviousRecord) {
   EXPECT_EQ(fixture.amount.PreviousValue().number, 9);
 }
 
+// Accepts the records whose amount is odd, and notes how it was asked.
+class OddAmounts final : public SelectionCriteria {
+ public:
+  explicit OddAmounts(const FieldRecord& amount) : amount_(amount) {}
+  std::vector<bool> asked;
+  bool Accepts(bool lookAhead) override {
+    asked.push_back(lookAhead);
+    return static_cast<int>(amount_.current.value.number) % 2 == 1;
+  }
+
+ private:
+  const FieldRecord& amount_;
+};
+
+TEST(RecordEngine, SelectionAppliesWhereAndAsThePassAllows) {
+  struct Case {
+    const char* what;
+    bool criteria;
+    bool enabled;
+    PassMode mode;
+    bool callback;
+    bool selectionUsesLookAhead;
+    std::vector<double> selected;
+    bool askedLookAhead;
+  };
+  const std::vector<Case> cases = {
+      {"selection field", false, true, PassMode::Output, true, false, {5, 7, 9}, false},
+      {"selection on totals ahead, pre-pass",
+       false,
+       true,
+       PassMode::LookAhead,
+       true,
+       true,
+       {5, 1, 7, 2, 9},
+       false},
+      {"selection on totals ahead, output",
+       false,
+       true,
+       PassMode::Output,
+       true,
+       true,
+       {5, 7, 9},
+       false},
+      {"criteria, output", true, true, PassMode::Output, true, false, {5, 1, 7, 9}, false},
+      {"criteria, pre-pass", true, true, PassMode::LookAhead, true, false, {5, 1, 7, 9}, true},
+      {"criteria, nobody listens", true, true, PassMode::Output, false, false, {5, 1, 7, 9}, true},
+      {"criteria left to the data source",
+       true,
+       false,
+       PassMode::Output,
+       true,
+       false,
+       {5, 1, 7, 2, 9},
+       false},
+  };
+  for (const Case& test : cases) {
+    SelectionFixture fixture;
+    OddAmounts odd(fixture.amount);
+    if (test.criteria) {
+      fixture.report.selectionField = nullptr;
+      fixture.engine.criteria = &odd;
+    }
+    fixture.engine.state.criteriaEnabled = test.enabled;
+    fixture.report.selectionUsesLookAhead = test.selectionUsesLookAhead;
+    fixture.engine.state.passMode = test.mode;
+    if (test.callback) {
+      fixture.engine.state.recordCallback = [](FieldRecord*, RecordEvent) { return Status::Ok; };
+    }
+    fixture.Start();
+    std::vector<double> selected;
+    EXPECT_EQ(fixture.RunPass([&] { selected.push_back(fixture.amount.current.value.number); }),
+              Status::EndOfData);
+    EXPECT_EQ(selected, test.selected) << test.what;
+    if (!odd.asked.empty()) {
+      EXPECT_EQ(odd.asked[0], test.askedLookAhead) << test.what;
+    }
+  }
+}
+
 TEST(RecordEngine, FirstStepOfAPassFetchesRowOneByNumberWhereItCan) {
   for (const bool byNumber : {true, false}) {
     SelectionFixture fixture;
