@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include "data/sort/external_sort.h"
 #include "data/sort/record_sorts.h"
@@ -32,6 +33,26 @@ class FileSizeLimit {
 };
 
 constexpr rlim_t kSmallFile = 1000;
+
+// While it lives, work files are to be made in a directory that does not exist.
+class NowhereForWorkFiles {
+ public:
+  NowhereForWorkFiles() {
+    if (const char* directory = std::getenv("TMPDIR")) before_ = directory;
+    setenv("TMPDIR", "/nonexistent/zdk-work", 1);
+  }
+  NowhereForWorkFiles(const NowhereForWorkFiles&) = delete;
+  ~NowhereForWorkFiles() {
+    if (before_.empty()) {
+      unsetenv("TMPDIR");
+    } else {
+      setenv("TMPDIR", before_.c_str(), 1);
+    }
+  }
+
+ private:
+  std::string before_;
+};
 
 struct ManyRecords : RecordFixture {
   FieldRecord& amount = Column("AMOUNT");
@@ -99,6 +120,24 @@ TEST(WorkFiles, ASortThatCannotWriteItsRunsEndsTheRunAndSaysWhy) {
     EXPECT_EQ(failures.texts[0], LoadMessageText(Message::CannotWriteSortFile));
     EXPECT_FALSE(fixture.engine.workFiles.recordNumbers);
   }
+}
+
+TEST(WorkFiles, WorkFilesThatCannotBeCreatedGiveTheirCodes) {
+  ManyRecords fixture;
+  LookAheadLevels levels(fixture.engine);
+  levels.records[0].captured = {{&fixture.amount}};
+  fixture.engine.state.passMode = PassMode::LookAhead;
+  fixture.Start();
+  levels.MeasureEntries();
+  RecordedFailures failures;
+  const NowhereForWorkFiles nowhere;
+  EXPECT_EQ(levels.CreateLevelFile(), Status::CannotCreateLevelFile);
+  EXPECT_EQ(fixture.engine.NextRunRecord({}), Status::CannotCreateRecordFile);
+  const RecordSortSetup setup{.keys = {{&fixture.amount, true}}, .poolSize = 200};
+  EXPECT_THROW(SortSelectedRecords(fixture.engine, fixture.report.settings.collation, setup),
+               RunEnded);
+  ASSERT_EQ(failures.texts.size(), 1u);
+  EXPECT_EQ(failures.texts[0], LoadMessageText(Message::CannotWriteSortFile));
 }
 
 }  // namespace
