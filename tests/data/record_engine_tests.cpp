@@ -357,6 +357,42 @@ TEST(RecordEngine, AFieldActivatedDuringTheRunHasItsValueForTheCurrentRecord) {
   EXPECT_EQ(cost.current.value.number, 12.5);
 }
 
+// Refills windows until it runs out of memory at the refill numbered `failAt`.
+class CountingFiller final : public TextWindowFiller {
+ public:
+  int refills = 0;
+  int failAt = 0;
+  bool RefillFieldText(FieldRecord& field) override {
+    ++refills;
+    field.current.window.textStart = 40;
+    return refills != failAt;
+  }
+};
+
+TEST(RecordEngine, MemoWindowsAreRefilledBeforeTheNextRecordAndNoMemoryStopsTheStep) {
+  SelectionFixture fixture;
+  FieldRecord& notes = fixture.Column("NOTES", ValueType::Memo);
+  for (Row& row : fixture.rows.rows) row.push_back(std::string("text"));
+  CountingFiller filler;
+  filler.failAt = 2;
+  fixture.engine.filler = &filler;
+  fixture.Start();
+  ASSERT_EQ(fixture.engine.NextRunRecord({}), Status::Ok);
+  EXPECT_EQ(filler.refills, 0) << "nothing to refill before the first record";
+  notes.current.window.state.Set(TextWindowState::StateBit::Refill);
+  ASSERT_EQ(fixture.engine.StepNextRecord({}, Status::Ok), Status::NotSelected);
+  EXPECT_EQ(filler.refills, 1);
+  EXPECT_EQ(notes.current.window.readPosition, 40);
+  EXPECT_FALSE(notes.current.window.state.Has(TextWindowState::StateBit::Refill));
+  notes.current.window.state.Set(TextWindowState::StateBit::Refill);
+  // After a rejected record there is nothing to refill for.
+  ASSERT_EQ(fixture.engine.StepNextRecord({}, Status::NotSelected), Status::Ok);
+  EXPECT_EQ(filler.refills, 1);
+  const std::size_t fetches = fixture.rows.fetches.size();
+  EXPECT_EQ(fixture.engine.StepNextRecord({}, Status::Ok), Status::OutOfMemory);
+  EXPECT_EQ(fixture.rows.fetches.size(), fetches) << "no row is fetched";
+}
+
 TEST(RecordEngine, FieldsMarkedForItAreEvaluatedAgainOnThePreviousRecord) {
   RecordFixture fixture;
   FieldRecord& amount = fixture.Column("AMOUNT");
