@@ -1,0 +1,464 @@
+#include "data/records/record_engine.h"
+
+#include "base/text.h"
+#include "data/records/level_file.h"
+#include "data/records/value_buffers.h"
+#include "expr/dependencies.h"
+#include "zdk/bytes.h"
+
+namespace zdk {
+namespace {
+
+constexpr char kRecordFilePrefix[] = "TMP";
+constexpr std::size_t kRecordNumberSize = 4;
+
+bool IsBlankText(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == kHardBlank)) {
+    text.remove_suffix(1);
+  }
+  return text.empty();
+}
+
+}  // namespace
+
+bool ValueHolds(ValueType type, const FieldValue& value) {
+  switch (type) {
+    case ValueType::Number:
+      return value.number != 0 && !IsMissingNumber(value.number) && !IsInfiniteNumber(value.number);
+    case ValueType::Logical:
+      return value.logical;
+    case ValueType::Date:
+      return value.date != kEmptyDate && value.date != kInvalidDate;
+    case ValueType::Text:
+    case ValueType::Memo:
+      return !IsBlankText(value.text);
+  }
+  return false;
+}
+
+RecordEngine::RecordEngine(Report& itsReport, FieldEvaluator& evaluator, RowSource* rows,
+                           const SqlSource* source)
+    : report(itsReport), evaluator_(evaluator), rows_(rows), source_(source) {}
+
+RecordEngine::~RecordEngine() = default;
+
+bool RecordEngine::StartQuery() {
+  state.rowsPending = false;
+  if (!rows_ || !rows_->Execute()) return false;
+  state.fetchByNumber = rows_->CanFetchByNumber();
+  state.rowsPending = true;
+  ClearRecordCounters();
+  return true;
+}
+
+void RecordEngine::RecordEvaluationError(EvaluationResult result, const FieldRecord& field) {
+  if (state.firstEvaluationError == EvaluationResult::Ok) state.firstEvaluationError = result;
+  if (state.stepStatus == Status::Ok) state.stepStatus = Status::EvaluationFailed;
+  state.failingField = &field;
+}
+
+void RecordEngine::EvaluateCalcField(FieldRecord& field) {
+  field.stateByte.Clear(StateBit::NoResult);
+  if (!field.hasCurrentValue) return;
+  FieldValue& value = field.current.value;
+  value.attributeBits = {};
+  if (field.optionWord.Has(OptionBit::FromDataSource)) return;
+  // Its value came with the row.
+  if (!field.sqlText.empty() && source_ && source_->ComputesField(field)) return;
+  const std::size_t maxLength =
+      field.Type() == ValueType::Text ? static_cast<std::size_t>(field.declaredWidth) : 0;
+  const EvaluationResult result = evaluator_.Evaluate(field.code, field.Type(), value, maxLength);
+  if (result != EvaluationResult::Ok) RecordEvaluationError(result, field);
+  if (value.attributeBits.Any()) field.stateByte.Set(StateBit::NoResult);
+}
+
+bool RecordEngine::TotalConditionHolds(FieldRecord& field) {
+  if (field.code.empty()) return true;
+  // A condition is a true-or-false formula; the interpreter gives any other result as its truth.
+  constexpr ValueType type = ValueType::Logical;
+  FieldValue scratch;
+  const EvaluationResult result = evaluator_.Evaluate(field.code, type, scratch, 0);
+  if (result != EvaluationResult::Ok) {
+    RecordEvaluationError(result, field);
+    return false;
+  }
+  return ValueHolds(type, scratch);
+}
+
+bool RecordEngine::IsDeferred(const FieldRecord& field) const {
+  if (field.IsTotal() || field.stateByte.Has(StateBit::SelfReferencing)) return true;
+  return field.IsAfterTotals() && !(field.IsLookAhead() && IsLookAheadOutput());
+}
+
+bool RecordEngine::IsPageLevel(const FieldRecord& field) const {
+  if (field.optionWord.Has(OptionBit::PageLevel)) return true;
+  Level level = kNoLevel;
+  if (field.IsTotal()) {
+    level = field.total.resetLevel;
+  } else if (field.IsAfterTotals()) {
+    if (const FieldRecord* total = report.fields.TotalBehind(field))
+      level = total->total.resetLevel;
+  } else if (field.stateByte.Has(StateBit::SelfReferencing)) {
+    level = 0;
+  }
+  return level == kPageLevel;
+}
+
+Status RecordEngine::EvaluateSubPass(int subPass) {
+  for (FieldRecord* field : report.lists.record) {
+    if (!field->IsNeeded() || field->IsDerived()) continue;
+    const bool deferred = IsDeferred(*field);
+    const bool pageLevel = deferred && IsPageLevel(*field);
+    const int due = !deferred ? 0 : pageLevel ? 2 : 1;
+    if (due != subPass) continue;
+    if (field->IsTotal()) {
+      if (state.recordCallback && TotalConditionHolds(*field)) {
+        const Status result = state.recordCallback(field, RecordEvent::TotalReady);
+        if (result != Status::Ok) return result;
+      }
+    } else if (field->IsCalculated()) {
+      EvaluateCalcField(*field);
+    }
+  }
+  return Status::Ok;
+}
+
+Status RecordEngine::FetchRow(std::uint32_t recordNumber) {
+  FetchResult fetched;
+  if (recordNumber != 0) {
+    fetched = rows_->FetchAt(recordNumber);
+    state.currentRecordNumber = recordNumber;
+  } else {
+    fetched = rows_->FetchNext();
+    ++state.currentRecordNumber;
+  }
+  if (fetched != FetchResult::Row) {
+    const Status status = fetched == FetchResult::End ? Status::EndOfData : Status::FetchFailed;
+    state.stepStatus = status;
+    state.rowsPending = false;
+    return status;
+  }
+  rows_->ConvertFetchedRow();
+  return Status::Ok;
+}
+
+bool RecordEngine::SelectionRejects() {
+  if (const FieldRecord* selection = report.selectionField) {
+    if (report.selectionUsesLookAhead && state.passMode != PassMode::Output) return false;
+    return !selection->CurrentValue().logical;
+  }
+  if (!state.criteriaEnabled || !criteria) return false;
+  return !criteria->Accepts(state.passMode == PassMode::LookAhead || !state.recordCallback);
+}
+
+Status RecordEngine::RecordStep(const StopCallback& stop, Status previousResult,
+                                std::uint32_t recordNumber) {
+  state.previousRejected = previousResult == Status::NotSelected;
+  state.stepStatus = Status::Ok;
+  state.stopRequested = false;
+  state.stopCallback = stop;
+  ResetValueCounters(report);
+
+  // A rejected record is nobody's previous record.
+  if (!state.previousRejected) {
+    if (state.recordsRead > 0 && filler) {
+      for (FieldRecord& field : report.fields) {
+        if (!field.IsMemo() || !field.hasPreviousValue || !field.hasCurrentValue) continue;
+        TextWindowState& window = field.current.window;
+        if (!window.state.Has(TextWindowState::StateBit::Refill)) continue;
+        if (!filler->RefillFieldText(field)) {
+          state.stepStatus = Status::OutOfMemory;
+          return Status::OutOfMemory;
+        }
+        window.readPosition = window.textStart;
+        window.state.Clear(TextWindowState::StateBit::Refill);
+      }
+    }
+    SaveAllPreviousValues(
+        report, IsLookAheadOutput() ? LookAheadTotals::Exclude : LookAheadTotals::Include);
+  }
+
+  const bool firstOfPass = state.recordsRead == 0;
+  if (firstOfPass && recordNumber == 0) {
+    state.currentRecordNumber = 0;
+    if (state.fetchByNumber) recordNumber = 1;
+  }
+  if (firstOfPass) {
+    for (FieldRecord* field : report.lists.passConstant) {
+      if (field->IsNeeded() && !field->IsDerived() && field->IsCalculated()) {
+        EvaluateCalcField(*field);
+      }
+    }
+  }
+  if (!state.previousRejected) {
+    for (FieldRecord& field : report.fields) {
+      if (!firstOfPass || !field.IsMemo()) SavePreviousValue(report, field);
+    }
+  }
+
+  if (rows_ && report.HasMasterTable()) {
+    const Status fetched = FetchRow(recordNumber);
+    if (fetched != Status::Ok) return fetched;
+  }
+
+  for (int subPass = 0; subPass < 3; ++subPass) {
+    const Status result = EvaluateSubPass(subPass);
+    if (result != Status::Ok) return result;
+    if (subPass == 0) ++state.recordsRead;
+    if (state.stopCallback && state.stopCallback()) state.stopRequested = true;
+    if (state.stopRequested) return Status::Stopped;
+    if (subPass == 0) {
+      if (SelectionRejects()) return Status::NotSelected;
+      if (state.recordCallback) {
+        const Status event = state.recordCallback(nullptr, RecordEvent::NewRecord);
+        if (event != Status::Ok) return event;
+      }
+    } else if (subPass == 1 && state.passMode == PassMode::Output && state.recordCallback) {
+      const Status event = state.recordCallback(nullptr, RecordEvent::PageChecks);
+      if (event != Status::Ok) return event;
+    }
+  }
+  ++state.recordsSelected;
+  return state.stepStatus;
+}
+
+void RecordEngine::CopyAllToPrevious() { SaveAllPreviousValues(report, LookAheadTotals::Include); }
+
+Status RecordEngine::ReplayNext(const StopCallback& stop) {
+  if (stop && stop()) return Status::Stopped;
+  if (IsLookAheadOutput() && levels) {
+    while (state.groupCountdown == 0) {
+      std::uint32_t first = 0;
+      std::uint32_t count = 0;
+      const Status group = levels->ReadNextLevelGroup(groupReader_.get(), first, count);
+      if (group == Status::EndOfData) {
+        if (state.lastResult != Status::NotSelected) CopyAllToPrevious();
+        return Status::EndOfData;
+      }
+      if (group != Status::Ok) return group;
+      if (count != 0) recordReader_->Seek(static_cast<std::int64_t>(first) * kRecordNumberSize);
+      state.groupCountdown = count;
+    }
+    --state.groupCountdown;
+  }
+  const std::optional<std::string_view> bytes = recordReader_->Read(kRecordNumberSize);
+  if (!bytes) return Status::CannotSeekRecordFile;
+  if (bytes->size() < kRecordNumberSize) {
+    if (state.lastResult != Status::NotSelected) CopyAllToPrevious();
+    return Status::EndOfData;
+  }
+  state.lastResult = StepRecordByNumber(ByteReader(*bytes).U32(), state.lastResult);
+  return state.lastResult;
+}
+
+Status RecordEngine::AppendRecordNumber() {
+  if (!recordWriter_) {
+    recordReader_.reset();  // the new file takes the place of any other
+    workFiles.recordNumbers = os::File::CreateWorkFile(kRecordFilePrefix);
+    if (!workFiles.recordNumbers) return Status::CannotCreateRecordFile;
+    recordWriter_ = std::make_unique<os::BufferedWriter>(workFiles.recordNumbers);
+  }
+  if (!recordWriter_->Write(BytesOf(state.currentRecordNumber))) {
+    return Status::CannotWriteRecordFile;
+  }
+  return Status::Ok;
+}
+
+bool RecordEngine::CloseRecordNumberWriter() {
+  if (!recordWriter_) return true;
+  const bool flushed = recordWriter_->Flush();
+  recordWriter_.reset();
+  // A file that lacks some of its numbers is not replayed.
+  if (!flushed) workFiles.recordNumbers = {};
+  return flushed;
+}
+
+Status RecordEngine::NextRunRecord(const StopCallback& stop) {
+  Status result = Status::NotSelected;
+  while (result == Status::NotSelected) {
+    if (recordReader_) {
+      result = ReplayNext(stop);
+      continue;
+    }
+    result = state.lastResult = StepNextRecord(stop, state.lastResult);
+    if (state.passMode != PassMode::LookAhead) continue;
+    if (result == Status::Ok) {
+      const Status written = AppendRecordNumber();
+      if (written != Status::Ok) {
+        recordWriter_.reset();
+        workFiles.recordNumbers = {};
+        return written;
+      }
+    } else if (result != Status::NotSelected && recordWriter_) {
+      // Only a pass that read to the end leaves a file to replay.
+      if (!CloseRecordNumberWriter()) return Status::CannotWriteRecordFile;
+      if (result != Status::EndOfData) workFiles.recordNumbers = {};
+    }
+  }
+  return result;
+}
+
+Status RecordEngine::OpenRecordFiles() {
+  state.lastResult = Status::Ok;
+  state.groupCountdown = 0;
+  if (!CloseRecordNumberWriter()) return Status::CannotWriteRecordFile;
+  if (workFiles.recordNumbers) {
+    if (!recordReader_)
+      recordReader_ = std::make_unique<os::BufferedReader>(workFiles.recordNumbers);
+    ClearRecordCounters();
+  }
+  if (workFiles.groupOrder) {
+    if (groupReader_) {
+      groupReader_->Seek(0);
+    } else {
+      groupReader_ = std::make_unique<os::BufferedReader>(workFiles.groupOrder);
+    }
+  }
+  return Status::Ok;
+}
+
+void RecordEngine::CloseRecordFiles(bool closeLevelFile) {
+  recordReader_.reset();
+  groupReader_.reset();
+  // A failure leaves no file of record numbers, which the next pass notices.
+  static_cast<void>(CloseRecordNumberWriter());
+  if (closeLevelFile && levels) levels->CloseLevelFile();
+}
+
+bool RecordEngine::RewindRecordSource(bool requery) {
+  state.stopCallback = {};
+  ClearRecordCounters();
+  bool ok = true;
+  if (requery && rows_ && report.HasMasterTable()) {
+    ok = rows_->Reexecute();
+    state.rowsPending = ok;
+  }
+  if (recordReader_) recordReader_->Seek(0);
+  if (levels) ok = levels->Rewind() && ok;
+  return ok;
+}
+
+void RecordEngine::DeleteRunWorkFiles() {
+  CloseRecordFiles(true);
+  if (levels) levels->DeleteLevelFile();
+  workFiles = {};
+}
+
+void RecordEngine::EvaluateNeededCalcFields(const EvaluationLists::List& list) {
+  for (FieldRecord* field : list) {
+    if (field->IsNeeded() && field->IsCalculated() && !field->IsTotal() &&
+        !field->optionWord.Has(OptionBit::NoLookAheadEvaluation)) {
+      EvaluateCalcField(*field);
+    }
+  }
+}
+
+void RecordEngine::EvaluateAllNeededCalcFields() {
+  if (report.Table(kMasterSlot)) {
+    std::vector<FieldRecord*> masterFields;
+    for (FieldRecord& field : report.fields) {
+      if (field.tableSlot == kMasterSlot && field.IsCalculated()) masterFields.push_back(&field);
+    }
+    EvaluateNeededCalcFields(masterFields);
+  }
+  EvaluateNeededCalcFields(report.lists.record);
+  for (int level = kMaxGroups - 1; level >= 0; --level) {
+    EvaluateNeededCalcFields(report.lists.group[level]);
+  }
+  EvaluateNeededCalcFields(report.lists.report);
+}
+
+void RecordEngine::EvaluateLookAheadCalcFields(const EvaluationLists::List& list) {
+  for (FieldRecord* field : list) {
+    if (field->IsNeeded() && field->IsCalculated() && field->IsLookAhead() &&
+        !field->optionWord.Has(OptionBit::NoLookAheadEvaluation)) {
+      EvaluateCalcField(*field);
+    }
+  }
+}
+
+bool RecordEngine::EvaluateOnPreviousValues() {
+  constexpr TypeBit kOnPrevious = TypeBit::UsesPageNumber;  // the mark reused for this pass
+  std::vector<FieldRecord*> marked;
+  auto collect = [&](const EvaluationLists::List& list, bool calculatedOnly) {
+    for (FieldRecord* field : list) {
+      if (!field->typeWord.Has(kOnPrevious) || field->IsDerived() || !field->IsNeeded()) continue;
+      if (calculatedOnly && !field->IsCalculated()) continue;
+      if (field->hasCurrentValue) marked.push_back(field);
+    }
+  };
+  collect(report.lists.passConstant, true);
+  collect(report.lists.record, false);
+  if (marked.empty()) return true;
+  for (FieldRecord* field : marked) {
+    SavePreviousValue(report, *field);
+    EvaluateCalcField(*field);
+  }
+  auto swapAll = [&] {
+    for (FieldRecord& field : report.fields) {
+      if (field.hasPreviousValue) std::swap(field.current, field.previous);
+    }
+  };
+  swapAll();
+  for (FieldRecord* field : marked) EvaluateCalcField(*field);
+  swapAll();
+  return false;
+}
+
+void RecordEngine::ActivateFieldDuringRun(const FormulaScope& scope, FieldRecord& field) {
+  for (FieldRecord& each : report.fields) {
+    each.typeWord.Set(kWasNeeded, each.IsNeeded());
+    each.typeWord.Clear(TypeBit::Needed);
+  }
+  field.typeWord.Set(TypeBit::Needed);
+  const bool doubleBuffers = report.doubleBuffers;
+  PropagateFieldNeeds(scope, true);
+  report.doubleBuffers = doubleBuffers;
+  for (FieldRecord& each : report.fields) {
+    const bool wasNeeded = each.typeWord.Has(kWasNeeded);
+    each.typeWord.Clear(kWasNeeded);
+    if (each.IsNeeded() && !wasNeeded && !each.IsMemo() && !each.IsDerived() &&
+        !each.hasCurrentValue) {
+      each.current = ValueBuffer{};
+      if (each.Type() == ValueType::Text) {
+        each.current.value.text.reserve(FieldValueSize(report, each));
+      }
+      each.hasCurrentValue = true;
+      ResetFieldValue(each);
+    }
+    if (each.IsNeeded() && each.IsDerived() && !each.base) each.base = report.fields.BaseOf(each);
+    if (wasNeeded) each.typeWord.Set(TypeBit::Needed);
+  }
+  // The new fields take their values from the row that is current.
+  if (rows_ && report.HasMasterTable() && state.recordsRead > 0) rows_->ConvertFetchedRow();
+  // Formulas that count the selected records see the count before this record.
+  const std::uint32_t selected = state.recordsSelected;
+  if (state.recordsSelected > 0) --state.recordsSelected;
+  EvaluateNeededCalcFields(report.lists.passConstant);
+  state.recordsSelected = selected;
+  EvaluateNeededCalcFields(report.lists.record);
+}
+
+void RecordEngine::ClearEngineState() {
+  recordReader_.reset();
+  recordWriter_.reset();
+  groupReader_.reset();
+  state = RecordEngineState{};
+  criteria = nullptr;
+}
+
+void MarkLinkFields(Report& report) {
+  for (int slot = kMasterSlot + 1; slot < kMaxTables; ++slot) {
+    const RelationSlot* table = report.Table(slot);
+    if (!table) continue;
+    for (const RelationLink& link : table->links) {
+      for (const int index : {link.parentField, link.ownField}) {
+        if (FieldRecord* linked = report.fields.FieldByIndex(index)) {
+          linked->typeWord.Set(TypeBit::Needed);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace zdk
