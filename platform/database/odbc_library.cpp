@@ -6,6 +6,7 @@
 // only ever goes forward and the sources can stream (SQLite's with StepAPI=1, PostgreSQL's with
 // UseDeclareFetch=1) while any row can still be read again, with the values it had.
 
+#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -239,6 +240,7 @@ class OdbcLibrary final : public Library {
   StatementHandle Tables(ConnectionHandle connection, std::string_view namePattern) override;
   std::optional<std::string> InfoText(ConnectionHandle connection, int question) override;
   std::optional<std::uint32_t> InfoNumber(ConnectionHandle connection, int question) override;
+  std::string SourceSetting(std::string_view section, std::string_view key) const override;
   Outcome LastOutcome() const override { return outcome_; }
   std::string LastErrorText() const override { return errorText_; }
   std::string VersionText() const override { return std::string(kVersion); }
@@ -863,6 +865,17 @@ std::optional<std::uint32_t> OdbcLibrary::InfoNumber(ConnectionHandle connection
   }
   Succeed();
   return answer;
+}
+
+std::string OdbcLibrary::SourceSetting(std::string_view section, std::string_view key) const {
+  constexpr int kValueSize = 1024;
+  char value[kValueSize] = {};
+  const std::string utf8Section = os::AnsiToUtf8(section);
+  const std::string utf8Key = os::AnsiToUtf8(key);
+  const int length = SQLGetPrivateProfileString(utf8Section.c_str(), utf8Key.c_str(), "", value,
+                                                kValueSize, "odbc.ini");
+  return length > 0 ? os::Utf8ToAnsi(std::string_view(value, std::min(length, kValueSize - 1)))
+                    : std::string();
 }
 
 }  // namespace

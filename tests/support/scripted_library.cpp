@@ -341,4 +341,11 @@ std::optional<std::uint32_t> ScriptedLibrary::InfoNumber(db::ConnectionHandle, i
   return found->second;
 }
 
+std::string ScriptedLibrary::SourceSetting(std::string_view section, std::string_view key) const {
+  const auto found = sourceSettings.find(std::string(section));
+  if (found == sourceSettings.end()) return {};
+  const auto value = found->second.find(std::string(key));
+  return value == found->second.end() ? std::string() : value->second;
+}
+
 }  // namespace zdk

@@ -71,6 +71,8 @@ class ScriptedLibrary final : public db::Library {
   std::map<int, std::uint32_t> infoNumbers;
   // The rows of DataSources: name and description.
   std::vector<std::pair<std::string, std::string>> dataSources;
+  // The driver manager's settings of each source: section, then key and value.
+  std::map<std::string, std::map<std::string, std::string>> sourceSettings;
   // The rows of Tables: names of tables.
   std::vector<std::string> tables;
 
@@ -105,6 +107,7 @@ class ScriptedLibrary final : public db::Library {
                              std::string_view namePattern) override;
   std::optional<std::string> InfoText(db::ConnectionHandle connection, int question) override;
   std::optional<std::uint32_t> InfoNumber(db::ConnectionHandle connection, int question) override;
+  std::string SourceSetting(std::string_view section, std::string_view key) const override;
   db::Outcome LastOutcome() const override { return outcome_; }
   std::string LastErrorText() const override { return errorText_; }
   std::string VersionText() const override { return "scripted"; }
