@@ -50,7 +50,7 @@ void ScriptedLibrary::Answer(std::string pattern, ResultSet result) {
 }
 
 void ScriptedLibrary::Fail(Call call, std::string text, db::Outcome outcome) {
-  failures_[call] = {std::move(text), outcome};
+  failures_[call].emplace_back(std::move(text), outcome);
 }
 
 bool ScriptedLibrary::Succeed() {
@@ -65,11 +65,11 @@ bool ScriptedLibrary::Fault(std::string text) {
 }
 
 bool ScriptedLibrary::FailsNow(Call call) {
-  const auto failure = failures_.find(call);
-  if (failure == failures_.end()) return false;
-  outcome_ = failure->second.second;
-  errorText_ = failure->second.first;
-  failures_.erase(failure);
+  const auto failures = failures_.find(call);
+  if (failures == failures_.end() || failures->second.empty()) return false;
+  outcome_ = failures->second.front().second;
+  errorText_ = failures->second.front().first;
+  failures->second.pop_front();
   return true;
 }
 
