@@ -175,6 +175,7 @@ struct Binding {
 
 struct Statement {
   SQLHSTMT handle = SQL_NULL_HSTMT;  // null for a list made by the library itself
+  std::uint16_t connection = 0;      // the one it runs on; 0 for a list
   std::vector<ColumnInfo> columns;
   std::map<int, Binding> bindings;
   Row current;
@@ -430,6 +431,9 @@ ConnectionHandle OdbcLibrary::Connect(std::string_view connectionString) {
 bool OdbcLibrary::Disconnect(ConnectionHandle connection) {
   const auto found = connections_.find(static_cast<std::uint16_t>(connection));
   if (found == connections_.end()) return Fault("no such connection");
+  // Its statements go first: the driver manager would free their handles with the connection.
+  std::erase_if(statements_,
+                [&](const auto& open) { return open.second->connection == found->first; });
   const SQLRETURN result = SQLDisconnect(found->second->handle);
   if (!SQL_SUCCEEDED(result)) {
     Fault(SQL_HANDLE_DBC, found->second->handle);
@@ -509,6 +513,7 @@ StatementHandle OdbcLibrary::Execute(ConnectionHandle connection) {
   Connection* open = FindConnection(connection);
   if (!open) return StatementHandle::None;
   auto statement = std::make_unique<Statement>();
+  statement->connection = static_cast<std::uint16_t>(connection);
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, open->handle, &statement->handle))) {
     statement->handle = SQL_NULL_HSTMT;
     Fault(SQL_HANDLE_DBC, open->handle);
@@ -820,6 +825,7 @@ StatementHandle OdbcLibrary::Tables(ConnectionHandle connection, std::string_vie
   Connection* open = FindConnection(connection);
   if (!open) return StatementHandle::None;
   auto statement = std::make_unique<Statement>();
+  statement->connection = static_cast<std::uint16_t>(connection);
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, open->handle, &statement->handle))) {
     statement->handle = SQL_NULL_HSTMT;
     Fault(SQL_HANDLE_DBC, open->handle);
