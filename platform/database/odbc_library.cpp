@@ -11,6 +11,8 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <locale.h>
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -58,6 +60,26 @@ std::string Ansi(const SQLWCHAR* text) {
   while (text[units] != 0) ++units;
   return Ansi(text, units);
 }
+
+// While it lives, the driver manager takes the texts of drivers without Unicode calls to be
+// UTF-8, whatever the process's locale: it asks the locale at connecting, and keeps the answer
+// for the connection. Only this thread's locale changes, and only for the moment.
+class Utf8DriverTexts {
+ public:
+  Utf8DriverTexts() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr)) {
+    if (utf8_) previous_ = uselocale(utf8_);
+  }
+  Utf8DriverTexts(const Utf8DriverTexts&) = delete;
+  ~Utf8DriverTexts() {
+    if (!utf8_) return;
+    uselocale(previous_);
+    freelocale(utf8_);
+  }
+
+ private:
+  locale_t utf8_;
+  locale_t previous_ = nullptr;
+};
 
 struct ColumnInfo {
   std::string name;
@@ -367,6 +389,7 @@ SQLHDBC OdbcLibrary::TryConnect(const std::vector<ConnectionPair>& pairs,
     Fault(SQL_HANDLE_ENV, environment_);
     return SQL_NULL_HDBC;
   }
+  const Utf8DriverTexts utf8;
   SQLRETURN result = SQL_ERROR;
   if (OnlyLoginKeys(pairs)) {
     // The login goes to the driver manager as it is: no driver has to unquote it.
