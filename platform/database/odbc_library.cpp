@@ -11,6 +11,7 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <langinfo.h>
 #include <locale.h>
 
 #include <algorithm>
@@ -61,25 +62,14 @@ std::string Ansi(const SQLWCHAR* text) {
   return Ansi(text, units);
 }
 
-// While it lives, the driver manager takes the texts of drivers without Unicode calls to be
-// UTF-8, whatever the process's locale: it asks the locale at connecting, and keeps the answer
-// for the connection. Only this thread's locale changes, and only for the moment.
-class Utf8DriverTexts {
- public:
-  Utf8DriverTexts() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr)) {
-    if (utf8_) previous_ = uselocale(utf8_);
-  }
-  Utf8DriverTexts(const Utf8DriverTexts&) = delete;
-  ~Utf8DriverTexts() {
-    if (!utf8_) return;
-    uselocale(previous_);
-    freelocale(utf8_);
-  }
-
- private:
-  locale_t utf8_;
-  locale_t previous_ = nullptr;
-};
+// The driver manager hands the texts of drivers without Unicode calls over in the character set
+// of the process's LC_CTYPE, and every driver of ours expects UTF-8: a locale of another set would
+// lose every character beyond ASCII. So a process whose set is not UTF-8 gets "C.UTF-8" for
+// character types, which is also what the window layer switches to; nothing of ours reads the
+// locale.
+void UseUtf8CharacterTypes() {
+  if (std::string_view(nl_langinfo(CODESET)) != "UTF-8") setlocale(LC_CTYPE, "C.UTF-8");
+}
 
 struct ColumnInfo {
   std::string name;
@@ -322,6 +312,7 @@ bool OdbcLibrary::Fault(SQLSMALLINT handleType, SQLHANDLE handle, std::string_vi
 
 bool OdbcLibrary::Start() {
   if (environment_ != SQL_NULL_HENV) return Succeed();
+  UseUtf8CharacterTypes();
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment_))) {
     environment_ = SQL_NULL_HENV;
     return Fault("the ODBC driver manager cannot be started");
@@ -389,7 +380,7 @@ SQLHDBC OdbcLibrary::TryConnect(const std::vector<ConnectionPair>& pairs,
     Fault(SQL_HANDLE_ENV, environment_);
     return SQL_NULL_HDBC;
   }
-  const Utf8DriverTexts utf8;
+  UseUtf8CharacterTypes();
   SQLRETURN result = SQL_ERROR;
   if (OnlyLoginKeys(pairs)) {
     // The login goes to the driver manager as it is: no driver has to unquote it.
