@@ -484,6 +484,11 @@ std::uint32_t Connections::GetOdbcInfoValue(int question) const {
   return library_.InfoNumber(current_->library, question).value_or(0);
 }
 
+std::string Connections::GetCurrentSourceDriverText() const {
+  return current_ ? library_.SourceSetting("ODBC Data Sources", current_->sourceName)
+                  : std::string();
+}
+
 int Connections::SetRowLimit(std::int32_t rows) {
   if (!current_ || current_->library == db::ConnectionHandle::None ||
       !current_->capabilities.supportsMaxRows) {

@@ -298,11 +298,13 @@ TEST_F(ScriptedConnections, TellsWhetherAnotherSourceUsesTheSameDriver) {
   script.sourceSettings["Same"] = {{"Driver", "/opt/homew.so"}, {"Host", "a"}};
   script.sourceSettings["Elsewhere"] = {{"Driver", "/opt/homew.so"}, {"Host", "b"}};
   script.sourceSettings["Other"] = {{"Driver", "/opt/other.so"}};
+  script.sourceSettings["ODBC Data Sources"] = {{"Sales", "Home Unicode"}};
   std::ofstream(scratch.File("ZDKSQL.INI"), std::ios::app) << "DataSourceDriverID=Host\n";
   connections.OpenDataSourceByName("Sales", {});
   EXPECT_TRUE(connections.UsesSameDriver("Same"));
   EXPECT_FALSE(connections.UsesSameDriver("Elsewhere"));
   EXPECT_FALSE(connections.UsesSameDriver("Other"));
+  EXPECT_EQ(connections.GetCurrentSourceDriverText(), "Home Unicode");
 }
 
 TEST_F(ScriptedConnections, SwitchesTheDatabaseInTheConnectionString) {

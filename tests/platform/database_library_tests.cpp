@@ -141,8 +141,7 @@ TEST_P(DatabaseLibrary, ReadsBackEveryKindOfColumnWithItsClass) {
   EXPECT_TRUE(library->UsableAsDate(statement, 9));
   EXPECT_FALSE(library->UsableAsDate(statement, 1));
 
-  // Both databases sort NULL after the values in ascending order? PostgreSQL does, SQLite does
-  // not: take the rows in whichever order and tell them apart by the first column.
+  // PostgreSQL sorts NULL last and SQLite first: the rows are told apart by their first column.
   for (int row = 0; row < 2; ++row) {
     ASSERT_EQ(library->FetchNext(statement), Fetched::Row) << library->LastErrorText();
     if (bound[0].length == kLengthNull) {
