@@ -375,8 +375,7 @@ std::optional<std::string> Connections::NextDataSourceName() {
   }
   switch (library_.FetchNext(sourceList_)) {
     case db::Fetched::Row: {
-      const std::optional<std::string> name =
-          library_.ColumnText(sourceList_, 1, "", kMaxSourceName);
+      std::optional<std::string> name = library_.ColumnText(sourceList_, 1, "", kMaxSourceName);
       if (!name) {
         CloseListedDataSources();
         ReportLastLibraryError();

@@ -468,10 +468,18 @@ bool OdbcLibrary::SetDatabase(ConnectionHandle connection, std::string_view data
     return Succeed();
   }
   std::u16string name = Wide(database);
+  // Terminated rather than counted: the driver manager reads a count as characters for some
+  // drivers and as bytes for others.
   const SQLRETURN result =
-      SQLSetConnectAttrW(open->handle, SQL_ATTR_CURRENT_CATALOG, WideArg(name),
-                         static_cast<SQLINTEGER>(name.size() * sizeof(SQLWCHAR)));
-  return SQL_SUCCEEDED(result) ? Succeed() : Fault(SQL_HANDLE_DBC, open->handle);
+      SQLSetConnectAttrW(open->handle, SQL_ATTR_CURRENT_CATALOG, WideArg(name), SQL_NTS);
+  if (!SQL_SUCCEEDED(result)) return Fault(SQL_HANDLE_DBC, open->handle);
+  // Some drivers take the attribute and stay where they were: only the answer afterwards counts.
+  const std::optional<std::string> now = InfoText(connection, info::kDatabaseName);
+  if (now && *now != database) {
+    return Fault("the data source cannot make the database " + std::string(database) +
+                 " current; it stays in " + *now);
+  }
+  return Succeed();
 }
 
 bool OdbcLibrary::SetRowLimit(ConnectionHandle connection, std::int32_t rows) {
@@ -536,8 +544,11 @@ StatementHandle OdbcLibrary::Execute(ConnectionHandle connection) {
   statement->rowLimit = open->rowLimit;
   if (open->rowLimit > 0) {
     // Saves the server work where the driver knows the attribute; the limit holds either way.
+    // ODBC takes an integer attribute in place of the pointer.
+    const auto rows = static_cast<SQLULEN>(open->rowLimit);
     SQLSetStmtAttrW(statement->handle, SQL_ATTR_MAX_ROWS,
-                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(open->rowLimit)), 0);
+                    reinterpret_cast<SQLPOINTER>(rows),  // NOLINT(performance-no-int-to-ptr)
+                    0);
   }
   std::u16string text = Wide(open->text);
   const SQLRETURN result =

@@ -341,6 +341,15 @@ TEST_P(RealConnections, FindTheShippedPlatformAndSayWhatTheDriverSaysOfFailures)
   // SQLite keeps names as written, PostgreSQL folds them to lower case.
   EXPECT_EQ(connections.GetOdbcInfoValue(db::info::kIdentifierCase), GetParam().isServer ? 2u : 3u);
 
+  // The database that the source stands for can be asked for again; another cannot be had.
+  Login again = TestLogin();
+  again.database = connections.FindDataSourceRecordByName(source)->databaseName;
+  EXPECT_FALSE(again.database.empty());
+  EXPECT_TRUE(connections.OpenDataSourceByName(source, again));
+  again.database = "no_such_database";
+  const std::string refused = FatalText([&] { connections.OpenDataSourceByName(source, again); });
+  EXPECT_EQ(refused.rfind("DB access: " + source + ": ", 0), 0u) << refused;
+
   db::Library& odbc = *library;
   ASSERT_TRUE(odbc.Prepare(record.library, "SELEC 1"));
   EXPECT_EQ(odbc.Execute(record.library), db::StatementHandle::None);
