@@ -464,6 +464,16 @@ int Connections::GetJoinAcrossDir() const {
   return os::Profile::Read(settingsPath_).Integer(section, "JoinAcrossDir", 0);
 }
 
+// The file name of a source's driver. A source may name its driver by a name of the list of
+// drivers in place of the file.
+std::string Connections::DriverFileOf(std::string_view source) const {
+  std::string driver = Cut(library_.SourceSetting(source, "Driver"), kMaxDriverPath);
+  if (!driver.empty() && driver.find_first_of("/\\") == std::string::npos) {
+    if (std::string file = library_.DriverSetting(driver, "Driver"); !file.empty()) driver = file;
+  }
+  return std::string(os::FileNamePart(driver));
+}
+
 bool Connections::UsesSameDriver(std::string_view otherSource) const {
   if (!current_) return false;
   const std::string section = GetPlatformSection();
@@ -471,8 +481,11 @@ bool Connections::UsesSameDriver(std::string_view otherSource) const {
       section.empty()
           ? std::string()
           : Cut(os::Profile::Read(settingsPath_).Text(section, "DataSourceDriverID"), kMaxDriverId);
-  const std::string driver = Cut(library_.SourceSetting(otherSource, "Driver"), kMaxDriverPath);
-  if (os::FileNamePart(driver) != current_->driverName) return false;
+  // A driver may call itself by another name than its file's: the current source's own file
+  // counts where the settings name one.
+  std::string currentDriver = DriverFileOf(current_->sourceName);
+  if (currentDriver.empty()) currentDriver = current_->driverName;
+  if (DriverFileOf(otherSource) != currentDriver) return false;
   if (driverId.empty()) return true;
   return Cut(library_.SourceSetting(otherSource, driverId), kMaxSourceValue) ==
          Cut(library_.SourceSetting(current_->sourceName, driverId), kMaxSourceValue);
@@ -486,6 +499,20 @@ std::uint32_t Connections::GetOdbcInfoValue(int question) const {
 std::string Connections::GetCurrentSourceDriverText() const {
   return current_ ? library_.SourceSetting("ODBC Data Sources", current_->sourceName)
                   : std::string();
+}
+
+bool Connections::ConfigureDataSource(std::string_view name) {
+  constexpr std::size_t kMaxAttributes = 1534;
+  if (!current_) return false;
+  std::vector<std::string> attributes = {"DSN=" + std::string(name)};
+  std::size_t size = attributes.front().size() + 1;
+  for (const auto& [key, value] : library_.SourceSection(name)) {
+    std::string attribute = key + "=" + value;
+    if (size + attribute.size() + 1 > kMaxAttributes) break;
+    size += attribute.size() + 1;
+    attributes.push_back(std::move(attribute));
+  }
+  return library_.ConfigureSource(library_.SourceSetting("ODBC Data Sources", name), attributes);
 }
 
 int Connections::SetRowLimit(std::int32_t rows) {

@@ -194,6 +194,9 @@ class Connections {
   std::uint32_t GetOdbcInfoValue(int question) const;
   // The driver manager's description of the current source's driver; empty without a source.
   std::string GetCurrentSourceDriverText() const;
+  // Lets the driver's set-up change a source's settings, given its present ones. False, with the
+  // driver's text in LastErrorText, when it did not; needs a current connection.
+  bool ConfigureDataSource(std::string_view name);
   std::string LibraryVersionText() const { return library_.VersionText(); }
   // Hands the row limit to the library when the current platform supports it. 0 = done.
   int SetRowLimit(std::int32_t rows);
@@ -218,6 +221,7 @@ class Connections {
   void AddDataSourceRecord(std::string_view name, std::string_view database);
   ConnectionRecord* FindConnection(std::string_view name) const;
   void CloseListedDataSources();
+  std::string DriverFileOf(std::string_view source) const;
   std::string LibraryErrorText(const ConnectionRecord* record) const;
 
   db::Library& library_;

@@ -254,6 +254,11 @@ class OdbcLibrary final : public Library {
   std::optional<std::string> InfoText(ConnectionHandle connection, int question) override;
   std::optional<std::uint32_t> InfoNumber(ConnectionHandle connection, int question) override;
   std::string SourceSetting(std::string_view section, std::string_view key) const override;
+  std::string DriverSetting(std::string_view driver, std::string_view key) const override;
+  std::vector<std::pair<std::string, std::string>> SourceSection(
+      std::string_view section) const override;
+  bool ConfigureSource(std::string_view driver,
+                       const std::vector<std::string>& attributes) override;
   Outcome LastOutcome() const override { return outcome_; }
   std::string LastErrorText() const override { return errorText_; }
   std::string VersionText() const override { return std::string(kVersion); }
@@ -898,15 +903,67 @@ std::optional<std::uint32_t> OdbcLibrary::InfoNumber(ConnectionHandle connection
   return answer;
 }
 
-std::string OdbcLibrary::SourceSetting(std::string_view section, std::string_view key) const {
+std::string ProfileValue(std::string_view file, std::string_view section, std::string_view key) {
   constexpr int kValueSize = 1024;
   char value[kValueSize] = {};
+  const std::string utf8File(file);
   const std::string utf8Section = os::AnsiToUtf8(section);
   const std::string utf8Key = os::AnsiToUtf8(key);
   const int length = SQLGetPrivateProfileString(utf8Section.c_str(), utf8Key.c_str(), "", value,
-                                                kValueSize, "odbc.ini");
+                                                kValueSize, utf8File.c_str());
   return length > 0 ? os::Utf8ToAnsi(std::string_view(value, std::min(length, kValueSize - 1)))
                     : std::string();
+}
+
+std::string OdbcLibrary::SourceSetting(std::string_view section, std::string_view key) const {
+  return ProfileValue("odbc.ini", section, key);
+}
+
+std::string OdbcLibrary::DriverSetting(std::string_view driver, std::string_view key) const {
+  return ProfileValue("odbcinst.ini", driver, key);
+}
+
+std::vector<std::pair<std::string, std::string>> OdbcLibrary::SourceSection(
+    std::string_view section) const {
+  // Without a key, the driver manager answers with the section's keys, each one terminated.
+  constexpr int kKeysSize = 8192;
+  std::vector<char> keys(kKeysSize);
+  const std::string utf8Section = os::AnsiToUtf8(section);
+  const int length = SQLGetPrivateProfileString(utf8Section.c_str(), nullptr, "", keys.data(),
+                                                kKeysSize, "odbc.ini");
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::string_view rest(keys.data(), std::clamp(length, 0, kKeysSize));
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find('\0'), rest.size());
+    if (end == 0) break;
+    const std::string key = os::Utf8ToAnsi(rest.substr(0, end));
+    entries.emplace_back(key, SourceSetting(section, key));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return entries;
+}
+
+bool OdbcLibrary::ConfigureSource(std::string_view driver,
+                                  const std::vector<std::string>& attributes) {
+  // The attributes go over as one block of terminated texts, ended by an empty one.
+  std::string block;
+  for (const std::string& attribute : attributes) {
+    block += os::AnsiToUtf8(attribute);
+    block += '\0';
+  }
+  block += '\0';
+  const std::string utf8Driver = os::AnsiToUtf8(driver);
+  if (SQLConfigDataSource(nullptr, ODBC_CONFIG_DSN, utf8Driver.c_str(), block.c_str())) {
+    return Succeed();
+  }
+  DWORD code = 0;
+  char message[SQL_MAX_MESSAGE_LENGTH] = {};
+  WORD length = 0;
+  if (SQL_SUCCEEDED(SQLInstallerError(1, &code, message, sizeof message, &length))) {
+    return Fault(os::Utf8ToAnsi(
+        std::string_view(message, std::min<std::size_t>(length, sizeof message - 1))));
+  }
+  return Fault("the driver's set-up did not change the data source " + std::string(driver));
 }
 
 }  // namespace

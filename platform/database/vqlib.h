@@ -18,6 +18,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace zdk::db {
 
@@ -186,6 +188,15 @@ class Library {
   // A key of a data source's section in the driver manager's settings (odbc.ini); empty when
   // there is none. The section "ODBC Data Sources" names each source's driver.
   virtual std::string SourceSetting(std::string_view section, std::string_view key) const = 0;
+  // A key of a driver's section in the driver manager's list of drivers (odbcinst.ini).
+  virtual std::string DriverSetting(std::string_view driver, std::string_view key) const = 0;
+  // Every key and value of a source's section, in file order.
+  virtual std::vector<std::pair<std::string, std::string>> SourceSection(
+      std::string_view section) const = 0;
+  // Hands a source's settings to the set-up of its driver, which may ask the user about them:
+  // `driver` is the driver's description, each attribute a "key=value" text.
+  virtual bool ConfigureSource(std::string_view driver,
+                               const std::vector<std::string>& attributes) = 0;
 
   virtual Outcome LastOutcome() const = 0;
   // The driver's text of the last failure; empty when there is none.

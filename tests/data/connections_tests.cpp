@@ -298,13 +298,22 @@ TEST_F(ScriptedConnections, TellsWhetherAnotherSourceUsesTheSameDriver) {
   script.sourceSettings["Same"] = {{"Driver", "/opt/homew.so"}, {"Host", "a"}};
   script.sourceSettings["Elsewhere"] = {{"Driver", "/opt/homew.so"}, {"Host", "b"}};
   script.sourceSettings["Other"] = {{"Driver", "/opt/other.so"}};
+  script.sourceSettings["Named"] = {{"Driver", "Home Unicode"}, {"Host", "a"}};
+  script.driverSettings["Home Unicode"] = {{"Driver", "/usr/lib/homew.so"}};
   script.sourceSettings["ODBC Data Sources"] = {{"Sales", "Home Unicode"}};
   std::ofstream(scratch.File("ZDKSQL.INI"), std::ios::app) << "DataSourceDriverID=Host\n";
   connections.OpenDataSourceByName("Sales", {});
   EXPECT_TRUE(connections.UsesSameDriver("Same"));
   EXPECT_FALSE(connections.UsesSameDriver("Elsewhere"));
   EXPECT_FALSE(connections.UsesSameDriver("Other"));
+  EXPECT_TRUE(connections.UsesSameDriver("Named"));
   EXPECT_EQ(connections.GetCurrentSourceDriverText(), "Home Unicode");
+
+  // The driver's set-up gets the source's present settings.
+  EXPECT_TRUE(connections.ConfigureDataSource("Sales"));
+  EXPECT_EQ(script.configured,
+            (std::vector<std::vector<std::string>>{
+                {"Home Unicode", "DSN=Sales", "Driver=/usr/lib/odbc/homew.so", "Host=a"}}));
 }
 
 TEST_F(ScriptedConnections, SwitchesTheDatabaseInTheConnectionString) {
@@ -340,6 +349,14 @@ TEST_P(RealConnections, FindTheShippedPlatformAndSayWhatTheDriverSaysOfFailures)
   EXPECT_EQ(connections.GetDatabaseTerm(), "Database");
   // SQLite keeps names as written, PostgreSQL folds them to lower case.
   EXPECT_EQ(connections.GetOdbcInfoValue(db::info::kIdentifierCase), GetParam().isServer ? 2u : 3u);
+
+  // The other test source has another driver, and a source is never told apart from itself
+  // (SQLite's driver calls itself by another name than its file's).
+  EXPECT_TRUE(connections.UsesSameDriver(source));
+  EXPECT_FALSE(connections.UsesSameDriver(GetParam().isServer ? "ZdkSqlite" : "ZdkPostgres"));
+  const auto settings = library->SourceSection(source);
+  ASSERT_FALSE(settings.empty());
+  EXPECT_EQ(settings.front().first, "Driver");
 
   // The database that the source stands for can be asked for again; another cannot be had.
   Login again = TestLogin();

@@ -345,10 +345,32 @@ std::optional<std::uint32_t> ScriptedLibrary::InfoNumber(db::ConnectionHandle, i
 }
 
 std::string ScriptedLibrary::SourceSetting(std::string_view section, std::string_view key) const {
-  const auto found = sourceSettings.find(std::string(section));
-  if (found == sourceSettings.end()) return {};
+  for (const auto& [name, value] : SourceSection(section)) {
+    if (name == key) return value;
+  }
+  return {};
+}
+
+std::string ScriptedLibrary::DriverSetting(std::string_view driver, std::string_view key) const {
+  const auto found = driverSettings.find(std::string(driver));
+  if (found == driverSettings.end()) return {};
   const auto value = found->second.find(std::string(key));
   return value == found->second.end() ? std::string() : value->second;
+}
+
+std::vector<std::pair<std::string, std::string>> ScriptedLibrary::SourceSection(
+    std::string_view section) const {
+  const auto found = sourceSettings.find(std::string(section));
+  return found == sourceSettings.end() ? std::vector<std::pair<std::string, std::string>>{}
+                                       : found->second;
+}
+
+bool ScriptedLibrary::ConfigureSource(std::string_view driver,
+                                      const std::vector<std::string>& attributes) {
+  if (FailsNow(Call::Configure)) return false;
+  configured.push_back({std::string(driver)});
+  configured.back().insert(configured.back().end(), attributes.begin(), attributes.end());
+  return Succeed();
 }
 
 }  // namespace zdk

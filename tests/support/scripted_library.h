@@ -51,6 +51,7 @@ class ScriptedLibrary final : public db::Library {
     Describe,
     DataSources,
     Tables,
+    Configure,
   };
 
   // Statements whose text contains `pattern` (every statement, for an empty one) get `result`.
@@ -66,7 +67,11 @@ class ScriptedLibrary final : public db::Library {
   std::vector<std::string> databases;   // made current
   std::vector<std::int32_t> rowLimits;
   int rowNumberHints = 0;  // calls of ExpectRowNumbers
-  int connections = 0;     // open now
+  // The driver manager's list of drivers: for each driver, its keys and values.
+  std::map<std::string, std::map<std::string, std::string>> driverSettings;
+  // What ConfigureSource was given: the driver, then the attributes.
+  std::vector<std::vector<std::string>> configured;
+  int connections = 0;  // open now
   bool started = false;
 
   // Answers of InfoText and InfoNumber; a question without one fails.
@@ -74,8 +79,8 @@ class ScriptedLibrary final : public db::Library {
   std::map<int, std::uint32_t> infoNumbers;
   // The rows of DataSources: name and description.
   std::vector<std::pair<std::string, std::string>> dataSources;
-  // The driver manager's settings of each source: section, then key and value.
-  std::map<std::string, std::map<std::string, std::string>> sourceSettings;
+  // The driver manager's settings of each source: section, then keys and values in file order.
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> sourceSettings;
   // The rows of Tables: names of tables.
   std::vector<std::string> tables;
 
@@ -111,6 +116,11 @@ class ScriptedLibrary final : public db::Library {
   std::optional<std::string> InfoText(db::ConnectionHandle connection, int question) override;
   std::optional<std::uint32_t> InfoNumber(db::ConnectionHandle connection, int question) override;
   std::string SourceSetting(std::string_view section, std::string_view key) const override;
+  std::string DriverSetting(std::string_view driver, std::string_view key) const override;
+  std::vector<std::pair<std::string, std::string>> SourceSection(
+      std::string_view section) const override;
+  bool ConfigureSource(std::string_view driver,
+                       const std::vector<std::string>& attributes) override;
   db::Outcome LastOutcome() const override { return outcome_; }
   std::string LastErrorText() const override { return errorText_; }
   std::string VersionText() const override { return "scripted"; }
