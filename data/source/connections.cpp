@@ -507,7 +507,9 @@ bool Connections::ConfigureDataSource(std::string_view name) {
   std::vector<std::string> attributes = {"DSN=" + std::string(name)};
   std::size_t size = attributes.front().size() + 1;
   for (const auto& [key, value] : library_.SourceSection(name)) {
-    std::string attribute = key + "=" + value;
+    std::string attribute = key;
+    attribute += '=';
+    attribute += value;
     if (size + attribute.size() + 1 > kMaxAttributes) break;
     size += attribute.size() + 1;
     attributes.push_back(std::move(attribute));
