@@ -7,8 +7,12 @@
 // Texts cross this interface in ANSI (Windows-1252). The real library converts them to and from
 // the driver's Unicode; a character that ANSI lacks arrives as '?'.
 //
-// Calls report by result. The outcome and the error text of the last call that failed stay
-// available until the next call that fails, so a caller can ask for them afterwards.
+// Calls report by result. LastOutcome tells how the last call ended; the driver's text of the last
+// failure stays until the next failure, so a caller can ask for it afterwards.
+//
+// A connection string given to a source name and a login only (DSN, UID, PWD) reaches the driver
+// manager as three separate values, so no driver has to unquote them; any other string goes to the
+// driver as it is, with the library's own keys taken out.
 
 #pragma once
 
