@@ -26,6 +26,7 @@
 #include "platform/database/row_spool.h"
 #include "platform/database/vqlib.h"
 #include "platform/os/code_page.h"
+#include "platform/os/path.h"
 
 namespace zdk::db {
 
@@ -283,6 +284,7 @@ class OdbcLibrary final : public Library {
   bool DescribeColumns(Statement& statement);
 
   SQLHDBC TryConnect(const std::vector<ConnectionPair>& pairs, std::string_view password);
+  void AddStreamingKeys(std::vector<ConnectionPair>& pairs) const;
   bool ReadRow(Statement& statement, Row& row);
   bool ReadCell(Statement& statement, int column, Cell& cell);
   Fetched Stream(Statement& statement);
@@ -365,6 +367,20 @@ const ColumnInfo* OdbcLibrary::FindColumn(StatementHandle statement, int column)
   return &open->columns[column - 1];
 }
 
+// The drivers that hold a whole result in memory unless a key of theirs says otherwise.
+struct StreamingKey {
+  std::string_view driverFile;  // a part of the driver's file name
+  std::string_view key;
+};
+constexpr StreamingKey kStreamingKeys[] = {
+    {"sqlite3odbc", "StepAPI"},
+    {"psqlodbc", "UseDeclareFetch"},
+};
+
+bool NeedsQuoting(const std::optional<std::string>& value) {
+  return value && QuoteValue(*value) != *value;
+}
+
 // A string that names a source and perhaps a login, and nothing else.
 bool OnlyLoginKeys(const std::vector<ConnectionPair>& pairs) {
   bool hasSource = false;
@@ -409,6 +425,25 @@ SQLHDBC OdbcLibrary::TryConnect(const std::vector<ConnectionPair>& pairs,
   return SQL_NULL_HDBC;
 }
 
+// Streams the rows of a source whose driver would otherwise hold them all, unless the source or
+// the string says how it wants it. The keys make the string go to the driver whole, so they are
+// left out when a login value needs quoting: not every driver unquotes a user name.
+void OdbcLibrary::AddStreamingKeys(std::vector<ConnectionPair>& pairs) const {
+  if (NeedsQuoting(FindKey(pairs, "UID")) || NeedsQuoting(FindKey(pairs, "PWD"))) return;
+  const std::string source = FindKey(pairs, "DSN").value_or("");
+  std::string driver = FindKey(pairs, "DRIVER").value_or("");
+  if (driver.empty() && !source.empty()) driver = SourceSetting(source, "Driver");
+  if (driver.find('/') == std::string::npos) {
+    if (std::string file = DriverSetting(driver, "Driver"); !file.empty()) driver = file;
+  }
+  const std::string_view file = os::FileNamePart(driver);
+  for (const StreamingKey& streaming : kStreamingKeys) {
+    if (file.find(streaming.driverFile) == std::string_view::npos) continue;
+    if (FindKey(pairs, streaming.key) || !SourceSetting(source, streaming.key).empty()) continue;
+    pairs.push_back({std::string(streaming.key), "1"});
+  }
+}
+
 ConnectionHandle OdbcLibrary::Connect(std::string_view connectionString) {
   if (environment_ == SQL_NULL_HENV) {
     Fault("the database library has not been started");
@@ -421,6 +456,7 @@ ConnectionHandle OdbcLibrary::Connect(std::string_view connectionString) {
   }
   const std::string dialog = FindKey(*pairs, "DLG", true).value_or("0");
   std::string password = FindKey(*pairs, "PWD").value_or("");
+  AddStreamingKeys(*pairs);
   SQLHDBC handle = TryConnect(*pairs, password);
   if (handle == SQL_NULL_HDBC && prompt_ && dialog == std::to_string(kLoginPrompt)) {
     const std::string source = FindKey(*pairs, "DSN").value_or("");

@@ -256,13 +256,17 @@ TEST_P(DatabaseLibrary, CutsALongTextToItsBufferAndSaysSo) {
   library->Close(statement);
 }
 
+// Rows 1 to 1000, of which row 500 cannot be computed: a driver that holds the whole result
+// fails at executing, one that streams only when it gets there.
+std::string FailingAtRow500(bool isServer) {
+  return std::string(
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+             "1000) SELECT i, ") +
+         (isServer ? "1 / (i - 500)" : "CASE WHEN i = 500 THEN json('x') END") + " FROM n";
+}
+
 TEST_P(DatabaseLibrary, ReportsAFailureInTheMiddleOfAStream) {
-  // Each database fails at row 500 only when it gets there.
-  const std::string failing = IsServer() ? "1 / (i - 500)" : "CASE WHEN i = 500 THEN json('x') END";
-  const StatementHandle statement = Open(
-      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
-      "SELECT i, " +
-      failing + " FROM n");
+  const StatementHandle statement = Open(FailingAtRow500(IsServer()));
   ASSERT_NE(statement, StatementHandle::None);
   int rows = 0;
   Fetched fetched;
@@ -319,7 +323,8 @@ TEST_P(DatabaseLibrary, AnswersQuestionsAboutItselfAndItsSources) {
   while (library->FetchNext(sources) == Fetched::Row) {
     names.push_back(*library->ColumnText(sources, 1, "", 32));
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"ZdkSqlite", "ZdkPostgres"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"ZdkSqlite", "ZdkPostgres", "ZdkSqliteDefault",
+                                             "ZdkPostgresDefault"}));
 }
 
 TEST_P(DatabaseLibrary, GivesTheDriversTextForBadSql) {
@@ -328,6 +333,36 @@ TEST_P(DatabaseLibrary, GivesTheDriversTextForBadSql) {
   EXPECT_EQ(library->LastOutcome(), Outcome::Failed);
   EXPECT_NE(library->LastErrorText().find("syntax error"), std::string::npos)
       << library->LastErrorText();
+}
+
+TEST(DatabaseLibraryStreaming, StreamsUnlessTheSourceOrTheStringSaysOtherwise) {
+  ASSERT_EQ(TestDatabasesMissing(), "");
+  const std::string login = ";UID=zdk;PWD=zdk-test-only";
+  struct Case {
+    std::string text;
+    bool isServer;
+    bool streams;
+  };
+  const Case cases[] = {
+      {"DSN=ZdkSqliteDefault", false, true},
+      {"DSN=ZdkSqliteDefault;StepAPI=0", false, false},
+      {"DSN=ZdkPostgresDefault" + login, true, true},
+      {"DSN=ZdkPostgresDefault;UseDeclareFetch=0" + login, true, false},
+  };
+  const std::unique_ptr<Library> library = MakeOdbcLibrary(nullptr);
+  ASSERT_TRUE(library->Start());
+  for (const Case& c : cases) {
+    const ConnectionHandle connection = library->Connect(c.text);
+    ASSERT_NE(connection, ConnectionHandle::None) << c.text << ": " << library->LastErrorText();
+    ASSERT_TRUE(library->Prepare(connection, FailingAtRow500(c.isServer)));
+    const StatementHandle statement = library->Execute(connection);
+    EXPECT_EQ(statement != StatementHandle::None, c.streams) << c.text;
+    if (statement != StatementHandle::None) {
+      EXPECT_EQ(library->FetchNext(statement), Fetched::Row);
+      library->Close(statement);
+    }
+    library->Disconnect(connection);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(, DatabaseLibrary, testing::ValuesIn(kTestDatabases),
