@@ -427,9 +427,12 @@ SQLHDBC OdbcLibrary::TryConnect(const std::vector<ConnectionPair>& pairs,
 
 // Streams the rows of a source whose driver would otherwise hold them all, unless the source or
 // the string says how it wants it. The keys make the string go to the driver whole, so they are
-// left out when a login value needs quoting: not every driver unquotes a user name.
+// left out when the source name or a login value needs quoting: neither the driver manager nor
+// every driver unquotes them.
 void OdbcLibrary::AddStreamingKeys(std::vector<ConnectionPair>& pairs) const {
-  if (NeedsQuoting(FindKey(pairs, "UID")) || NeedsQuoting(FindKey(pairs, "PWD"))) return;
+  for (const std::string_view key : {"DSN", "UID", "PWD"}) {
+    if (NeedsQuoting(FindKey(pairs, key))) return;
+  }
   const std::string source = FindKey(pairs, "DSN").value_or("");
   std::string driver = FindKey(pairs, "DRIVER").value_or("");
   if (driver.empty() && !source.empty()) driver = SourceSetting(source, "Driver");
