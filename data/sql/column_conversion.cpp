@@ -53,7 +53,7 @@ std::string_view FetchedText(const ColumnDescription& column) {
   const std::size_t room = buffer.empty() ? 0 : buffer.size() - 1;
   std::size_t length = strnlen(buffer.data(), room);
   if (column.lengthSlot >= 0) length = std::min<std::size_t>(length, column.lengthSlot);
-  if (column.lengthSlot == kLengthUnknown) {
+  if (column.lengthSlot == kLengthCut) {
     const std::size_t width = std::clamp<std::int32_t>(column.columnLength, 0, kMaxColumnText);
     length = std::min(length, width);
   }
@@ -187,7 +187,7 @@ DayNumber ReadIsoDate(std::string_view text) {
   return DateToDayNumber(date).value_or(kEmptyDate);
 }
 
-void ConvertColumn(FieldRecord& field, const ConversionRules& rules, SqlLibrary& library) {
+void ConvertColumn(FieldRecord& field, const ConversionRules& rules) {
   using namespace column_class;
   ColumnDescription& column = field.source;
   FieldValue& value = field.current.value;
@@ -199,19 +199,19 @@ void ConvertColumn(FieldRecord& field, const ConversionRules& rules, SqlLibrary&
   switch (column.columnClass) {
     case kDecimal:
     case kMoney: {
-      const std::optional<double> number =
-          library.DecimalToReal(column.fetchBuffer, column.precision, column.scale);
-      value.number = number.value_or(kMissingNumber);
+      const std::string& buffer = column.fetchBuffer;
+      value.number = db::DecimalToReal({buffer.data(), strnlen(buffer.data(), buffer.size())},
+                                       column.precision, column.scale);
       break;
     }
     case kInteger32:
-      value.number = ReadNative<std::int32_t>(column.fetchBuffer);
+      value.number = db::Int32ToReal(ReadNative<std::int32_t>(column.fetchBuffer));
       break;
     case kInteger16:
-      value.number = ReadNative<std::int16_t>(column.fetchBuffer);
+      value.number = db::Int16ToReal(ReadNative<std::int16_t>(column.fetchBuffer));
       break;
     case kReal4:
-      value.number = ReadNative<float>(column.fetchBuffer);
+      value.number = db::Real32ToReal(ReadNative<float>(column.fetchBuffer));
       break;
     case kReal8:
       value.number = ReadNative<double>(column.fetchBuffer);

@@ -47,7 +47,7 @@ struct ConversionRules {
 
 // Converts what the last fetch left in the field's fetch buffer and length slot. Allocates nothing
 // while the field's text has the room of its buffer.
-void ConvertColumn(FieldRecord& field, const ConversionRules& rules, SqlLibrary& library);
+void ConvertColumn(FieldRecord& field, const ConversionRules& rules);
 
 // In place; the text never grows. A CR LF or LF CR pair counts as one line break.
 void ApplyLineBreakRules(std::string& text, bool asciiEditor);

@@ -11,45 +11,43 @@ namespace {
 
 constexpr std::size_t kMaxDatabaseName = 31;
 
-bool IsAnswerOfARow(int result) { return result == 1 || result == -1 || result == -2; }
-
 }  // namespace
 
-Statement::Statement(SqlLibrary& itsLibrary, const Settings& settings)
-    : library(itsLibrary), settings_(settings) {
+Statement::Statement(DataConnection& itsConnection, const Settings& settings)
+    : connection(itsConnection), settings_(settings) {
   UpdateRules();
 }
 
 void Statement::UpdateRules() {
-  const SourceTraits& traits = library.Traits();
+  const SourceTraits& traits = connection.traits;
   rules_.desktopSource = traits.IsDesktopFile();
   rules_.netWareSource = traits.Is(Platform::NetWareSql);
   rules_.keepRawText = settings_.charRaw;
   rules_.asciiEditor = settings_.asciiEditor;
   rules_.ansiText = settings_.collation.switches.databaseIsAnsi;
-  rules_.revision = library.Revision();
+  rules_.revision = connection.revision;
 }
 
 void Statement::DatabaseFailure() const {
-  const std::string text = library.LastErrorText();
+  const std::string text = Library().LastErrorText();
   if (text.empty()) FatalError(Message::DatabaseFailedSilently);
   FatalError(Message::DatabaseAccess, {text});
 }
 
 void Statement::Fail(std::string* error) const {
   if (!error) DatabaseFailure();
-  *error = FormatMessage(Message::DatabaseAccess, {library.LastErrorText()});
+  *error = FormatMessage(Message::DatabaseAccess, {Library().LastErrorText()});
 }
 
 bool Statement::ExecuteStatement(Report& report, std::string_view text, const StatementPlan& plan,
                                  std::string* error) {
-  if (!library.SetRowLimit(rowLimit_)) return false;
+  if (!Library().SetRowLimit(connection.handle, rowLimit_)) return false;
   leadingColumns_ = plan.leadingColumns;
   order_ = plan.order;
   joinOrder_.assign(plan.joinOrder.begin(), plan.joinOrder.end());
   // The flag belongs to this execution: closing the previous statement must not clear it.
   const bool positioned = positionedFetch_;
-  if (positioned) library.HintPositionedFetch();
+  if (positioned) Library().ExpectRowNumbers(connection.handle);
   const bool executed = ExecuteText(text, error);
   positionedFetch_ = positioned && executed;
   return executed && BindFields(report, true);
@@ -58,7 +56,8 @@ bool Statement::ExecuteStatement(Report& report, std::string_view text, const St
 bool Statement::ExecuteText(std::string_view text, std::string* error) {
   CloseOpenStatement();
   UpdateRules();
-  if (!library.Execute(text) || library.LastResult() != 0 || !library.HasStatement()) {
+  if (Library().Prepare(connection.handle, text)) handle_ = Library().Execute(connection.handle);
+  if (!IsOpen()) {
     Fail(error);
     return false;
   }
@@ -73,48 +72,51 @@ bool Statement::ExecuteAndClose(std::string_view text, std::string* error) {
 
 bool Statement::ReexecuteStatement(Report& report) {
   const bool positioned = positionedFetch_;
-  if (!library.HasStatement() || !library.Reexecute()) DatabaseFailure();
+  if (!IsOpen()) return false;
+  Library().Close(handle_);
+  if (positioned) Library().ExpectRowNumbers(connection.handle);
+  handle_ = Library().Execute(connection.handle);
+  if (!IsOpen()) DatabaseFailure();
   positionedFetch_ = positioned;
   return BindFields(report, false);
 }
 
-FetchResult Statement::JudgeFetch(int answer) {
-  if (answer == kFetched) return FetchResult::Row;
-  const int result = library.LastResult();
-  if (result == kEndOfRows || result == kNoMoreRows) return FetchResult::End;
-  if (IsAnswerOfARow(result)) return FetchResult::Row;
+FetchResult Statement::JudgeFetch(db::Fetched answer) {
+  if (answer == db::Fetched::Row) return FetchResult::Row;
+  if (answer == db::Fetched::End) return FetchResult::End;
   DatabaseFailure();
 }
 
 FetchResult Statement::FetchNext() {
-  if (!library.HasStatement()) return FetchResult::End;
-  return JudgeFetch(library.Fetch());
+  if (!IsOpen()) return FetchResult::End;
+  return JudgeFetch(Library().FetchNext(handle_));
 }
 
 FetchResult Statement::FetchRowAt(std::int32_t row) {
-  if (!library.HasStatement()) return FetchResult::End;
-  return JudgeFetch(library.FetchRowAt(row));
+  if (!IsOpen()) return FetchResult::End;
+  return JudgeFetch(Library().FetchRow(handle_, row));
 }
 
 void Statement::ConvertFetchedRow() {
-  for (FieldRecord* field : bound_) ConvertColumn(*field, rules_, library);
+  for (FieldRecord* field : bound_) ConvertColumn(*field, rules_);
 }
 
 void Statement::CloseStatement() {
   CloseOpenStatement();
-  library.SetRowLimit(0);
+  Library().SetRowLimit(connection.handle, 0);
 }
 
 void Statement::CloseOpenStatement() {
-  if (library.HasStatement()) library.CloseStatement();
+  if (IsOpen()) Library().Close(handle_);
+  handle_ = db::StatementHandle::None;
   positionedFetch_ = false;
 }
 
 bool Statement::BindColumn(int column, std::span<char> buffer, std::int32_t* lengthSlot) {
-  if (!library.HasStatement()) return false;
+  if (!IsOpen()) return false;
   const std::int32_t before = *lengthSlot;
   *lengthSlot = static_cast<std::int32_t>(buffer.size());
-  const bool bound = library.BindColumn(column, buffer, lengthSlot);
+  const bool bound = Library().Bind(handle_, column, buffer, lengthSlot);
   *lengthSlot = before;
   if (!bound) DatabaseFailure();
   return true;
@@ -145,7 +147,7 @@ bool Statement::BindFields(Report& report, bool newBuffers) {
     if (!BindColumn(column, scratchWord_, &scratchLength_)) return false;
   }
   int column = leadingColumns_ + 1;
-  const bool engineEval = library.Traits().alwaysEngineEval;
+  const bool engineEval = connection.traits.alwaysEngineEval;
 
   std::vector<int> slots = joinOrder_;
   if (slots.empty()) {
@@ -188,60 +190,42 @@ bool Statement::FreeFetchBuffer(FieldRecord& field) {
 }
 
 int Statement::ColumnCount() {
-  const std::optional<int> count = library.ColumnCount();
-  if (!count || library.LastResult() != 0) DatabaseFailure();
-  return *count;
+  const int count = Library().ColumnCount(handle_);
+  if (count < 0) DatabaseFailure();
+  return count;
 }
 
 int Statement::ColumnTypeClass(int column) {
-  const std::optional<int> libraryClass = library.ColumnClass(column);
-  if (!libraryClass || library.LastResult() != 0) DatabaseFailure();
-  return TypeClassOf(*libraryClass, ColumnSqlType(column), library.Traits().platform,
-                     library.Revision());
+  const std::optional<db::ColumnClass> libraryClass = Library().ClassOf(handle_, column);
+  if (!libraryClass) DatabaseFailure();
+  return TypeClassOf(static_cast<int>(*libraryClass), ColumnSqlType(column),
+                     connection.traits.platform, connection.revision);
 }
 
 int Statement::ColumnSqlType(int column) {
-  const std::optional<int> type = library.ColumnSqlType(column);
-  if (!type || library.LastResult() != 0) DatabaseFailure();
-  return *type;
+  return static_cast<int>(Library().SqlTypeOf(handle_, column));
 }
 
 bool Statement::IsLongTextColumn(int column) {
-  return IsLongTextType(ColumnSqlType(column), library.Revision());
+  return IsLongTextType(ColumnSqlType(column), connection.revision);
 }
 
 std::string Statement::ColumnName(int column) {
-  std::optional<std::string> name = library.ColumnName(column);
-  if (!name || library.LastResult() != 0) DatabaseFailure();
+  std::optional<std::string> name = Library().ColumnName(handle_, column);
+  if (!name) DatabaseFailure();
   return std::move(*name);
 }
 
-std::int32_t Statement::ColumnLength(int column) {
-  const std::optional<std::int32_t> length = library.ColumnLength(column);
-  if (!length || library.LastResult() != 0) DatabaseFailure();
-  return *length;
-}
+std::int32_t Statement::ColumnLength(int column) { return Library().ColumnLength(handle_, column); }
 
-int Statement::ColumnPrecision(int column) {
-  const std::optional<int> precision = library.ColumnPrecision(column);
-  if (!precision || library.LastResult() != 0) DatabaseFailure();
-  return *precision;
-}
+int Statement::ColumnPrecision(int column) { return Library().ColumnPrecision(handle_, column); }
 
-int Statement::ColumnScale(int column) {
-  const std::optional<int> scale = library.ColumnScale(column);
-  if (!scale || library.LastResult() != 0) DatabaseFailure();
-  return *scale;
-}
+int Statement::ColumnScale(int column) { return Library().ColumnScale(handle_, column); }
 
-bool Statement::ColumnDateUsable(int column) {
-  const std::optional<bool> usable = library.ColumnDateUsable(column);
-  if (!usable || library.LastResult() != 0) DatabaseFailure();
-  return *usable;
-}
+bool Statement::ColumnDateUsable(int column) { return Library().UsableAsDate(handle_, column); }
 
 std::string Statement::RowColumnsText(int first, int last, char separator) {
-  std::optional<std::string> text = library.RowColumnsText(first, last, separator);
+  std::optional<std::string> text = Library().ColumnsText(handle_, first, last, separator);
   if (!text) DatabaseFailure();
   if (!text->empty() && text->front() == separator) text->erase(0, 1);
   return std::move(*text);
@@ -249,7 +233,12 @@ std::string Statement::RowColumnsText(int first, int last, char separator) {
 
 void Statement::OpenTableCatalogue(std::string_view pattern) {
   CloseOpenStatement();
-  if (!library.OpenTableCatalogue(pattern) || !library.HasStatement()) DatabaseFailure();
+  handle_ = Library().Tables(connection.handle, pattern);
+  if (!IsOpen()) DatabaseFailure();
+}
+
+std::optional<std::string> Statement::DatabaseName() {
+  return Library().InfoText(connection.handle, db::info::kDatabaseName);
 }
 
 std::string Statement::GetCurrentDatabaseName() {
@@ -264,7 +253,7 @@ std::string Statement::GetCurrentDatabaseName() {
 
 bool Statement::SetDatabase(std::string_view name) {
   CloseOpenStatement();
-  if (!library.SetDatabase(name)) DatabaseFailure();
+  if (!Library().SetDatabase(connection.handle, name)) DatabaseFailure();
   return true;
 }
 

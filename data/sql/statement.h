@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,10 +44,12 @@ struct StatementPlan {
 
 class Statement {
  public:
-  Statement(SqlLibrary& library, const Settings& settings);
+  Statement(DataConnection& connection, const Settings& settings);
   Statement(const Statement&) = delete;
 
-  SqlLibrary& library;
+  DataConnection& connection;
+  const SourceTraits& Traits() const { return connection.traits; }
+  bool IsOpen() const { return handle_ != db::StatementHandle::None; }
 
   // Handed to the library before each execution; 0 for none.
   void SetRowLimitValue(std::int32_t rows) { rowLimit_ = rows; }
@@ -104,6 +107,9 @@ class Statement {
   // The tables whose names match `pattern` (every table for an empty one) as the statement.
   void OpenTableCatalogue(std::string_view pattern);
 
+  // What the driver says of the connection's database; nothing when it does not say.
+  std::optional<std::string> DatabaseName();
+  // What the data source's own statement for it says.
   std::string GetCurrentDatabaseName();
   bool SetDatabase(std::string_view name);
   // Makes a non-empty name current unless it already is.
@@ -117,10 +123,12 @@ class Statement {
  private:
   bool Bind(FieldRecord& field, int column, std::size_t maxLength, bool newBuffers);
   void UpdateRules();
-  FetchResult JudgeFetch(int answer);
+  FetchResult JudgeFetch(db::Fetched answer);
+  db::Library& Library() const { return connection.library; }
   void Fail(std::string* error) const;
 
   const Settings& settings_;
+  db::StatementHandle handle_ = db::StatementHandle::None;
   ConversionRules rules_;
   std::int32_t rowLimit_ = 0;
   bool positionedFetch_ = false;

@@ -224,7 +224,7 @@ bool TableLoader::HandleDataSourceRecord(RecordType type, ByteReader body) {
 }
 
 bool TableLoader::OpenBySql(int slot, std::string_view statement) {
-  const SourceTraits& traits = statement_.library.Traits();
+  const SourceTraits& traits = statement_.Traits();
   std::string error;
   if (statement.empty()) {
     std::string name = report_.tables[slot]->path;
@@ -269,7 +269,7 @@ Status TableLoader::OpenTableSlot(std::string_view name, std::optional<int>& slo
   if (!slot) return Status::OutOfMemory;
   lastOpened_ = *slot;
   RelationSlot& table = *report_.tables[*slot];
-  const SourceTraits& traits = statement_.library.Traits();
+  const SourceTraits& traits = statement_.Traits();
 
   std::string path(name);
   table.btrieveName =
@@ -305,13 +305,12 @@ Status TableLoader::OpenTableSlot(std::string_view name, std::optional<int>& slo
 
 void TableLoader::ApplyAliasOverride(int slot) {
   RelationSlot& table = *report_.tables[slot];
-  const bool desktop = statement_.library.Traits().IsDesktopFile();
+  const bool desktop = statement_.Traits().IsDesktopFile();
   for (const AliasOverride& pair : report_.job.aliases) {
     if (!os::EqualNoCase(pair.alias, table.alias) || pair.path.empty()) continue;
     std::string path;
-    const std::string extension = desktop && statement_.library.Traits().Is(Platform::Paradox)
-                                      ? "DB"
-                                      : (desktop ? "DBF" : "");
+    const std::string extension =
+        desktop && statement_.Traits().Is(Platform::Paradox) ? "DB" : (desktop ? "DBF" : "");
     if (ApplyPathOverride(path, table.path, pair.path, extension, desktop) <
         PathOverride::FileFound) {
       JobFailure(Message::BadParameter, {"RI_ALIAS" + std::to_string(pair.number)});
@@ -337,7 +336,7 @@ std::optional<std::string> TableLoader::SearchPath(int state, std::string_view s
     case search::kConnectionDatabaseThenData:
     case search::kConnectionDatabaseLast:
     case search::kConnectionDatabaseThenGiven: {
-      const std::optional<std::string> database = statement_.library.DatabaseName();
+      const std::optional<std::string> database = statement_.DatabaseName();
       if (!database) return std::string(storedPath);
       return JoinPath(*database, file);
     }
@@ -385,7 +384,7 @@ std::vector<RelationLink> TableLoader::CollectLinks(int slot, const FieldRecord*
 void TableLoader::OpenRelatedTable(ByteReader body) {
   const bool oem = report_.version < kOemVersion;
   const OpenMode mode = openMode_.value_or(OpenMode{});
-  const SourceTraits& traits = statement_.library.Traits();
+  const SourceTraits& traits = statement_.Traits();
   const bool desktop = traits.IsDesktopFile();
   const bool searching = mode.Has(OpenModeBit::Search);
 
@@ -513,7 +512,7 @@ void TableLoader::OpenMaster(std::string_view storedPath) {
     currentSlot_ = kMasterSlot;
     return;
   }
-  const SourceTraits& traits = statement_.library.Traits();
+  const SourceTraits& traits = statement_.Traits();
   std::string path;
   const std::string extension =
       traits.Is(Platform::Paradox) ? "DB" : (traits.Is(Platform::Dbase) ? "DBF" : "");

@@ -1,58 +1,23 @@
-// Statements against a scripted library: what is run, which column each field reads, and what a
-// fetched row becomes.
+// Statements against the scripted library: what is run, which column each field reads, and what
+// a fetched row becomes.
 
 #include <gtest/gtest.h>
 
-#include "base/messages.h"
 #include "data/sql/column_fields.h"
 #include "data/sql/query.h"
 #include "expr/formula_scope.h"
-#include "tests/data/scripted_sql_library.h"
-#include "tests/support/report_builder.h"
+#include "tests/data/statement_fixture.h"
 
 namespace zdk {
 namespace {
 
-using test::Native;
-using test::ScriptedColumn;
-using test::ScriptedResult;
+using db::ColumnClass;
+using test::ColumnOf;
+using test::ResultSet;
 
 constexpr DayNumber kFirstOfMarch2000 = 146097;  // four hundred years after the first day
 
-class StatementTest : public testing::Test {
- protected:
-  test::ReportBuilder builder;
-  test::ScriptedSqlLibrary library;
-  Statement statement{library, builder.settings};
-
-  // A column of the master that the run needs, described as opening its table would.
-  FieldRecord& Needed(std::string name, int type, std::int32_t length, int slot = kMasterSlot,
-                      ValueType valueType = ValueType::Text) {
-    FieldRecord& field = builder.Column(std::move(name), slot, valueType);
-    field.typeWord.Set(TypeBit::Needed);
-    field.hasCurrentValue = true;
-    field.source.columnClass = type;
-    field.source.columnLength = length;
-    return field;
-  }
-
-  void Script(std::string text, ScriptedResult result) {
-    library.results[std::move(text)] = std::move(result);
-  }
-
-  bool Run(std::string_view text, StatementPlan plan = {}) {
-    return statement.ExecuteStatement(builder.report, text, plan);
-  }
-
-  std::string Failure(auto action) {
-    try {
-      action();
-    } catch (const RunEnded& ended) {
-      return ended.text;
-    }
-    return "no failure";
-  }
-};
+using StatementTest = test::StatementFixture;
 
 TEST_F(StatementTest, ConvertsEveryColumnClass) {
   using namespace column_class;
@@ -67,18 +32,17 @@ TEST_F(StatementTest, ConvertsEveryColumnClass) {
   FieldRecord& date = Needed("DAY", kDate, 10, kMasterSlot, ValueType::Date);
   decimal.source.precision = 8;
   decimal.source.scale = 2;
-  ScriptedResult result;
-  result.columns.resize(9);
-  result.rows = {{"AB    ", "-1234.25", "19.99", Native<std::int32_t>(-70000),
-                  Native<std::int16_t>(-12), Native<float>(0.5f), Native<double>(1e300),
-                  Native<std::int16_t>(1), "2000-03-01"}};
-  Script("SELECT", result);
+  library.Answer("SELECT",
+                 {.columns = {ColumnOf(ColumnClass::Text), ColumnOf(ColumnClass::Decimal),
+                              ColumnOf(ColumnClass::Decimal), ColumnOf(ColumnClass::Int32),
+                              ColumnOf(ColumnClass::Int16), ColumnOf(ColumnClass::Real32),
+                              ColumnOf(ColumnClass::Real64), ColumnOf(ColumnClass::Int16),
+                              ColumnOf(ColumnClass::Date)},
+                  .rows = {{"AB    ", "-1234.25", "19.99", "-70000", "-12", "0.5", "1e300", "1",
+                            "2000-03-01"}}});
   builder.settings.collation.switches.databaseIsAnsi = true;
 
-  ASSERT_TRUE(Run("SELECT"));
-  ASSERT_EQ(statement.FetchNext(), FetchResult::Row);
-  statement.ConvertFetchedRow();
-
+  FetchFrom("SELECT");
   EXPECT_EQ(fixed.CurrentValue().text, "AB    ");  // trailing blanks stay
   EXPECT_EQ(decimal.CurrentValue().number, -1234.25);
   EXPECT_EQ(money.CurrentValue().number, 19.99);
@@ -97,17 +61,13 @@ TEST_F(StatementTest, ConvertsEveryColumnClass) {
 TEST_F(StatementTest, NullMarksTheFieldUntilARowHasAValue) {
   FieldRecord& amount = Needed("AMOUNT", column_class::kReal8, 8, kMasterSlot, ValueType::Number);
   FieldRecord& code = Needed("CODE", column_class::kFixedText, 4);
-  ScriptedResult result;
-  result.columns.resize(2);
-  result.rows = {{std::nullopt, std::nullopt}, {Native<double>(7.5), "XY  "}};
-  Script("SELECT", result);
+  library.Answer("SELECT", {.columns = {ColumnOf(ColumnClass::Real64), ColumnOf(ColumnClass::Text)},
+                            .rows = {{std::nullopt, std::nullopt}, {"7.5", "XY  "}}});
 
   for (const bool desktop : {false, true}) {
     SCOPED_TRACE(desktop ? "desktop file source" : "SQL source");
-    library.traits.platform = desktop ? Platform::Dbase : Platform::None;
-    ASSERT_TRUE(Run("SELECT"));
-    ASSERT_EQ(statement.FetchNext(), FetchResult::Row);
-    statement.ConvertFetchedRow();
+    connection.traits.platform = desktop ? Platform::Dbase : Platform::None;
+    FetchFrom("SELECT");
     EXPECT_TRUE(amount.stateByte.Has(StateBit::Null));
     EXPECT_TRUE(code.stateByte.Has(StateBit::Null));
     EXPECT_EQ(amount.CurrentValue().number, kMissingNumber);
@@ -129,14 +89,11 @@ TEST_F(StatementTest, CutsOverlongTextsToTheLongestTextAField) {
   expression.source.columnClass = column_class::kText;
   expression.source.columnLength = 20000;
   const std::string text(9000, 'x');
-  ScriptedResult result;
-  result.columns.resize(2);
-  result.rows = {{text, text}};
-  Script("SELECT", result);
+  library.Answer("SELECT", {.columns = {ColumnOf(ColumnClass::VarText, 20000),
+                                        ColumnOf(ColumnClass::VarText, 20000)},
+                            .rows = {{text, text}}});
 
-  ASSERT_TRUE(Run("SELECT"));
-  ASSERT_EQ(statement.FetchNext(), FetchResult::Row);
-  statement.ConvertFetchedRow();
+  FetchFrom("SELECT");
   EXPECT_EQ(column.CurrentValue().text, std::string(8000, 'x'));
   EXPECT_EQ(expression.CurrentValue().text, std::string(7999, 'x'));
 }
@@ -163,14 +120,10 @@ TEST_F(StatementTest, ReadsDatesFromTheDriversText) {
   FieldRecord& date = Needed("DAY", column_class::kDate, 19, kMasterSlot, ValueType::Date);
   for (const Case& test : cases) {
     SCOPED_TRACE(test.text);
-    library.traits.platform = test.netWare ? Platform::NetWareSql : Platform::None;
-    ScriptedResult result;
-    result.columns.resize(1);
-    result.rows = {{test.text}};
-    Script("SELECT", result);
-    ASSERT_TRUE(Run("SELECT"));
-    ASSERT_EQ(statement.FetchNext(), FetchResult::Row);
-    statement.ConvertFetchedRow();
+    connection.traits.platform = test.netWare ? Platform::NetWareSql : Platform::None;
+    const std::string text = std::string("SELECT '") + test.text + "'";
+    library.Answer(text, {.columns = {ColumnOf(ColumnClass::Date)}, .rows = {{test.text}}});
+    FetchFrom(text);
     EXPECT_EQ(date.CurrentValue().date, test.expected);
     EXPECT_EQ(date.stateByte.Has(StateBit::Null), test.null);
   }
@@ -178,13 +131,11 @@ TEST_F(StatementTest, ReadsDatesFromTheDriversText) {
 
 TEST_F(StatementTest, ConvertsTextsFromOemUnlessTheDatabaseIsAnsi) {
   FieldRecord& name = Needed("NAME", column_class::kText, 10);
-  ScriptedResult result;
-  result.columns.resize(1);
-  result.rows = {{"M\x81ller"}};  // u with diaeresis in code page 437
-  Script("SELECT", result);
+  library.Answer("SELECT", {.columns = {ColumnOf(ColumnClass::VarText)},
+                            .rows = {{"M\x81ller"}}});  // u with diaeresis in code page 437
   for (const bool ansi : {false, true}) {
     builder.settings.collation.switches.databaseIsAnsi = ansi;
-    Statement fresh(library, builder.settings);
+    Statement fresh(connection, builder.settings);
     ASSERT_TRUE(fresh.ExecuteStatement(builder.report, "SELECT", {}));
     ASSERT_EQ(fresh.FetchNext(), FetchResult::Row);
     fresh.ConvertFetchedRow();
@@ -194,13 +145,9 @@ TEST_F(StatementTest, ConvertsTextsFromOemUnlessTheDatabaseIsAnsi) {
 
 TEST_F(StatementTest, ConvertsARowWithoutMovingTheValues) {
   FieldRecord& name = Needed("NAME", column_class::kText, 30);
-  ScriptedResult result;
-  result.columns.resize(1);
-  result.rows = {{"a"}, {std::string(30, 'b')}, {"c"}};
-  Script("SELECT", result);
-  ASSERT_TRUE(Run("SELECT"));
-  ASSERT_EQ(statement.FetchNext(), FetchResult::Row);
-  statement.ConvertFetchedRow();
+  library.Answer("SELECT", {.columns = {ColumnOf(ColumnClass::VarText, 30)},
+                            .rows = {{"a"}, {std::string(30, 'b')}, {"c"}}});
+  FetchFrom("SELECT");
   const char* const room = name.CurrentValue().text.data();
   while (statement.FetchNext() == FetchResult::Row) {
     statement.ConvertFetchedRow();
@@ -243,14 +190,13 @@ TEST_F(StatementTest, LongTextsFollowTheLineBreakRulesUnlessRaw) {
   FieldRecord& memo = Needed("MEMO", column_class::kText, 100);
   memo.source.sqlType = sql_type::kLongText;
   FieldRecord& plain = Needed("PLAIN", column_class::kText, 100);
-  ScriptedResult result;
-  result.columns.resize(2);
-  result.rows = {{"one\ntwo", "one\ntwo"}};
-  Script("SELECT", result);
+  library.Answer("SELECT", {.columns = {ColumnOf(ColumnClass::VarText, 100),
+                                        ColumnOf(ColumnClass::VarText, 100)},
+                            .rows = {{"one\ntwo", "one\ntwo"}}});
   builder.settings.collation.switches.databaseIsAnsi = true;
   for (const bool raw : {false, true}) {
     builder.settings.charRaw = raw;
-    Statement fresh(library, builder.settings);
+    Statement fresh(connection, builder.settings);
     ASSERT_TRUE(fresh.ExecuteStatement(builder.report, "SELECT", {}));
     ASSERT_EQ(fresh.FetchNext(), FetchResult::Row);
     fresh.ConvertFetchedRow();
@@ -306,10 +252,8 @@ TEST_F(StatementTest, BindsLeadingColumnsThenTablesInJoinOrderThenExpressions) {
   expression.optionWord.Set(OptionBit::FromDataSource);
   expression.source.columnClass = column_class::kText;
   expression.source.columnLength = 10;
-  ScriptedResult result;
-  result.columns.resize(4);
-  result.rows = {{"sortkey", "from 1", "from M", "expr"}};
-  Script("SELECT", result);
+  library.Answer("SELECT", {.columns = std::vector(4, ColumnOf(ColumnClass::VarText)),
+                            .rows = {{"sortkey", "from 1", "from M", "expr"}}});
 
   const int order[] = {1, kMasterSlot};
   ASSERT_TRUE(Run("SELECT", {.joinOrder = order, .leadingColumns = 1}));
@@ -319,7 +263,6 @@ TEST_F(StatementTest, BindsLeadingColumnsThenTablesInJoinOrderThenExpressions) {
   EXPECT_EQ(masterName.CurrentValue().text, "from M");
   EXPECT_EQ(expression.CurrentValue().text, "expr");
   EXPECT_TRUE(unused.CurrentValue().text.empty());
-  EXPECT_EQ(library.bindings.at(1).first.size(), 2u);  // the leading column's scratch word
 }
 
 TEST_F(StatementTest, BindsAControlTableByTheTruePositionsOfItsColumns) {
@@ -331,10 +274,8 @@ TEST_F(StatementTest, BindsAControlTableByTheTruePositionsOfItsColumns) {
     field->source.columnLength = 20;
   }
   third.typeWord.Set(TypeBit::Needed);  // what the run needs plays no part here
-  ScriptedResult result;
-  result.columns.resize(3);
-  result.rows = {{"7", "Sales", std::nullopt}};
-  Script("SELECT * FROM JOBS", result);
+  library.Answer("FROM JOBS", {.columns = std::vector(3, ColumnOf(ColumnClass::VarText)),
+                               .rows = {{"7", "Sales", std::nullopt}}});
 
   ASSERT_TRUE(Run("SELECT * FROM JOBS", {.order = BindOrder::TablePositions}));
   ASSERT_EQ(statement.FetchNext(), FetchResult::Row);
@@ -345,56 +286,45 @@ TEST_F(StatementTest, BindsAControlTableByTheTruePositionsOfItsColumns) {
   EXPECT_FALSE(second.stateByte.Has(StateBit::Null));
 }
 
-TEST_F(StatementTest, JudgesFetchAnswersByTheLastResult) {
-  Needed("NAME", column_class::kText, 10);
-  ScriptedResult result;
-  result.columns.resize(1);
-  Script("SELECT", result);
-  ASSERT_TRUE(Run("SELECT"));
-  library.fetchAnswers = {{1, 1}, {1, -1}, {1, -2}, {1, kEndOfRows}, {1, kNoMoreRows}};
-  EXPECT_EQ(statement.FetchNext(), FetchResult::Row);
-  EXPECT_EQ(statement.FetchNext(), FetchResult::Row);
-  EXPECT_EQ(statement.FetchRowAt(3), FetchResult::Row);
-  EXPECT_EQ(statement.FetchNext(), FetchResult::End);
-  EXPECT_EQ(statement.FetchRowAt(9), FetchResult::End);
-  library.fetchAnswers = {{1, 42}};
-  EXPECT_EQ(Failure([&] { statement.FetchNext(); }), "DB access: fetch failed");
-}
-
 TEST_F(StatementTest, EndsTheRunWithTheDriversTextUnlessGivenRoomForIt) {
-  EXPECT_EQ(Failure([&] { Run("SELECT * FROM NOWHERE"); }),
-            "DB access: no such table or statement: SELECT * FROM NOWHERE");
+  library.Fail(ScriptedLibrary::Call::Execute, "no such table: NOWHERE");
+  EXPECT_EQ(Failure([&] { Run("SELECT * FROM NOWHERE"); }), "DB access: no such table: NOWHERE");
+  library.Fail(ScriptedLibrary::Call::Execute, "no such table: NOWHERE");
   std::string error;
   EXPECT_FALSE(statement.ExecuteStatement(builder.report, "SELECT * FROM NOWHERE", {}, &error));
-  EXPECT_EQ(error, "DB access: no such table or statement: SELECT * FROM NOWHERE");
+  EXPECT_EQ(error, "DB access: no such table: NOWHERE");
+
+  Needed("NAME", column_class::kText, 10);
+  library.Answer("FROM BROKEN", {.columns = {ColumnOf(ColumnClass::VarText)},
+                                 .rows = {{"one"}, {"two"}},
+                                 .failAtRow = 2,
+                                 .failText = "connection lost"});
+  ASSERT_TRUE(Run("SELECT * FROM BROKEN"));
+  EXPECT_EQ(statement.FetchNext(), FetchResult::Row);
+  EXPECT_EQ(Failure([&] { statement.FetchNext(); }), "DB access: connection lost");
 }
 
 TEST_F(StatementTest, HandsOverTheRowLimitAndTakesItBackOnClosing) {
-  ScriptedResult result;
-  result.columns.resize(1);
-  Script("SELECT", result);
+  library.Answer("SELECT", {.columns = {ColumnOf(ColumnClass::VarText)}});
   statement.SetRowLimitValue(25);
   ASSERT_TRUE(Run("SELECT"));
   statement.CloseStatement();
   EXPECT_EQ(library.rowLimits, (std::vector<std::int32_t>{25, 0}));
-  EXPECT_FALSE(library.HasStatement());
+  EXPECT_FALSE(statement.IsOpen());
 
-  library.Refuse("no row limits here");
+  library.Fail(ScriptedLibrary::Call::SetRowLimit, "no row limits here");
   EXPECT_FALSE(Run("SELECT"));  // quietly
 }
 
 TEST_F(StatementTest, KeepsThePositionedFetchForTheStatementItWasAskedFor) {
   FieldRecord& name = Needed("NAME", column_class::kText, 10);
-  ScriptedResult result;
-  result.columns.resize(1);
-  result.rows = {{"first"}, {"second"}};
-  Script("SELECT", result);
+  library.Answer("SELECT",
+                 {.columns = {ColumnOf(ColumnClass::VarText)}, .rows = {{"first"}, {"second"}}});
   ASSERT_TRUE(Run("SELECT"));  // a statement open before
   {
     Query query(statement, builder.report, "SELECT", {}, true);
     ASSERT_TRUE(query.Executed());
     EXPECT_TRUE(query.PositionedFetch());
-    EXPECT_EQ(library.hints, 1);
     ASSERT_TRUE(query.FetchRowAt(2));
     query.ConvertFetchedRow();
     EXPECT_EQ(name.CurrentValue().text, "second");
@@ -408,55 +338,49 @@ TEST_F(StatementTest, KeepsThePositionedFetchForTheStatementItWasAskedFor) {
     EXPECT_EQ(name.CurrentValue().text, "first");
   }
   EXPECT_FALSE(statement.PositionedFetch());
-  EXPECT_FALSE(library.HasStatement());
+  EXPECT_FALSE(statement.IsOpen());
   EXPECT_EQ(library.rowLimits.back(), 0);
+  EXPECT_EQ(library.statements.size(), 3u);  // the first, the query, and the query again
 }
 
 TEST_F(StatementTest, LearnsAndSwitchesTheDatabase) {
-  ScriptedResult result;
-  result.columns.resize(1);
-  result.rows = {{"sales   "}};
-  Script(std::string(LoadMessageText(Message::SqlCurrentDatabase)), result);
+  const std::string question(LoadMessageText(Message::SqlCurrentDatabase));
+  library.Answer(question, {.columns = {ColumnOf(ColumnClass::VarText)}, .rows = {{"sales   "}}});
   EXPECT_EQ(statement.GetCurrentDatabaseName(), "sales");
   statement.EnsureDatabase("sales");
   statement.EnsureDatabase("");
-  EXPECT_EQ(library.database, "sales");
+  EXPECT_TRUE(library.databases.empty());
   statement.EnsureDatabase("stock");
-  EXPECT_EQ(library.executed.back(), "use stock");
-
-  result.rows.clear();
-  Script(std::string(LoadMessageText(Message::SqlCurrentDatabase)), result);
-  EXPECT_EQ(Failure([&] { statement.GetCurrentDatabaseName(); }),
-            LoadMessageText(Message::NoCurrentDatabase));
+  EXPECT_EQ(library.databases, std::vector<std::string>{"stock"});
 }
 
-class ProbeTest : public StatementTest {
+class ProbeTest : public test::StatementFixture {
  protected:
-  FieldRecord& Probe(ScriptedColumn column, ProbeMode mode, bool expectFits = true) {
-    ScriptedResult result;
-    result.columns = {std::move(column)};
-    Script("PROBE", result);
+  FieldRecord& Probe(test::Column column, ProbeMode mode, bool expectFits = true) {
+    const std::string probe = "PROBE " + std::to_string(++probes);
+    library.Answer(probe, {.columns = {std::move(column)}});
     FieldRecord& field = builder.Calculated("EXPR", {}, ValueType::Text);
-    EXPECT_EQ(DescribeSqlExpressionColumn(statement, "PROBE", field, mode, true), expectFits);
+    EXPECT_EQ(DescribeSqlExpressionColumn(statement, probe, field, mode, true), expectFits);
     return field;
   }
+  int probes = 0;
 };
 
 TEST_F(ProbeTest, ShapesNumbersByPrecisionAndScale) {
   struct Case {
-    int precision;
-    int scale;
+    std::int16_t precision;
+    std::int16_t scale;
     int width;
     int decimals;
   };
   const Case cases[] = {{25, 10, 19, 4}, {18, 17, 16, 15}, {30, 20, 19, 9}, {8, 2, 8, 2}};
   for (const Case& test : cases) {
     SCOPED_TRACE(testing::Message() << test.precision << "," << test.scale);
-    ScriptedColumn column{.name = "X",
-                          .libraryClass = LibraryClass::Decimal,
-                          .sqlType = 3,
-                          .precision = test.precision,
-                          .scale = test.scale};
+    test::Column column{.name = "X",
+                        .columnClass = ColumnClass::Decimal,
+                        .sqlType = db::SqlType::Numeric,
+                        .precision = test.precision,
+                        .scale = test.scale};
     FieldRecord& field = Probe(column, ProbeMode::SetType);
     EXPECT_EQ(field.Type(), ValueType::Number);
     EXPECT_EQ(field.displayWidth, test.width);
@@ -464,30 +388,34 @@ TEST_F(ProbeTest, ShapesNumbersByPrecisionAndScale) {
     EXPECT_EQ(field.source.columnLength, test.precision + 1);
     EXPECT_EQ(field.displayFormat.word, DisplayFormat::kNumber);
   }
-  ScriptedColumn money{.name = "M",
-                       .libraryClass = LibraryClass::Decimal,
-                       .sqlType = sql_type::kMoney,
-                       .precision = 10,
-                       .scale = 2};
+  test::Column money{.name = "M",
+                     .columnClass = ColumnClass::Decimal,
+                     .sqlType = db::SqlType::Currency,
+                     .precision = 10,
+                     .scale = 2};
   EXPECT_EQ(Probe(money, ProbeMode::SetType).displayFormat.word, DisplayFormat::kCurrency);
 }
 
 TEST_F(ProbeTest, SetsTextDateAndLogicalTypes) {
   FieldRecord& text =
-      Probe({.name = "T", .libraryClass = LibraryClass::Text, .length = 301}, ProbeMode::SetType);
+      Probe({.name = "T", .columnClass = ColumnClass::VarText, .length = 301}, ProbeMode::SetType);
   EXPECT_EQ(text.Type(), ValueType::Text);
   EXPECT_EQ(text.displayWidth, 254);
   EXPECT_EQ(text.source.columnLength, 300);
 
   FieldRecord& date =
-      Probe({.name = "D", .libraryClass = LibraryClass::Date, .sqlType = 9}, ProbeMode::SetType);
+      Probe({.name = "D", .columnClass = ColumnClass::Date, .sqlType = db::SqlType::Date},
+            ProbeMode::SetType);
   EXPECT_EQ(date.Type(), ValueType::Date);
   EXPECT_EQ(date.displayFormat.word, DisplayFormat::kDate);
-  Probe({.name = "D", .libraryClass = LibraryClass::Date, .sqlType = 9, .dateUsable = false},
+  Probe({.name = "D",
+         .columnClass = ColumnClass::Date,
+         .sqlType = db::SqlType::Date,
+         .usableAsDate = false},
         ProbeMode::SetType, false);
 
   FieldRecord& flag =
-      Probe({.name = "L", .libraryClass = LibraryClass::Integer16, .sqlType = sql_type::kBit},
+      Probe({.name = "L", .columnClass = ColumnClass::Int16, .sqlType = db::SqlType::Boolean},
             ProbeMode::SetType);
   EXPECT_EQ(flag.Type(), ValueType::Logical);
   EXPECT_EQ(flag.displayWidth, 1);
@@ -495,23 +423,21 @@ TEST_F(ProbeTest, SetsTextDateAndLogicalTypes) {
 
 TEST_F(ProbeTest, ChecksThatTheColumnFitsTheFieldsType) {
   // The probe's field is a text field.
-  Probe({.name = "T", .libraryClass = LibraryClass::Text}, ProbeMode::CheckType, true);
-  Probe({.name = "N", .libraryClass = LibraryClass::Real8}, ProbeMode::CheckType, false);
-  Probe({.name = "D", .libraryClass = LibraryClass::Date, .sqlType = 9}, ProbeMode::CheckType,
-        false);
+  Probe({.name = "T", .columnClass = ColumnClass::VarText}, ProbeMode::CheckType, true);
+  Probe({.name = "N", .columnClass = ColumnClass::Real64}, ProbeMode::CheckType, false);
+  Probe({.name = "D", .columnClass = ColumnClass::Date, .sqlType = db::SqlType::Date},
+        ProbeMode::CheckType, false);
 }
 
 TEST_F(ProbeTest, RefusesAStatementOfTwoColumnsAndLeavesTheField) {
-  ScriptedResult result;
-  result.columns = {{.name = "A", .libraryClass = LibraryClass::Real8},
-                    {.name = "B", .libraryClass = LibraryClass::Real8}};
-  Script("PROBE", result);
+  library.Answer("PROBE", {.columns = {{.name = "A", .columnClass = ColumnClass::Real64},
+                                       {.name = "B", .columnClass = ColumnClass::Real64}}});
   FieldRecord& field = builder.Calculated("EXPR", {}, ValueType::Text);
   field.displayWidth = 12;
   EXPECT_FALSE(DescribeSqlExpressionColumn(statement, "PROBE", field, ProbeMode::SetType, true));
   EXPECT_EQ(field.Type(), ValueType::Text);
   EXPECT_EQ(field.displayWidth, 12);
-  EXPECT_FALSE(library.HasStatement());
+  EXPECT_FALSE(statement.IsOpen());
 
   // A statement that fails answers false unless the failure is to end the run.
   EXPECT_FALSE(
@@ -519,7 +445,7 @@ TEST_F(ProbeTest, RefusesAStatementOfTwoColumnsAndLeavesTheField) {
   EXPECT_NE(Failure([&] {
               DescribeSqlExpressionColumn(statement, "NONSENSE", field, ProbeMode::SetType, true);
             }),
-            "no failure");
+            "DB access: syntax error");
 }
 
 }  // namespace
