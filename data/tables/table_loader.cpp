@@ -223,7 +223,8 @@ bool TableLoader::HandleDataSourceRecord(RecordType type, ByteReader body) {
   }
 }
 
-bool TableLoader::OpenBySql(int slot, std::string_view statement) {
+bool TableLoader::OpenBySql(int slot, std::string_view statement,
+                            std::span<const std::string> names) {
   const SourceTraits& traits = statement_.Traits();
   std::string error;
   if (statement.empty()) {
@@ -238,8 +239,7 @@ bool TableLoader::OpenBySql(int slot, std::string_view statement) {
   } else {
     statement_.ExecuteText(statement);
   }
-  const std::vector<std::string> none;
-  CreateColumnFields(statement_, report_, slot, !statement.empty(), none);
+  CreateColumnFields(statement_, report_, slot, !statement.empty(), names);
   statement_.CloseOpenStatement();
   return true;
 }
@@ -282,7 +282,7 @@ Status TableLoader::OpenTableSlot(std::string_view name, std::optional<int>& slo
     if (newSlot) slot.reset();
     return status;
   };
-  if (!OpenBySql(*slot, statement)) return fail(Status::CannotOpenTable);
+  if (!OpenBySql(*slot, statement, columnNames)) return fail(Status::CannotOpenTable);
   if (table.fieldCount == 0) return fail(Status::TableWithoutFields);
   if (!columnNames.empty()) {
     for (int index = 0; index < table.fieldCount; ++index) {

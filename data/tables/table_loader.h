@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,7 +83,7 @@ class TableLoader {
 
   bool HandleDataSourceRecord(RecordType type, ByteReader body);
   void TakeDataSourceName(std::string_view name);
-  bool OpenBySql(int slot, std::string_view statement);
+  bool OpenBySql(int slot, std::string_view statement, std::span<const std::string> names);
   void ResetTableFields(bool freeSlot);
   std::optional<std::string> SearchPath(int state, std::string_view storedPath);
   std::vector<RelationLink> CollectLinks(int slot, const FieldRecord* parent);
