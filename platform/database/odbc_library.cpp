@@ -6,6 +6,7 @@
 // only ever goes forward and the sources can stream (SQLite's with StepAPI=1, PostgreSQL's with
 // UseDeclareFetch=1) while any row can still be read again, with the values it had.
 
+#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -174,6 +175,7 @@ struct Binding {
 
 struct Statement {
   SQLHSTMT handle = SQL_NULL_HSTMT;  // null for a list made by the library itself
+  std::uint16_t connection = 0;      // the one it runs on; 0 for a list
   std::vector<ColumnInfo> columns;
   std::map<int, Binding> bindings;
   Row current;
@@ -239,6 +241,7 @@ class OdbcLibrary final : public Library {
   StatementHandle Tables(ConnectionHandle connection, std::string_view namePattern) override;
   std::optional<std::string> InfoText(ConnectionHandle connection, int question) override;
   std::optional<std::uint32_t> InfoNumber(ConnectionHandle connection, int question) override;
+  std::string SourceSetting(std::string_view section, std::string_view key) const override;
   Outcome LastOutcome() const override { return outcome_; }
   std::string LastErrorText() const override { return errorText_; }
   std::string VersionText() const override { return std::string(kVersion); }
@@ -428,6 +431,9 @@ ConnectionHandle OdbcLibrary::Connect(std::string_view connectionString) {
 bool OdbcLibrary::Disconnect(ConnectionHandle connection) {
   const auto found = connections_.find(static_cast<std::uint16_t>(connection));
   if (found == connections_.end()) return Fault("no such connection");
+  // Its statements go first: the driver manager would free their handles with the connection.
+  std::erase_if(statements_,
+                [&](const auto& open) { return open.second->connection == found->first; });
   const SQLRETURN result = SQLDisconnect(found->second->handle);
   if (!SQL_SUCCEEDED(result)) {
     Fault(SQL_HANDLE_DBC, found->second->handle);
@@ -507,6 +513,7 @@ StatementHandle OdbcLibrary::Execute(ConnectionHandle connection) {
   Connection* open = FindConnection(connection);
   if (!open) return StatementHandle::None;
   auto statement = std::make_unique<Statement>();
+  statement->connection = static_cast<std::uint16_t>(connection);
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, open->handle, &statement->handle))) {
     statement->handle = SQL_NULL_HSTMT;
     Fault(SQL_HANDLE_DBC, open->handle);
@@ -818,6 +825,7 @@ StatementHandle OdbcLibrary::Tables(ConnectionHandle connection, std::string_vie
   Connection* open = FindConnection(connection);
   if (!open) return StatementHandle::None;
   auto statement = std::make_unique<Statement>();
+  statement->connection = static_cast<std::uint16_t>(connection);
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, open->handle, &statement->handle))) {
     statement->handle = SQL_NULL_HSTMT;
     Fault(SQL_HANDLE_DBC, open->handle);
@@ -863,6 +871,17 @@ std::optional<std::uint32_t> OdbcLibrary::InfoNumber(ConnectionHandle connection
   }
   Succeed();
   return answer;
+}
+
+std::string OdbcLibrary::SourceSetting(std::string_view section, std::string_view key) const {
+  constexpr int kValueSize = 1024;
+  char value[kValueSize] = {};
+  const std::string utf8Section = os::AnsiToUtf8(section);
+  const std::string utf8Key = os::AnsiToUtf8(key);
+  const int length = SQLGetPrivateProfileString(utf8Section.c_str(), utf8Key.c_str(), "", value,
+                                                kValueSize, "odbc.ini");
+  return length > 0 ? os::Utf8ToAnsi(std::string_view(value, std::min(length, kValueSize - 1)))
+                    : std::string();
 }
 
 }  // namespace

@@ -183,6 +183,10 @@ class Library {
   virtual std::optional<std::string> InfoText(ConnectionHandle connection, int question) = 0;
   virtual std::optional<std::uint32_t> InfoNumber(ConnectionHandle connection, int question) = 0;
 
+  // A key of a data source's section in the driver manager's settings (odbc.ini); empty when
+  // there is none. The section "ODBC Data Sources" names each source's driver.
+  virtual std::string SourceSetting(std::string_view section, std::string_view key) const = 0;
+
   virtual Outcome LastOutcome() const = 0;
   // The driver's text of the last failure; empty when there is none.
   virtual std::string LastErrorText() const = 0;

@@ -339,5 +339,39 @@ TEST(DatabaseLibraryLogin, LogsInWithBracesAndSemicolonsInUserAndPassword) {
   library->Disconnect(admin);
 }
 
+// Stands for the login dialog: answers with a login, or cancels.
+class ScriptedPrompt final : public LoginPrompt {
+ public:
+  std::optional<Login> answer;
+  std::vector<std::string> askedFor;
+
+  std::optional<Login> Ask(std::string_view sourceName, std::string_view user,
+                           std::string_view) override {
+    askedFor.push_back(std::string(sourceName) + "/" + std::string(user));
+    return answer;
+  }
+};
+
+TEST(DatabaseLibraryLogin, AsksForALoginWhenTheStringSaysSoAndConnectingFails) {
+  ASSERT_EQ(TestDatabasesMissing(), "");
+  ScriptedPrompt prompt;
+  const std::unique_ptr<Library> library = MakeOdbcLibrary(&prompt);
+  ASSERT_TRUE(library->Start());
+  const std::string wrong = "DSN=ZdkPostgres;UID=zdk;PWD=wrong";
+
+  EXPECT_EQ(library->Connect(wrong + ";DLG=0"), ConnectionHandle::None);
+  EXPECT_TRUE(prompt.askedFor.empty());
+
+  EXPECT_EQ(library->Connect(wrong + ";DLG=2"), ConnectionHandle::None);
+  EXPECT_EQ(library->LastOutcome(), Outcome::Cancelled);
+  EXPECT_EQ(prompt.askedFor, std::vector<std::string>{"ZdkPostgres/zdk"});
+
+  prompt.answer = LoginPrompt::Login{std::string(kTestUser), std::string(kTestPassword)};
+  const ConnectionHandle connection = library->Connect(wrong + ";DLG=2");
+  EXPECT_NE(connection, ConnectionHandle::None) << library->LastErrorText();
+  EXPECT_EQ(library->LastOutcome(), Outcome::Ok);
+  EXPECT_TRUE(library->Disconnect(connection));
+}
+
 }  // namespace
 }  // namespace zdk::db

@@ -50,7 +50,7 @@ void ScriptedLibrary::Answer(std::string pattern, ResultSet result) {
 }
 
 void ScriptedLibrary::Fail(Call call, std::string text, db::Outcome outcome) {
-  failures_[call] = {std::move(text), outcome};
+  failures_[call].emplace_back(std::move(text), outcome);
 }
 
 bool ScriptedLibrary::Succeed() {
@@ -65,11 +65,11 @@ bool ScriptedLibrary::Fault(std::string text) {
 }
 
 bool ScriptedLibrary::FailsNow(Call call) {
-  const auto failure = failures_.find(call);
-  if (failure == failures_.end()) return false;
-  outcome_ = failure->second.second;
-  errorText_ = failure->second.first;
-  failures_.erase(failure);
+  const auto failures = failures_.find(call);
+  if (failures == failures_.end() || failures->second.empty()) return false;
+  outcome_ = failures->second.front().second;
+  errorText_ = failures->second.front().first;
+  failures->second.pop_front();
   return true;
 }
 
@@ -339,6 +339,13 @@ std::optional<std::uint32_t> ScriptedLibrary::InfoNumber(db::ConnectionHandle, i
   }
   Succeed();
   return found->second;
+}
+
+std::string ScriptedLibrary::SourceSetting(std::string_view section, std::string_view key) const {
+  const auto found = sourceSettings.find(std::string(section));
+  if (found == sourceSettings.end()) return {};
+  const auto value = found->second.find(std::string(key));
+  return value == found->second.end() ? std::string() : value->second;
 }
 
 }  // namespace zdk

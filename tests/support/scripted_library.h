@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -55,7 +56,8 @@ class ScriptedLibrary final : public db::Library {
   // Statements whose text contains `pattern` (every statement, for an empty one) get `result`.
   // Earlier answers take precedence; a statement without an answer has no columns and no rows.
   void Answer(std::string pattern, ResultSet result);
-  // The next call of that kind fails with the driver's `text`, or is cancelled.
+  // The next call of that kind fails with the driver's `text`, or is cancelled. Failures of one
+  // kind come in the order they were scripted.
   void Fail(Call call, std::string text, db::Outcome outcome = db::Outcome::Failed);
 
   // What was asked of the library, in order.
@@ -71,6 +73,8 @@ class ScriptedLibrary final : public db::Library {
   std::map<int, std::uint32_t> infoNumbers;
   // The rows of DataSources: name and description.
   std::vector<std::pair<std::string, std::string>> dataSources;
+  // The driver manager's settings of each source: section, then key and value.
+  std::map<std::string, std::map<std::string, std::string>> sourceSettings;
   // The rows of Tables: names of tables.
   std::vector<std::string> tables;
 
@@ -105,6 +109,7 @@ class ScriptedLibrary final : public db::Library {
                              std::string_view namePattern) override;
   std::optional<std::string> InfoText(db::ConnectionHandle connection, int question) override;
   std::optional<std::uint32_t> InfoNumber(db::ConnectionHandle connection, int question) override;
+  std::string SourceSetting(std::string_view section, std::string_view key) const override;
   db::Outcome LastOutcome() const override { return outcome_; }
   std::string LastErrorText() const override { return errorText_; }
   std::string VersionText() const override { return "scripted"; }
@@ -129,7 +134,7 @@ class ScriptedLibrary final : public db::Library {
   db::Fetched MoveTo(Statement& statement, std::int32_t row);
 
   std::vector<std::pair<std::string, ResultSet>> answers_;
-  std::map<Call, std::pair<std::string, db::Outcome>> failures_;
+  std::map<Call, std::deque<std::pair<std::string, db::Outcome>>> failures_;
   std::map<std::uint16_t, std::string> prepared_;  // by connection
   std::map<std::uint16_t, Statement> open_;
   std::uint16_t nextConnection_ = 1;
