@@ -98,9 +98,9 @@ void SetNull(FieldRecord& field, const ConversionRules& rules) {
 
 }  // namespace
 
-int TypeClassOf(int libraryClass, int sqlType, Platform platform, int revision) {
+int TypeClassOf(int libraryClass, int sqlType, PlatformType platform, int revision) {
   using namespace column_class;
-  const bool server = platform == Platform::SqlServer;
+  const bool server = platform == PlatformType::SqlServer;
   switch (libraryClass) {
     case kFixedText:
     case kText:
@@ -120,7 +120,7 @@ int TypeClassOf(int libraryClass, int sqlType, Platform platform, int revision) 
     case kReal8:
       return libraryClass;
     case kInteger16:
-      if (sqlType == sql_type::kBit || (platform == Platform::NetWareSql && revision == 1 &&
+      if (sqlType == sql_type::kBit || (platform == PlatformType::NetWareSql && revision == 1 &&
                                         sqlType == sql_type::kRevisionOneLogical)) {
         return kLogical;
       }

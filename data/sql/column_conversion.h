@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/sql/sql_library.h"
+#include "data/sql/source_traits.h"
 #include "model/field.h"
 
 namespace zdk {
@@ -32,7 +32,7 @@ constexpr bool IsText(int type) { return type < kDecimal || type > kMoney; }
 // The longest text that a field takes from a column.
 constexpr std::size_t kMaxColumnText = 8000;
 
-int TypeClassOf(int libraryClass, int sqlType, Platform platform, int revision);
+int TypeClassOf(int libraryClass, int sqlType, PlatformType platform, int revision);
 bool IsLongTextType(int sqlType, int revision);
 
 // What decides a conversion besides the column itself.

@@ -9,45 +9,60 @@ namespace zdk {
 
 namespace {
 
-constexpr std::size_t kMaxDatabaseName = 31;
+constexpr std::size_t kMaxCurrentDatabaseName = 31;
 
 }  // namespace
 
-Statement::Statement(DataConnection& itsConnection, const Settings& settings)
-    : connection(itsConnection), settings_(settings) {
-  UpdateRules();
+Statement::Statement(Connections& itsConnections, const Settings& settings)
+    : connections(itsConnections), settings_(settings) {}
+
+const SourceTraits& Statement::Traits() {
+  traits_ = CurrentSourceTraits(connections);
+  return traits_;
 }
 
+db::ConnectionHandle Statement::Connection() const {
+  const ConnectionRecord* current = connections.GetCurrentConnection();
+  return current ? current->library : db::ConnectionHandle::None;
+}
+
+db::StatementHandle Statement::Handle() const {
+  const ConnectionRecord* current = connections.GetCurrentConnection();
+  return current ? current->statement : db::StatementHandle::None;
+}
+
+void Statement::SetHandle(db::StatementHandle handle) {
+  if (ConnectionRecord* current = connections.GetCurrentConnection()) current->statement = handle;
+}
+
+bool Statement::IsOpen() const { return Handle() != db::StatementHandle::None; }
+
 void Statement::UpdateRules() {
-  const SourceTraits& traits = connection.traits;
+  const SourceTraits& traits = Traits();
   rules_.desktopSource = traits.IsDesktopFile();
-  rules_.netWareSource = traits.Is(Platform::NetWareSql);
+  rules_.netWareSource = traits.Is(PlatformType::NetWareSql);
   rules_.keepRawText = settings_.charRaw;
   rules_.asciiEditor = settings_.asciiEditor;
   rules_.ansiText = settings_.collation.switches.databaseIsAnsi;
-  rules_.revision = connection.revision;
+  rules_.revision = settings_.libraryRevision;
 }
 
-void Statement::DatabaseFailure() const {
-  const std::string text = Library().LastErrorText();
-  if (text.empty()) FatalError(Message::DatabaseFailedSilently);
-  FatalError(Message::DatabaseAccess, {text});
-}
+void Statement::DatabaseFailure() const { connections.ReportLastLibraryError(); }
 
 void Statement::Fail(std::string* error) const {
   if (!error) DatabaseFailure();
-  *error = FormatMessage(Message::DatabaseAccess, {Library().LastErrorText()});
+  connections.ReportLibraryError(error, nullptr);
 }
 
 bool Statement::ExecuteStatement(Report& report, std::string_view text, const StatementPlan& plan,
                                  std::string* error) {
-  if (!Library().SetRowLimit(connection.handle, rowLimit_)) return false;
+  if (connections.SetRowLimit(rowLimit_) != 0) return false;
   leadingColumns_ = plan.leadingColumns;
   order_ = plan.order;
   joinOrder_.assign(plan.joinOrder.begin(), plan.joinOrder.end());
   // The flag belongs to this execution: closing the previous statement must not clear it.
   const bool positioned = positionedFetch_;
-  if (positioned) Library().ExpectRowNumbers(connection.handle);
+  if (positioned) Library().ExpectRowNumbers(Connection());
   const bool executed = ExecuteText(text, error);
   positionedFetch_ = positioned && executed;
   return executed && BindFields(report, true);
@@ -56,7 +71,9 @@ bool Statement::ExecuteStatement(Report& report, std::string_view text, const St
 bool Statement::ExecuteText(std::string_view text, std::string* error) {
   CloseOpenStatement();
   UpdateRules();
-  if (Library().Prepare(connection.handle, text)) handle_ = Library().Execute(connection.handle);
+  if (Connection() != db::ConnectionHandle::None && Library().Prepare(Connection(), text)) {
+    SetHandle(Library().Execute(Connection()));
+  }
   if (!IsOpen()) {
     Fail(error);
     return false;
@@ -73,9 +90,9 @@ bool Statement::ExecuteAndClose(std::string_view text, std::string* error) {
 bool Statement::ReexecuteStatement(Report& report) {
   const bool positioned = positionedFetch_;
   if (!IsOpen()) return false;
-  Library().Close(handle_);
-  if (positioned) Library().ExpectRowNumbers(connection.handle);
-  handle_ = Library().Execute(connection.handle);
+  Library().Close(Handle());
+  if (positioned) Library().ExpectRowNumbers(Connection());
+  SetHandle(Library().Execute(Connection()));
   if (!IsOpen()) DatabaseFailure();
   positionedFetch_ = positioned;
   return BindFields(report, false);
@@ -89,12 +106,12 @@ FetchResult Statement::JudgeFetch(db::Fetched answer) {
 
 FetchResult Statement::FetchNext() {
   if (!IsOpen()) return FetchResult::End;
-  return JudgeFetch(Library().FetchNext(handle_));
+  return JudgeFetch(Library().FetchNext(Handle()));
 }
 
 FetchResult Statement::FetchRowAt(std::int32_t row) {
   if (!IsOpen()) return FetchResult::End;
-  return JudgeFetch(Library().FetchRow(handle_, row));
+  return JudgeFetch(Library().FetchRow(Handle(), row));
 }
 
 void Statement::ConvertFetchedRow() {
@@ -103,12 +120,12 @@ void Statement::ConvertFetchedRow() {
 
 void Statement::CloseStatement() {
   CloseOpenStatement();
-  Library().SetRowLimit(connection.handle, 0);
+  connections.SetRowLimit(0);
 }
 
 void Statement::CloseOpenStatement() {
-  if (IsOpen()) Library().Close(handle_);
-  handle_ = db::StatementHandle::None;
+  if (IsOpen()) Library().Close(Handle());
+  SetHandle(db::StatementHandle::None);
   positionedFetch_ = false;
 }
 
@@ -116,7 +133,7 @@ bool Statement::BindColumn(int column, std::span<char> buffer, std::int32_t* len
   if (!IsOpen()) return false;
   const std::int32_t before = *lengthSlot;
   *lengthSlot = static_cast<std::int32_t>(buffer.size());
-  const bool bound = Library().Bind(handle_, column, buffer, lengthSlot);
+  const bool bound = Library().Bind(Handle(), column, buffer, lengthSlot);
   *lengthSlot = before;
   if (!bound) DatabaseFailure();
   return true;
@@ -147,7 +164,7 @@ bool Statement::BindFields(Report& report, bool newBuffers) {
     if (!BindColumn(column, scratchWord_, &scratchLength_)) return false;
   }
   int column = leadingColumns_ + 1;
-  const bool engineEval = connection.traits.alwaysEngineEval;
+  const bool engineEval = Traits().alwaysEngineEval;
 
   std::vector<int> slots = joinOrder_;
   if (slots.empty()) {
@@ -190,42 +207,46 @@ bool Statement::FreeFetchBuffer(FieldRecord& field) {
 }
 
 int Statement::ColumnCount() {
-  const int count = Library().ColumnCount(handle_);
+  const int count = Library().ColumnCount(Handle());
   if (count < 0) DatabaseFailure();
   return count;
 }
 
 int Statement::ColumnTypeClass(int column) {
-  const std::optional<db::ColumnClass> libraryClass = Library().ClassOf(handle_, column);
+  const std::optional<db::ColumnClass> libraryClass = Library().ClassOf(Handle(), column);
   if (!libraryClass) DatabaseFailure();
   return TypeClassOf(static_cast<int>(*libraryClass), ColumnSqlType(column),
-                     connection.traits.platform, connection.revision);
+                     connections.CurrentCapabilities() ? connections.CurrentCapabilities()->platform
+                                                       : PlatformType::None,
+                     settings_.libraryRevision);
 }
 
 int Statement::ColumnSqlType(int column) {
-  return static_cast<int>(Library().SqlTypeOf(handle_, column));
+  return static_cast<int>(Library().SqlTypeOf(Handle(), column));
 }
 
 bool Statement::IsLongTextColumn(int column) {
-  return IsLongTextType(ColumnSqlType(column), connection.revision);
+  return IsLongTextType(ColumnSqlType(column), settings_.libraryRevision);
 }
 
 std::string Statement::ColumnName(int column) {
-  std::optional<std::string> name = Library().ColumnName(handle_, column);
+  std::optional<std::string> name = Library().ColumnName(Handle(), column);
   if (!name) DatabaseFailure();
   return std::move(*name);
 }
 
-std::int32_t Statement::ColumnLength(int column) { return Library().ColumnLength(handle_, column); }
+std::int32_t Statement::ColumnLength(int column) {
+  return Library().ColumnLength(Handle(), column);
+}
 
-int Statement::ColumnPrecision(int column) { return Library().ColumnPrecision(handle_, column); }
+int Statement::ColumnPrecision(int column) { return Library().ColumnPrecision(Handle(), column); }
 
-int Statement::ColumnScale(int column) { return Library().ColumnScale(handle_, column); }
+int Statement::ColumnScale(int column) { return Library().ColumnScale(Handle(), column); }
 
-bool Statement::ColumnDateUsable(int column) { return Library().UsableAsDate(handle_, column); }
+bool Statement::ColumnDateUsable(int column) { return Library().UsableAsDate(Handle(), column); }
 
 std::string Statement::RowColumnsText(int first, int last, char separator) {
-  std::optional<std::string> text = Library().ColumnsText(handle_, first, last, separator);
+  std::optional<std::string> text = Library().ColumnsText(Handle(), first, last, separator);
   if (!text) DatabaseFailure();
   if (!text->empty() && text->front() == separator) text->erase(0, 1);
   return std::move(*text);
@@ -233,19 +254,19 @@ std::string Statement::RowColumnsText(int first, int last, char separator) {
 
 void Statement::OpenTableCatalogue(std::string_view pattern) {
   CloseOpenStatement();
-  handle_ = Library().Tables(connection.handle, pattern);
+  SetHandle(Library().Tables(Connection(), pattern));
   if (!IsOpen()) DatabaseFailure();
 }
 
 std::optional<std::string> Statement::DatabaseName() {
-  return Library().InfoText(connection.handle, db::info::kDatabaseName);
+  return Library().InfoText(Connection(), db::info::kDatabaseName);
 }
 
 std::string Statement::GetCurrentDatabaseName() {
   ExecuteText(LoadMessageText(Message::SqlCurrentDatabase));
   if (FetchNext() != FetchResult::Row) FatalError(Message::NoCurrentDatabase);
   std::string name = RowColumnsText(1, 1, '.');
-  if (name.size() > kMaxDatabaseName) name.resize(kMaxDatabaseName);
+  if (name.size() > kMaxCurrentDatabaseName) name.resize(kMaxCurrentDatabaseName);
   name.resize(TrimmedLength(name));
   CloseOpenStatement();
   return name;
@@ -253,7 +274,7 @@ std::string Statement::GetCurrentDatabaseName() {
 
 bool Statement::SetDatabase(std::string_view name) {
   CloseOpenStatement();
-  if (!Library().SetDatabase(connection.handle, name)) DatabaseFailure();
+  if (!Library().SetDatabase(Connection(), name)) DatabaseFailure();
   return true;
 }
 

@@ -17,7 +17,7 @@
 
 #include "base/settings.h"
 #include "data/sql/column_conversion.h"
-#include "data/sql/sql_library.h"
+#include "data/sql/source_traits.h"
 #include "model/report.h"
 
 namespace zdk {
@@ -44,12 +44,14 @@ struct StatementPlan {
 
 class Statement {
  public:
-  Statement(DataConnection& connection, const Settings& settings);
+  Statement(Connections& connections, const Settings& settings);
   Statement(const Statement&) = delete;
 
-  DataConnection& connection;
-  const SourceTraits& Traits() const { return connection.traits; }
-  bool IsOpen() const { return handle_ != db::StatementHandle::None; }
+  Connections& connections;
+  // Those of the current connection.
+  const SourceTraits& Traits();
+  // Whether the current connection has a statement open.
+  bool IsOpen() const;
 
   // Handed to the library before each execution; 0 for none.
   void SetRowLimitValue(std::int32_t rows) { rowLimit_ = rows; }
@@ -124,11 +126,15 @@ class Statement {
   bool Bind(FieldRecord& field, int column, std::size_t maxLength, bool newBuffers);
   void UpdateRules();
   FetchResult JudgeFetch(db::Fetched answer);
-  db::Library& Library() const { return connection.library; }
+  db::Library& Library() const { return connections.library(); }
+  db::ConnectionHandle Connection() const;
+  // The current connection's statement; none without a connection.
+  db::StatementHandle Handle() const;
+  void SetHandle(db::StatementHandle handle);
   void Fail(std::string* error) const;
 
   const Settings& settings_;
-  db::StatementHandle handle_ = db::StatementHandle::None;
+  SourceTraits traits_;
   ConversionRules rules_;
   std::int32_t rowLimit_ = 0;
   bool positionedFetch_ = false;

@@ -230,7 +230,7 @@ bool TableLoader::OpenBySql(int slot, std::string_view statement,
   if (statement.empty()) {
     std::string name = report_.tables[slot]->path;
     if (!traits.useFileExtension) name = name.substr(0, name.rfind('.'));
-    if (traits.Is(Platform::Btrieve) && !traits.identifierQuote.empty() &&
+    if (traits.Is(PlatformType::Btrieve) && !traits.identifierQuote.empty() &&
         name.ends_with(traits.identifierQuote) && !name.starts_with(traits.identifierQuote)) {
       name.insert(0, traits.identifierQuote);
     }
@@ -273,7 +273,7 @@ Status TableLoader::OpenTableSlot(std::string_view name, std::optional<int>& slo
 
   std::string path(name);
   table.btrieveName =
-      traits.Is(Platform::Btrieve) && RewriteMultiTableName(path, traits.identifierQuote);
+      traits.Is(PlatformType::Btrieve) && RewriteMultiTableName(path, traits.identifierQuote);
   table.path = path;
   if (*slot == kMasterSlot) report_.masterPath = path;
 
@@ -310,7 +310,7 @@ void TableLoader::ApplyAliasOverride(int slot) {
     if (!os::EqualNoCase(pair.alias, table.alias) || pair.path.empty()) continue;
     std::string path;
     const std::string extension =
-        desktop && statement_.Traits().Is(Platform::Paradox) ? "DB" : (desktop ? "DBF" : "");
+        desktop && statement_.Traits().Is(PlatformType::Paradox) ? "DB" : (desktop ? "DBF" : "");
     if (ApplyPathOverride(path, table.path, pair.path, extension, desktop) <
         PathOverride::FileFound) {
       JobFailure(Message::BadParameter, {"RI_ALIAS" + std::to_string(pair.number)});
@@ -515,7 +515,7 @@ void TableLoader::OpenMaster(std::string_view storedPath) {
   const SourceTraits& traits = statement_.Traits();
   std::string path;
   const std::string extension =
-      traits.Is(Platform::Paradox) ? "DB" : (traits.Is(Platform::Dbase) ? "DBF" : "");
+      traits.Is(PlatformType::Paradox) ? "DB" : (traits.Is(PlatformType::DBase) ? "DBF" : "");
   if (ApplyPathOverride(path, storedPath, override, extension, traits.IsDesktopFile()) ==
       PathOverride::TooLong) {
     JobFailure(Message::BadParameter, {"RI_MASTER"});

@@ -31,6 +31,26 @@ class DataSourceLookup {
   ~DataSourceLookup() = default;
 };
 
+// The lookup through the connections, with the login of the run.
+class ConnectionSources final : public DataSourceLookup {
+ public:
+  ConnectionSources(Connections& connections, Login& login)
+      : connections_(connections), login_(login) {}
+
+  std::optional<std::string> DatabaseOf(std::string_view source) override {
+    return connections_.GetDataSourceDatabase(source, login_);
+  }
+  int IndexOf(std::string_view source) override {
+    return static_cast<int>(connections_.FindDataSourceRecord(source).value_or(0));
+  }
+  std::string LoginDatabase() const override { return login_.database; }
+  void SetLoginDatabase(std::string_view database) override { login_.database = database; }
+
+ private:
+  Connections& connections_;
+  Login& login_;
+};
+
 // How the stored report asks for a table to be looked for.
 enum class OpenModeBit : std::uint16_t {
   Search = 0x01,

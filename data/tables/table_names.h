@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/sql/sql_library.h"
+#include "data/sql/source_traits.h"
 
 namespace zdk {
 

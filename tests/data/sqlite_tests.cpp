@@ -5,6 +5,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 
 #include "data/sql/query.h"
@@ -57,17 +59,22 @@ class SqliteTest : public testing::Test {
   void SetUp() override {
     ASSERT_EQ(TestDatabasesMissing(), "");
     ASSERT_EQ(RunSqlite(scratch.File("orders.db"), kOrders), 0);
-    ASSERT_TRUE(library->Start());
-    connection.handle =
-        library->Connect(TestConnectionString(kTestSqlite, scratch.File("orders.db")));
-    ASSERT_NE(connection.handle, db::ConnectionHandle::None) << library->LastErrorText();
+    // A data source of this test's own, so that its table meets no other test's.
+    const std::string settings = scratch.File("odbc.ini");
+    std::ofstream(settings) << "[" << kSource
+                            << "]\nDriver=SQLite3\nDatabase=" << scratch.File("orders.db")
+                            << "\nStepAPI=1\n";
+    setenv("ODBCINI", settings.c_str(), 1);
+    ASSERT_EQ(connections.ConnectDataSource(kSource, {}, false, true), ConnectResult::Connected);
+    connections.SetCurrentConnection(kSource);
     builder.settings.collation.switches.databaseIsAnsi = true;
   }
   void TearDown() override {
     statement.CloseStatement();
-    library->Disconnect(connection.handle);
-    library->Shutdown();
+    connections.CloseAllConnections();
   }
+
+  static constexpr std::string_view kSource = "ZdkStatements";
 
   FieldRecord& Field(std::string_view name) {
     FieldRecord* field = FindFieldByName(builder.report, {}, name, kMasterSlot);
@@ -81,9 +88,9 @@ class SqliteTest : public testing::Test {
 
   ScratchDirectory scratch;
   std::unique_ptr<db::Library> library = db::MakeOdbcLibrary(nullptr);
-  DataConnection connection{*library};
+  Connections connections{*library, scratch.File("ZDKSQL.INI")};
   test::ReportBuilder builder;
-  Statement statement{connection, builder.settings};
+  Statement statement{connections, builder.settings};
   NullSources sources;
   TableLoader loader{builder.report, statement, sources};
 };
@@ -93,7 +100,7 @@ TEST_F(SqliteTest, OpensATableAndReadsItsRowsBack) {
   ASSERT_EQ(loader.OpenTableSlot("orders", slot), Status::Ok);
   ASSERT_EQ(slot, kMasterSlot);
   EXPECT_EQ(builder.report.tables[kMasterSlot]->fieldCount, 6);
-  EXPECT_EQ(builder.report.tables[kMasterSlot]->alias, "ORDERS");
+  EXPECT_EQ(builder.report.tables[kMasterSlot]->alias, "orders");  // the driver has owner names
   for (FieldRecord& field : builder.report.fields) field.hasCurrentValue = true;
 
   FieldRecord& orderNo = Field("orderno");

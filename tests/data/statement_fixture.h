@@ -22,9 +22,12 @@ inline Column ColumnOf(db::ColumnClass type, std::int32_t length = 20,
 class StatementFixture : public testing::Test {
  protected:
   StatementFixture() {
-    library.Start();
-    connection.handle = library.Connect("DSN=Test");
+    connections.ConnectDataSource("Test", {}, false, true);
+    connections.SetCurrentConnection("Test");
   }
+
+  // The platform settings of the connection, for a test to change.
+  Capabilities& Platform() { return connections.GetCurrentConnection()->capabilities; }
 
   // A column that the run needs, described as opening its table would.
   FieldRecord& Needed(std::string name, int type, std::int32_t length, int slot = kMasterSlot,
@@ -60,8 +63,8 @@ class StatementFixture : public testing::Test {
 
   ReportBuilder builder;
   ScriptedLibrary library;
-  DataConnection connection{library};
-  Statement statement{connection, builder.settings};
+  Connections connections{library, "ZDKSQL.INI"};  // none there: every setting its default
+  Statement statement{connections, builder.settings};
 };
 
 }  // namespace zdk::test

@@ -66,7 +66,7 @@ TEST_F(StatementTest, NullMarksTheFieldUntilARowHasAValue) {
 
   for (const bool desktop : {false, true}) {
     SCOPED_TRACE(desktop ? "desktop file source" : "SQL source");
-    connection.traits.platform = desktop ? Platform::Dbase : Platform::None;
+    Platform().platform = desktop ? PlatformType::DBase : PlatformType::None;
     FetchFrom("SELECT");
     EXPECT_TRUE(amount.stateByte.Has(StateBit::Null));
     EXPECT_TRUE(code.stateByte.Has(StateBit::Null));
@@ -120,7 +120,7 @@ TEST_F(StatementTest, ReadsDatesFromTheDriversText) {
   FieldRecord& date = Needed("DAY", column_class::kDate, 19, kMasterSlot, ValueType::Date);
   for (const Case& test : cases) {
     SCOPED_TRACE(test.text);
-    connection.traits.platform = test.netWare ? Platform::NetWareSql : Platform::None;
+    Platform().platform = test.netWare ? PlatformType::NetWareSql : PlatformType::None;
     const std::string text = std::string("SELECT '") + test.text + "'";
     library.Answer(text, {.columns = {ColumnOf(ColumnClass::Date)}, .rows = {{test.text}}});
     FetchFrom(text);
@@ -135,7 +135,7 @@ TEST_F(StatementTest, ConvertsTextsFromOemUnlessTheDatabaseIsAnsi) {
                             .rows = {{"M\x81ller"}}});  // u with diaeresis in code page 437
   for (const bool ansi : {false, true}) {
     builder.settings.collation.switches.databaseIsAnsi = ansi;
-    Statement fresh(connection, builder.settings);
+    Statement fresh(connections, builder.settings);
     ASSERT_TRUE(fresh.ExecuteStatement(builder.report, "SELECT", {}));
     ASSERT_EQ(fresh.FetchNext(), FetchResult::Row);
     fresh.ConvertFetchedRow();
@@ -196,7 +196,7 @@ TEST_F(StatementTest, LongTextsFollowTheLineBreakRulesUnlessRaw) {
   builder.settings.collation.switches.databaseIsAnsi = true;
   for (const bool raw : {false, true}) {
     builder.settings.charRaw = raw;
-    Statement fresh(connection, builder.settings);
+    Statement fresh(connections, builder.settings);
     ASSERT_TRUE(fresh.ExecuteStatement(builder.report, "SELECT", {}));
     ASSERT_EQ(fresh.FetchNext(), FetchResult::Row);
     fresh.ConvertFetchedRow();
@@ -210,27 +210,27 @@ TEST(TypeClasses, FollowTheLibraryClassAndTheSqlType) {
   struct Case {
     int libraryClass;
     int sqlType;
-    Platform platform;
+    PlatformType platform;
     int revision;
     int expected;
   };
   const Case cases[] = {
-      {1, 1, Platform::None, 2, kFixedText},
-      {2, sql_type::kBinary, Platform::None, 2, kUnusable},
-      {2, sql_type::kLongBinary, Platform::None, 2, kUnusable},
-      {2, sql_type::kServerImage, Platform::SqlServer, 2, kUnusable},
-      {2, sql_type::kServerImage, Platform::None, 2, kText},
-      {3, sql_type::kMoney, Platform::None, 2, kMoney},
-      {3, sql_type::kRevisionOneMoney, Platform::SqlServer, 1, kMoney},
-      {3, sql_type::kRevisionOneMoney, Platform::SqlServer, 2, kDecimal},
-      {5, sql_type::kBit, Platform::None, 2, kLogical},
-      {5, sql_type::kRevisionOneLogical, Platform::NetWareSql, 1, kLogical},
-      {5, sql_type::kRevisionOneLogical, Platform::NetWareSql, 2, kInteger16},
-      {7, 8, Platform::None, 2, kReal8},
-      {8, sql_type::kTime, Platform::None, 2, kUnusable},
-      {8, 9, Platform::None, 2, kDate},
-      {0, 1, Platform::None, 2, kUnusable},
-      {9, 1, Platform::None, 2, kUnusable},
+      {1, 1, PlatformType::None, 2, kFixedText},
+      {2, sql_type::kBinary, PlatformType::None, 2, kUnusable},
+      {2, sql_type::kLongBinary, PlatformType::None, 2, kUnusable},
+      {2, sql_type::kServerImage, PlatformType::SqlServer, 2, kUnusable},
+      {2, sql_type::kServerImage, PlatformType::None, 2, kText},
+      {3, sql_type::kMoney, PlatformType::None, 2, kMoney},
+      {3, sql_type::kRevisionOneMoney, PlatformType::SqlServer, 1, kMoney},
+      {3, sql_type::kRevisionOneMoney, PlatformType::SqlServer, 2, kDecimal},
+      {5, sql_type::kBit, PlatformType::None, 2, kLogical},
+      {5, sql_type::kRevisionOneLogical, PlatformType::NetWareSql, 1, kLogical},
+      {5, sql_type::kRevisionOneLogical, PlatformType::NetWareSql, 2, kInteger16},
+      {7, 8, PlatformType::None, 2, kReal8},
+      {8, sql_type::kTime, PlatformType::None, 2, kUnusable},
+      {8, 9, PlatformType::None, 2, kDate},
+      {0, 1, PlatformType::None, 2, kUnusable},
+      {9, 1, PlatformType::None, 2, kUnusable},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(TypeClassOf(test.libraryClass, test.sqlType, test.platform, test.revision),
@@ -313,7 +313,7 @@ TEST_F(StatementTest, HandsOverTheRowLimitAndTakesItBackOnClosing) {
   EXPECT_FALSE(statement.IsOpen());
 
   library.Fail(ScriptedLibrary::Call::SetRowLimit, "no row limits here");
-  EXPECT_FALSE(Run("SELECT"));  // quietly
+  EXPECT_EQ(Failure([&] { Run("SELECT"); }), "DB access: Test: no row limits here");
 }
 
 TEST_F(StatementTest, KeepsThePositionedFetchForTheStatementItWasAskedFor) {

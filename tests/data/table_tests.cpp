@@ -254,8 +254,8 @@ TEST_F(TableLoaderTest, OpensATableIntoFieldsOfEachColumn) {
 }
 
 TEST_F(TableLoaderTest, NamesTheTableAsTheSourceWantsIt) {
-  connection.traits.useFileExtension = false;
-  connection.traits.addWhereFalse = false;
+  Platform().useFileExt = false;
+  Platform().addWhereFalse = false;
   library.Answer("ORDERS", Columns({ColumnOf(ColumnClass::Int32, 4)}));
   std::optional<int> slot;
   EXPECT_EQ(loader.OpenTableSlot("ORDERS.DBF", slot), Status::Ok);

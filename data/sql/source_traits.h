@@ -1,29 +1,20 @@
-// The connection that the statement layer works on: the database library, the handle of the
-// current connection, and what the connection's platform settings say.
+// What the statement layer takes from the current connection: the platform's settings, and the
+// library's codes of the SQL types that it tells apart.
 
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "data/source/connections.h"
 #include "platform/database/vqlib.h"
 
 namespace zdk {
 
-// The platform that a data source was found to be, by the settings of its driver.
-enum class Platform : std::uint8_t {
-  None = 0,
-  Dbase = 1,
-  NetWareSql = 2,
-  SqlServer = 4,
-  Btrieve = 8,
-  Oracle = 16,
-  Paradox = 32,
-};
-
-// What the current connection is and what its settings ask for.
+// What the current connection is and what its settings ask for, as the statement layer and the
+// opening of tables use it.
 struct SourceTraits {
-  Platform platform = Platform::None;
+  PlatformType platform = PlatformType::None;
   std::string identifierQuote;  // empty when the driver quotes no names
   bool ownerNames = false;      // names may carry an owner in front, behind a "."
   bool useFileExtension = true;
@@ -31,17 +22,13 @@ struct SourceTraits {
   bool alwaysEngineEval = false;
   bool joinAcrossDirectories = false;
 
-  bool Is(Platform kind) const { return platform == kind; }
+  bool Is(PlatformType kind) const { return platform == kind; }
   // A source whose tables are files of a directory.
-  bool IsDesktopFile() const { return Is(Platform::Dbase) || Is(Platform::Paradox); }
+  bool IsDesktopFile() const { return Is(PlatformType::DBase) || Is(PlatformType::Paradox); }
 };
 
-struct DataConnection {
-  db::Library& library;
-  db::ConnectionHandle handle = db::ConnectionHandle::None;
-  SourceTraits traits;
-  int revision = 2;  // of the library's settings that the runtime was set up for
-};
+// Those of the current connection; the defaults without one.
+SourceTraits CurrentSourceTraits(const Connections& connections);
 
 // The library's SQL type codes that the statement layer tells apart, as numbers, since a field
 // keeps the code that the library gave.
