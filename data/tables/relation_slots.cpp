@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "data/tables/table_names.h"
 #include "model/field_editing.h"
+#include "platform/os/code_page.h"
 
 namespace zdk {
 
 namespace {
+
+constexpr int kTextBlockWidth = 254;
 
 // A field of a table that no link can reach, such as a text block, counts as the master's.
 constexpr int kFirstSpecialSlot = 128;
@@ -103,6 +107,31 @@ std::vector<int> JoinLevelOrder(const Report& report) {
   }
   std::ranges::stable_sort(order, {}, [&](int slot) { return report.tables[slot]->level; });
   return order;
+}
+
+std::optional<int> FindRelationByAlias(const Report& report, std::string_view alias) {
+  const std::vector<int> order = JoinLevelOrder(report);
+  for (std::size_t position = 0; position < order.size(); ++position) {
+    if (os::EqualNoCase(report.tables[order[position]]->alias, alias)) {
+      return static_cast<int>(position);
+    }
+  }
+  return std::nullopt;
+}
+
+FieldRecord& CreateTextBlockField(Report& report, std::string_view name, std::int32_t first,
+                                  std::int32_t last) {
+  FieldRecord& field = report.fields.CreateField();
+  field.name = name.substr(0, kMaxFieldName);
+  SanitizeAlias(field.name);
+  std::ranges::replace(field.name, '.', '_');
+  field.tableSlot = kTextBlockSlot;
+  field.typeWord = TypeBit::Memo;
+  field.displayWidth = kTextBlockWidth;
+  field.displayFormat.word = DisplayFormat::kWrappedText;
+  field.blockFirstOffset = first;
+  field.blockLastOffset = last;
+  return field;
 }
 
 }  // namespace zdk

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "model/report.h"
@@ -30,5 +31,13 @@ void ComputeRelationLevels(Report& report);
 
 // The related tables (slots 1 and up) by level, in slot order within a level.
 std::vector<int> JoinLevelOrder(const Report& report);
+
+// The place in the level order of the table with this alias, whatever its letter case.
+std::optional<int> FindRelationByAlias(const Report& report, std::string_view alias);
+
+// A memo field of the text-block table for the block that runs from the file position `first` to
+// `last` (-1: to the end of the file). A name that a formula could not spell is made spellable.
+FieldRecord& CreateTextBlockField(Report& report, std::string_view name, std::int32_t first,
+                                  std::int32_t last);
 
 }  // namespace zdk

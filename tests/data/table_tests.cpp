@@ -344,6 +344,16 @@ TEST_F(TableLoaderTest, AMissingLinkFieldOrTableEndsTheRun) {
       "Cannot open the related table VENDORS.");
 }
 
+TEST_F(TableLoaderTest, AFurtherTableAfterAHundredIsOutOfMemory) {
+  for (int slot = 0; slot < kMaxTables; ++slot) AllocRelationSlot(builder.report);
+  std::optional<int> slot;
+  EXPECT_EQ(loader.OpenTableSlot("ONE_TOO_MANY", slot), Status::OutOfMemory);
+  EXPECT_TRUE(library.statements.empty());
+  EXPECT_EQ(
+      Failure([&] { Record(RecordType::Relation, Relation(3, 0, "CUSTNO", "CUSTOMERS", "CUST")); }),
+      StatusCodeText(Status::OutOfMemory));
+}
+
 TEST_F(TableLoaderTest, TakesTheDataSourceRecords) {
   Record(RecordType::CountedDataSource, Counted("Sales") + "rest");
   EXPECT_EQ(builder.report.dataSource, "Sales");
@@ -385,6 +395,38 @@ TEST(FindFieldByName, FindsByKindSlotAndPlaceholder) {
   EXPECT_EQ(FindFieldByName(report, {}, "Region", 1, true), &placeholder);
   EXPECT_EQ(FindFieldByName(report, TypeWord(TypeBit::Number) | TypeBit::Calculated, "Amount", 5),
             nullptr);  // a calculated kind looks in every slot, for calculated fields
+}
+
+}  // namespace
+}  // namespace zdk
+
+namespace zdk {
+namespace {
+
+TEST(TextBlockFields, AreMemosOfTheTextBlockTable) {
+  test::ReportBuilder builder;
+  FieldRecord& field = CreateTextBlockField(builder.report, "intro: part 1.a#b", 5, -1);
+  EXPECT_EQ(field.name, "intro__part_1_a_b");
+  EXPECT_EQ(field.tableSlot, kTextBlockSlot);
+  EXPECT_EQ(field.Type(), ValueType::Memo);
+  EXPECT_EQ(field.displayWidth, 254);
+  EXPECT_EQ(field.displayFormat.word, DisplayFormat::kWrappedText);
+  EXPECT_EQ(field.blockFirstOffset, 5);
+  EXPECT_EQ(field.blockLastOffset, -1);
+}
+
+TEST(RelationSlots, AreFoundByAliasInLevelOrder) {
+  test::ReportBuilder builder;
+  Report& report = builder.report;
+  for (const char* alias : {"MASTER", "Deep", "flat"}) {
+    const int slot = *AllocRelationSlot(report);
+    report.tables[slot]->alias = alias;
+  }
+  report.tables[1]->level = 2;
+  report.tables[2]->level = 1;
+  EXPECT_EQ(FindRelationByAlias(report, "FLAT"), 0);
+  EXPECT_EQ(FindRelationByAlias(report, "deep"), 1);
+  EXPECT_EQ(FindRelationByAlias(report, "MASTER"), std::nullopt);  // not a related table
 }
 
 }  // namespace
