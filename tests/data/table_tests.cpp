@@ -344,6 +344,23 @@ TEST_F(TableLoaderTest, AMissingLinkFieldOrTableEndsTheRun) {
       "Cannot open the related table VENDORS.");
 }
 
+TEST_F(TableLoaderTest, LooksForAFileTableBesideTheMasterThenInTheDatabase) {
+  Platform().platform = PlatformType::DBase;
+  library.infoTexts[db::info::kDatabaseName] = "/srv/db";
+  library.Answer("ORDERS.DBF", Columns({{.name = "CUSTNO", .columnClass = ColumnClass::Int32}}));
+  library.Answer("CUST.DBF", Columns({{.name = "CUSTNO", .columnClass = ColumnClass::Int32}}));
+  Record(RecordType::Master, "C:\\DATA\\ORDERS.DBF");
+  Record(RecordType::RelationKey, RelationKey("CUSTNO"));
+  library.Fail(ScriptedLibrary::Call::Execute, "no such file");
+  Record(RecordType::Relation, Relation(3, 0, "CUSTNO", "CUST.DBF", "CUST"));
+  ASSERT_GE(library.statements.size(), 2u);
+  EXPECT_EQ(library.statements[library.statements.size() - 2],
+            "SELECT * FROM C:\\DATA\\CUST.DBF WHERE 1 = 2");
+  EXPECT_EQ(library.statements.back(), "SELECT * FROM /srv/db\\CUST.DBF WHERE 1 = 2");
+  EXPECT_EQ(builder.report.tables[1]->path, "/srv/db\\CUST.DBF");
+  EXPECT_EQ(builder.report.tables[1]->level, 1);
+}
+
 TEST_F(TableLoaderTest, AFurtherTableAfterAHundredIsOutOfMemory) {
   for (int slot = 0; slot < kMaxTables; ++slot) AllocRelationSlot(builder.report);
   std::optional<int> slot;
