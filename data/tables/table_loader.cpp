@@ -143,6 +143,7 @@ bool TableLoader::HandleRecord(ReportRecordHeader header, ByteReader body) {
   switch (header.Type()) {
     case RecordType::SearchedMaster:
     case RecordType::Master: {
+      if (header.Type() == RecordType::Master) defaultSource_ = false;
       const std::string_view stored = body.Rest();
       OpenMaster(stored.substr(0, stored.find('\0')));
       return true;
@@ -521,14 +522,56 @@ void TableLoader::OpenMaster(std::string_view storedPath) {
     JobFailure(Message::BadParameter, {"RI_MASTER"});
   }
   if (!userSql_.empty() && path.empty()) path = "RESULT";
-  std::optional<int> slot = kMasterSlot;
-  report_.tables[kMasterSlot].emplace();
-  const Status status = OpenTableSlot(path, slot, userSql_);
-  if (status != Status::Ok) {
+  if (!override.empty()) defaultSource_ = false;
+
+  // Where a file master is looked for, by what the report asks.
+  const bool desktop = traits.IsDesktopFile();
+  const OpenMode mode = openMode_.value_or(desktop || traits.Is(PlatformType::Btrieve)
+                                               ? OpenMode(OpenModeBit::FromDirectory)
+                                               : OpenMode{});
+  const bool searching = mode.Has(OpenModeBit::Search);
+  int first = search::kAsGiven;
+  int state = traits.joinAcrossDirectories ? search::kConnectionDatabaseThenData : search::kGiveUp;
+  if (desktop && userSql_.empty()) {
+    if (mode.Has(OpenModeBit::FromSource) && !mode.Has(OpenModeBit::FromDirectory)) {
+      first = searching ? search::kSourceDatabase : search::kAsGivenThenSource;
+      state = searching ? search::kAsGivenThenSource : search::kSourceDatabaseThenConnection;
+    } else if (searching) {
+      first = search::kConnectionDatabase;
+      state = defaultSource_ ? search::kLibraryDirectory : search::kAsGiven;
+    } else if (defaultSource_) {
+      first = search::kLibraryDirectory;
+      state = search::kAsGiven;
+    }
+  }
+  const std::string storedMaster = path;
+  if (first != search::kAsGiven) path = SearchPath(first, storedMaster).value_or(storedMaster);
+
+  for (;;) {
+    std::optional<int> slot = kMasterSlot;
+    report_.tables[kMasterSlot].emplace();
+    const Status status = OpenTableSlot(path, slot, userSql_);
+    if (status == Status::Ok) break;
     report_.tables[kMasterSlot].reset();
     if (IsReportableStatus(status)) ShowFileStatus(path, status);
-    if (!userSql_.empty()) FatalError(Message::CannotOpenStatement);
-    FatalError(Message::CannotOpenMasterTable, {path});
+    const bool mayGoOn = traits.joinAcrossDirectories || desktop;
+    if ((!mayGoOn || !userSql_.empty()) && !report_.settings.alwaysUseSameDataSource) {
+      if (!userSql_.empty()) FatalError(Message::CannotOpenStatement);
+      FatalError(Message::CannotOpenMasterTable, {path});
+    }
+    const std::string tried = path;
+    for (;;) {
+      if (state == search::kGiveUp) FatalError(Message::CannotOpenMasterTable, {tried});
+      const int current = state;
+      state = search::Next(state);
+      if (current == search::kMasterDirectory || current == search::kConnectionDatabaseLast ||
+          (searching && (current == search::kConnectionDatabaseThenData ||
+                         current == search::kSourceDatabaseThenConnection))) {
+        continue;
+      }
+      path = SearchPath(current, storedMaster).value_or(storedMaster);
+      if (path != tried) break;
+    }
   }
   RelationSlot& master = *report_.tables[kMasterSlot];
   if (traits.joinAcrossDirectories) master.dataSourceIndex = sources_.IndexOf(report_.dataSource);

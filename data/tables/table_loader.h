@@ -115,6 +115,7 @@ class TableLoader {
   int currentSlot_ = kMasterSlot;
   int lastOpened_ = kMasterSlot;
   bool keepSource_ = false;
+  bool defaultSource_ = true;         // the master may come from the library's own directory
   std::optional<OpenMode> openMode_;  // until a record says, or the master is opened
   std::string serverText_;
   std::string directoryText_;

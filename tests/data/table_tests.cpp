@@ -361,6 +361,24 @@ TEST_F(TableLoaderTest, LooksForAFileTableBesideTheMasterThenInTheDatabase) {
   EXPECT_EQ(builder.report.tables[1]->level, 1);
 }
 
+TEST_F(TableLoaderTest, LooksForAFileMasterBesideTheLibraryFirst) {
+  Platform().platform = PlatformType::DBase;
+  builder.job.paths.library = "/reports/SALES.ZL6";
+  library.Answer("ORDERS.DBF", Columns({{.name = "CUSTNO", .columnClass = ColumnClass::Int32}}));
+  library.Fail(ScriptedLibrary::Call::Execute, "no such file");
+  Record(RecordType::SearchedMaster, "ORDERS.DBF");
+  EXPECT_EQ(library.statements,
+            (std::vector<std::string>{"SELECT * FROM /reports/ORDERS.DBF WHERE 1 = 2",
+                                      "SELECT * FROM ORDERS.DBF WHERE 1 = 2"}));
+  EXPECT_EQ(builder.report.masterPath, "ORDERS.DBF");
+  EXPECT_EQ(builder.report.tables[kMasterSlot]->alias, "ORDERS");
+
+  // A master record that names its file is taken as it stands.
+  library.Fail(ScriptedLibrary::Call::Execute, "no such file");
+  EXPECT_EQ(Failure([&] { Record(RecordType::Master, "STOCK.DBF"); }),
+            "Cannot open the master table STOCK.DBF.");
+}
+
 TEST_F(TableLoaderTest, AFurtherTableAfterAHundredIsOutOfMemory) {
   for (int slot = 0; slot < kMaxTables; ++slot) AllocRelationSlot(builder.report);
   std::optional<int> slot;
