@@ -375,8 +375,7 @@ std::optional<std::string> Connections::NextDataSourceName() {
   }
   switch (library_.FetchNext(sourceList_)) {
     case db::Fetched::Row: {
-      const std::optional<std::string> name =
-          library_.ColumnText(sourceList_, 1, "", kMaxSourceName);
+      std::optional<std::string> name = library_.ColumnText(sourceList_, 1, "", kMaxSourceName);
       if (!name) {
         CloseListedDataSources();
         ReportLastLibraryError();
@@ -482,6 +481,11 @@ bool Connections::UsesSameDriver(std::string_view otherSource) const {
 std::uint32_t Connections::GetOdbcInfoValue(int question) const {
   if (!current_ || current_->library == db::ConnectionHandle::None) return 0;
   return library_.InfoNumber(current_->library, question).value_or(0);
+}
+
+std::string Connections::GetCurrentSourceDriverText() const {
+  return current_ ? library_.SourceSetting("ODBC Data Sources", current_->sourceName)
+                  : std::string();
 }
 
 int Connections::SetRowLimit(std::int32_t rows) {

@@ -192,6 +192,8 @@ class Connections {
   // key that tells drivers apart, the same value of it).
   bool UsesSameDriver(std::string_view otherSource) const;
   std::uint32_t GetOdbcInfoValue(int question) const;
+  // The driver manager's description of the current source's driver; empty without a source.
+  std::string GetCurrentSourceDriverText() const;
   std::string LibraryVersionText() const { return library_.VersionText(); }
   // Hands the row limit to the library when the current platform supports it. 0 = done.
   int SetRowLimit(std::int32_t rows);

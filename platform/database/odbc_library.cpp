@@ -11,6 +11,9 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -57,6 +60,15 @@ std::string Ansi(const SQLWCHAR* text) {
   std::size_t units = 0;
   while (text[units] != 0) ++units;
   return Ansi(text, units);
+}
+
+// The driver manager hands the texts of drivers without Unicode calls over in the character set
+// of the process's LC_CTYPE, and every driver of ours expects UTF-8: a locale of another set would
+// lose every character beyond ASCII. So a process whose set is not UTF-8 gets "C.UTF-8" for
+// character types, which is also what the window layer switches to; nothing of ours reads the
+// locale.
+void UseUtf8CharacterTypes() {
+  if (std::string_view(nl_langinfo(CODESET)) != "UTF-8") setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 struct ColumnInfo {
@@ -300,6 +312,7 @@ bool OdbcLibrary::Fault(SQLSMALLINT handleType, SQLHANDLE handle, std::string_vi
 
 bool OdbcLibrary::Start() {
   if (environment_ != SQL_NULL_HENV) return Succeed();
+  UseUtf8CharacterTypes();
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment_))) {
     environment_ = SQL_NULL_HENV;
     return Fault("the ODBC driver manager cannot be started");
@@ -367,6 +380,7 @@ SQLHDBC OdbcLibrary::TryConnect(const std::vector<ConnectionPair>& pairs,
     Fault(SQL_HANDLE_ENV, environment_);
     return SQL_NULL_HDBC;
   }
+  UseUtf8CharacterTypes();
   SQLRETURN result = SQL_ERROR;
   if (OnlyLoginKeys(pairs)) {
     // The login goes to the driver manager as it is: no driver has to unquote it.
@@ -454,10 +468,18 @@ bool OdbcLibrary::SetDatabase(ConnectionHandle connection, std::string_view data
     return Succeed();
   }
   std::u16string name = Wide(database);
+  // Terminated rather than counted: the driver manager reads a count as characters for some
+  // drivers and as bytes for others.
   const SQLRETURN result =
-      SQLSetConnectAttrW(open->handle, SQL_ATTR_CURRENT_CATALOG, WideArg(name),
-                         static_cast<SQLINTEGER>(name.size() * sizeof(SQLWCHAR)));
-  return SQL_SUCCEEDED(result) ? Succeed() : Fault(SQL_HANDLE_DBC, open->handle);
+      SQLSetConnectAttrW(open->handle, SQL_ATTR_CURRENT_CATALOG, WideArg(name), SQL_NTS);
+  if (!SQL_SUCCEEDED(result)) return Fault(SQL_HANDLE_DBC, open->handle);
+  // Some drivers take the attribute and stay where they were: only the answer afterwards counts.
+  const std::optional<std::string> now = InfoText(connection, info::kDatabaseName);
+  if (now && *now != database) {
+    return Fault("the data source cannot make the database " + std::string(database) +
+                 " current; it stays in " + *now);
+  }
+  return Succeed();
 }
 
 bool OdbcLibrary::SetRowLimit(ConnectionHandle connection, std::int32_t rows) {
@@ -522,8 +544,11 @@ StatementHandle OdbcLibrary::Execute(ConnectionHandle connection) {
   statement->rowLimit = open->rowLimit;
   if (open->rowLimit > 0) {
     // Saves the server work where the driver knows the attribute; the limit holds either way.
+    // ODBC takes an integer attribute in place of the pointer.
+    const auto rows = static_cast<SQLULEN>(open->rowLimit);
     SQLSetStmtAttrW(statement->handle, SQL_ATTR_MAX_ROWS,
-                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(open->rowLimit)), 0);
+                    reinterpret_cast<SQLPOINTER>(rows),  // NOLINT(performance-no-int-to-ptr)
+                    0);
   }
   std::u16string text = Wide(open->text);
   const SQLRETURN result =

@@ -298,11 +298,13 @@ TEST_F(ScriptedConnections, TellsWhetherAnotherSourceUsesTheSameDriver) {
   script.sourceSettings["Same"] = {{"Driver", "/opt/homew.so"}, {"Host", "a"}};
   script.sourceSettings["Elsewhere"] = {{"Driver", "/opt/homew.so"}, {"Host", "b"}};
   script.sourceSettings["Other"] = {{"Driver", "/opt/other.so"}};
+  script.sourceSettings["ODBC Data Sources"] = {{"Sales", "Home Unicode"}};
   std::ofstream(scratch.File("ZDKSQL.INI"), std::ios::app) << "DataSourceDriverID=Host\n";
   connections.OpenDataSourceByName("Sales", {});
   EXPECT_TRUE(connections.UsesSameDriver("Same"));
   EXPECT_FALSE(connections.UsesSameDriver("Elsewhere"));
   EXPECT_FALSE(connections.UsesSameDriver("Other"));
+  EXPECT_EQ(connections.GetCurrentSourceDriverText(), "Home Unicode");
 }
 
 TEST_F(ScriptedConnections, SwitchesTheDatabaseInTheConnectionString) {
@@ -338,6 +340,15 @@ TEST_P(RealConnections, FindTheShippedPlatformAndSayWhatTheDriverSaysOfFailures)
   EXPECT_EQ(connections.GetDatabaseTerm(), "Database");
   // SQLite keeps names as written, PostgreSQL folds them to lower case.
   EXPECT_EQ(connections.GetOdbcInfoValue(db::info::kIdentifierCase), GetParam().isServer ? 2u : 3u);
+
+  // The database that the source stands for can be asked for again; another cannot be had.
+  Login again = TestLogin();
+  again.database = connections.FindDataSourceRecordByName(source)->databaseName;
+  EXPECT_FALSE(again.database.empty());
+  EXPECT_TRUE(connections.OpenDataSourceByName(source, again));
+  again.database = "no_such_database";
+  const std::string refused = FatalText([&] { connections.OpenDataSourceByName(source, again); });
+  EXPECT_EQ(refused.rfind("DB access: " + source + ": ", 0), 0u) << refused;
 
   db::Library& odbc = *library;
   ASSERT_TRUE(odbc.Prepare(record.library, "SELEC 1"));

@@ -141,8 +141,7 @@ TEST_P(DatabaseLibrary, ReadsBackEveryKindOfColumnWithItsClass) {
   EXPECT_TRUE(library->UsableAsDate(statement, 9));
   EXPECT_FALSE(library->UsableAsDate(statement, 1));
 
-  // Both databases sort NULL after the values in ascending order? PostgreSQL does, SQLite does
-  // not: take the rows in whichever order and tell them apart by the first column.
+  // PostgreSQL sorts NULL last and SQLite first: the rows are told apart by their first column.
   for (int row = 0; row < 2; ++row) {
     ASSERT_EQ(library->FetchNext(statement), Fetched::Row) << library->LastErrorText();
     if (bound[0].length == kLengthNull) {
@@ -236,6 +235,43 @@ TEST_P(DatabaseLibrary, FetchesByRowNumberTheRowsOfTheFirstPass) {
   EXPECT_EQ(row(), "1000");
   EXPECT_EQ(library->FetchRow(statement, 1001), Fetched::End);
   EXPECT_EQ(library->FetchRow(statement, 0), Fetched::End);
+  library->Close(statement);
+}
+
+TEST_P(DatabaseLibrary, CutsALongTextToItsBufferAndSaysSo) {
+  const std::string tenThousand =
+      IsServer() ? "repeat('ab', 5000)" : "replace(hex(zeroblob(5000)), '00', 'ab')";
+  const StatementHandle statement = Open("SELECT " + tenThousand + ", 'after'");
+  std::vector<char> text(8001);
+  Bound after;
+  ASSERT_TRUE(library->Bind(statement, 1, text, &after.length));
+  std::int32_t afterLength = 0;
+  ASSERT_TRUE(library->Bind(statement, 2, after.buffer, &afterLength));
+  ASSERT_EQ(library->FetchNext(statement), Fetched::Row);
+  EXPECT_EQ(std::string(text.data()).size(), 8000u);
+  EXPECT_EQ(std::string(text.data()).substr(7996), "abab");
+  EXPECT_EQ(after.length, kLengthCut);
+  EXPECT_EQ(after.Text(), "after");  // the columns behind it are read whole
+  EXPECT_EQ(afterLength, 5);
+  library->Close(statement);
+}
+
+TEST_P(DatabaseLibrary, ReportsAFailureInTheMiddleOfAStream) {
+  // Each database fails at row 500 only when it gets there.
+  const std::string failing = IsServer() ? "1 / (i - 500)" : "CASE WHEN i = 500 THEN json('x') END";
+  const StatementHandle statement = Open(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+      "SELECT i, " +
+      failing + " FROM n");
+  ASSERT_NE(statement, StatementHandle::None);
+  int rows = 0;
+  Fetched fetched;
+  while ((fetched = library->FetchNext(statement)) == Fetched::Row) ++rows;
+  EXPECT_EQ(fetched, Fetched::Failed);
+  EXPECT_LT(rows, 500);
+  EXPECT_NE(library->LastErrorText().find(IsServer() ? "division by zero" : "malformed JSON"),
+            std::string::npos)
+      << library->LastErrorText();
   library->Close(statement);
 }
 

@@ -139,7 +139,10 @@ bool ScriptedLibrary::SetRowLimit(db::ConnectionHandle, std::int32_t rows) {
   return Succeed();
 }
 
-void ScriptedLibrary::ExpectRowNumbers(db::ConnectionHandle) { Succeed(); }
+void ScriptedLibrary::ExpectRowNumbers(db::ConnectionHandle) {
+  ++rowNumberHints;
+  Succeed();
+}
 
 bool ScriptedLibrary::Prepare(db::ConnectionHandle connection, std::string_view sql) {
   if (FailsNow(Call::Prepare)) return false;

@@ -65,6 +65,7 @@ class ScriptedLibrary final : public db::Library {
   std::vector<std::string> statements;  // as executed
   std::vector<std::string> databases;   // made current
   std::vector<std::int32_t> rowLimits;
+  int rowNumberHints = 0;  // calls of ExpectRowNumbers
   int connections = 0;  // open now
   bool started = false;
 
