@@ -66,7 +66,7 @@ class ScriptedLibrary final : public db::Library {
   std::vector<std::string> databases;   // made current
   std::vector<std::int32_t> rowLimits;
   int rowNumberHints = 0;  // calls of ExpectRowNumbers
-  int connections = 0;  // open now
+  int connections = 0;     // open now
   bool started = false;
 
   // Answers of InfoText and InfoNumber; a question without one fails.
