@@ -341,6 +341,7 @@ TEST_F(StatementTest, KeepsThePositionedFetchForTheStatementItWasAskedFor) {
   EXPECT_FALSE(statement.IsOpen());
   EXPECT_EQ(library.rowLimits.back(), 0);
   EXPECT_EQ(library.statements.size(), 3u);  // the first, the query, and the query again
+  EXPECT_EQ(library.rowNumberHints, 2);      // the query and the query again
 }
 
 TEST_F(StatementTest, LearnsAndSwitchesTheDatabase) {
