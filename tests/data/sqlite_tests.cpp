@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -31,6 +32,9 @@ INSERT INTO orders VALUES (1, 'Smith', 12.5, '2024-02-29', 1, 'first line
 second line');
 INSERT INTO orders VALUES (2, NULL, NULL, NULL, 0, NULL);
 INSERT INTO orders VALUES (3, 'Jones', -0.25, '1999-12-31', 0, '');
+CREATE TABLE customers (customer VARCHAR(20), city VARCHAR(20));
+INSERT INTO customers VALUES ('Smith', 'Leeds');
+INSERT INTO customers VALUES ('Jones', 'York');
 )";
 
 // Runs the sqlite3 program on `file` with `sql`; its exit code.
@@ -54,17 +58,37 @@ class NullSources final : public DataSourceLookup {
   void SetLoginDatabase(std::string_view) override {}
 };
 
+// A data source of these tests' own, so that their tables meet no other test's: the driver
+// manager reads its settings once per process, so the source and its file last as long.
+const ScratchDirectory& ProcessDirectory() {
+  static const ScratchDirectory directory;
+  return directory;
+}
+std::string DatabaseFile() { return ProcessDirectory().File("orders.db"); }
+constexpr std::string_view kSource = "ZdkStatements";
+
+// The shared settings with the source added, in place of the shared ones.
+bool UseOwnDataSource() {
+  static const bool done = [] {
+    const char* shared = std::getenv("ODBCINI");
+    if (!shared) return false;
+    const std::string settings = ProcessDirectory().File("odbc.ini");
+    std::ofstream out(settings);
+    out << std::ifstream(shared).rdbuf() << "\n[" << kSource
+        << "]\nDriver=SQLite3\nDatabase=" << DatabaseFile() << "\nStepAPI=1\n";
+    out.close();
+    return setenv("ODBCINI", settings.c_str(), 1) == 0;
+  }();
+  return done;
+}
+
 class SqliteTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(TestDatabasesMissing(), "");
-    ASSERT_EQ(RunSqlite(scratch.File("orders.db"), kOrders), 0);
-    // A data source of this test's own, so that its table meets no other test's.
-    const std::string settings = scratch.File("odbc.ini");
-    std::ofstream(settings) << "[" << kSource
-                            << "]\nDriver=SQLite3\nDatabase=" << scratch.File("orders.db")
-                            << "\nStepAPI=1\n";
-    setenv("ODBCINI", settings.c_str(), 1);
+    std::filesystem::remove(DatabaseFile());
+    ASSERT_EQ(RunSqlite(DatabaseFile(), kOrders), 0);
+    ASSERT_TRUE(UseOwnDataSource());
     ASSERT_EQ(connections.ConnectDataSource(kSource, {}, false, true), ConnectResult::Connected);
     connections.SetCurrentConnection(kSource);
     builder.settings.collation.switches.databaseIsAnsi = true;
@@ -73,8 +97,6 @@ class SqliteTest : public testing::Test {
     statement.CloseStatement();
     connections.CloseAllConnections();
   }
-
-  static constexpr std::string_view kSource = "ZdkStatements";
 
   FieldRecord& Field(std::string_view name) {
     FieldRecord* field = FindFieldByName(builder.report, {}, name, kMasterSlot);
@@ -151,6 +173,41 @@ TEST_F(SqliteTest, OpensATableAndReadsItsRowsBack) {
   int rows = 0;
   while (query.FetchNext()) ++rows;
   EXPECT_EQ(rows, 3);
+}
+
+TEST_F(SqliteTest, ReadsARelatedTableInJoinOrder) {
+  const auto record = [&](RecordType type, const std::string& body) {
+    const ReportRecordHeader header{static_cast<std::uint16_t>(type),
+                                    static_cast<std::uint16_t>(body.size())};
+    ASSERT_TRUE(loader.HandleRecord(header, ByteReader(body)));
+  };
+  record(RecordType::Master, "orders");
+  record(RecordType::RelationKey, std::string(2, '\0') + "customer" + '\0');  // a text field
+  // File id 1, an inner join on the master's (file 0) text field customer, table customers.
+  record(RecordType::Relation, std::string("\x01\x00\x00\x00\x00", 5) + "\x08" + "customer" +
+                                   "\x09" + "customers" + '\0' + "CUST");
+  const RelationSlot& related = *builder.report.tables[1];
+  ASSERT_EQ(related.links.size(), 1u);
+  EXPECT_EQ(related.level, 1);
+
+  FieldRecord& city = *FindFieldByName(builder.report, {}, "city", 1);
+  FieldRecord& orderNo = *FindFieldByName(builder.report, TypeBit::Number, "orderno", 0);
+  for (FieldRecord& field : builder.report.fields) {
+    field.hasCurrentValue = true;
+    field.typeWord.Set(TypeBit::Needed, &field == &city || &field == &orderNo);
+  }
+  // The SELECT names the related table's columns first, as its join order says.
+  const int order[] = {1, kMasterSlot};
+  Query query(statement, builder.report,
+              "SELECT CUST.city, orders.orderno FROM customers CUST, orders "
+              "WHERE orders.customer = CUST.customer ORDER BY orders.orderno",
+              {.joinOrder = order}, false);
+  std::vector<std::pair<double, std::string>> rows;
+  while (query.FetchNext()) {
+    query.ConvertFetchedRow();
+    rows.emplace_back(orderNo.CurrentValue().number, city.CurrentValue().text);
+  }
+  EXPECT_EQ(rows, (std::vector<std::pair<double, std::string>>{{1, "Leeds"}, {3, "York"}}));
 }
 
 TEST_F(SqliteTest, ReportsTheDriversTextForABadStatement) {
