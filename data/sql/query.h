@@ -3,33 +3,40 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
+#include <string_view>
 
-#include "data/report_data.h"
+#include "data/sql/statement.h"
 
 namespace zdk {
-
-struct QueryPlan {
-  std::vector<SortKey> orderBy;
-  std::string criteriaSql;     // the part of the selection that the source can apply, or empty
-  bool fetchByNumber = false;  // the rows will be wanted again, by FetchRowAt
-};
 
 // Every failure of the data source is fatal. Destruction closes the statement.
 class Query {
  public:
-  // Builds and runs the statement for the fields that are needed now.
-  Query(ReportData& data, const QueryPlan& plan);
+  // Runs `text`, the report's SELECT or its own statement, and binds the fields that are needed
+  // now. With `positionedFetch` the rows can be read again by number. Executed() is false when
+  // the row limit could not be handed to the source.
+  Query(Statement& statement, Report& report, std::string_view text, const StatementPlan& plan,
+        bool positionedFetch);
+  Query(const Query&) = delete;
+  ~Query();
+
+  bool Executed() const { return executed_; }
+  bool PositionedFetch() const { return statement_.PositionedFetch(); }
 
   // False when there is no such row. Rows count from 1.
   bool FetchNext();
-  bool FetchRowAt(std::int64_t row);
+  bool FetchRowAt(std::int32_t row);
 
   // Into the current values of the selected fields.
-  void ConvertFetchedRow();
+  void ConvertFetchedRow() { statement_.ConvertFetchedRow(); }
 
+  // For a further pass over the rows, with the buffers already bound.
   void ReexecuteStatement();
+
+ private:
+  Statement& statement_;
+  Report& report_;
+  bool executed_ = false;
 };
 
 }  // namespace zdk
