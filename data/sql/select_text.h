@@ -41,7 +41,7 @@ struct SelectRequest {
 };
 
 struct SelectText {
-  std::string text;  // empty when the master slot has no table
+  std::string text;            // empty when the master slot has no table
   int leadingSortColumns = 0;  // columns that only serve ORDER BY; the binding skips them
   bool engineAppliesCriteria = true;
   std::vector<int> joinOrder;  // slots

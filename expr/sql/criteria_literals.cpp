@@ -86,8 +86,8 @@ CriteriaLiteralText FormatCriteriaValue(const CriteriaLiteral& value,
     default:
       result.empty = value.text.empty();
       if (!result.empty) {
-        result.text = style.sql ? SqlTextLiteral(value.text, style.foldCase)
-                                : std::string(value.text);
+        result.text =
+            style.sql ? SqlTextLiteral(value.text, style.foldCase) : std::string(value.text);
       }
       break;
   }

@@ -21,10 +21,10 @@ struct CriteriaLiteral {
 };
 
 struct CriteriaLiteralStyle {
-  bool sql = false;             // for the WHERE clause, else for the description
-  bool foldCase = false;        // texts compare without regard to case
-  bool testsForEqual = true;    // the condition's operator is "equal": an empty value is IS NULL
-  DateOrder dateOrder;          // of the description
+  bool sql = false;           // for the WHERE clause, else for the description
+  bool foldCase = false;      // texts compare without regard to case
+  bool testsForEqual = true;  // the condition's operator is "equal": an empty value is IS NULL
+  DateOrder dateOrder;        // of the description
   const SqlTemplates* templates = nullptr;  // the source's date form; null for the ODBC escape
 };
 

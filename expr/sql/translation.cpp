@@ -133,8 +133,8 @@ class Translator {
         if (!pattern || stack.empty()) return false;
         // Every placeholder stands for the one operand.
         const std::vector<std::string> operand = PopTexts(stack, 1);
-        std::optional<std::string> text = ExpandTemplate(
-            *pattern, std::vector<std::string>(9, operand.front()));
+        std::optional<std::string> text =
+            ExpandTemplate(*pattern, std::vector<std::string>(9, operand.front()));
         if (!text) return false;
         stack.push_back(std::move(*text));
         return true;
