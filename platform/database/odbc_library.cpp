@@ -1,0 +1,887 @@
+// The database library over the ODBC driver manager, through its Unicode calls.
+//
+// Every row is read whole, column by column, into cells in ANSI; the cells are then delivered to
+// the buffers that the caller bound, and appended to the statement's spool. A fetch by row number
+// reads the spool when the row has been seen and streams on to it when not, so the driver's cursor
+// only ever goes forward and the sources can stream (SQLite's with StepAPI=1, PostgreSQL's with
+// UseDeclareFetch=1) while any row can still be read again, with the values it had.
+
+#include <odbcinst.h>
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+
+#include "platform/database/connection_string.h"
+#include "platform/database/row_spool.h"
+#include "platform/database/vqlib.h"
+#include "platform/os/code_page.h"
+
+namespace zdk::db {
+
+namespace {
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager's Unicode is UTF-16");
+static_assert(std::endian::native == std::endian::little, "numeric answers are read in place");
+
+constexpr std::string_view kVersion = "6.0.18";
+
+// The longest text a cell keeps; longer values are cut, which the delivery reports.
+constexpr std::size_t kMaxCellText = 64 * 1024;
+constexpr std::size_t kChunkUnits = 2048;
+constexpr std::int32_t kDefaultTextLength = 255;
+constexpr std::int32_t kDefaultLongTextLength = 8000;
+constexpr std::int32_t kDateLength = 10;
+constexpr std::int32_t kTimestampLength = 19;
+constexpr std::int32_t kTimeLength = 8;
+constexpr SQLSMALLINT kInfoBufferUnits = 512;
+constexpr SQLSMALLINT kNameUnits = 256;
+constexpr int kLoginPrompt = 2;
+
+std::u16string Wide(std::string_view ansi) { return os::AnsiToUtf16(ansi); }
+
+SQLWCHAR* WideArg(std::u16string& text) { return reinterpret_cast<SQLWCHAR*>(text.data()); }
+
+std::string Ansi(const SQLWCHAR* text, std::size_t units) {
+  return os::Utf16ToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(text), units));
+}
+
+std::string Ansi(const SQLWCHAR* text) {
+  std::size_t units = 0;
+  while (text[units] != 0) ++units;
+  return Ansi(text, units);
+}
+
+struct ColumnInfo {
+  std::string name;
+  ColumnClass columnClass = ColumnClass::VarText;
+  SqlType sqlType = SqlType::Unknown;
+  std::int32_t length = 0;
+  std::int16_t precision = 0;
+  std::int16_t scale = 0;
+};
+
+struct TypeMapping {
+  SQLSMALLINT odbcType;
+  ColumnClass columnClass;
+  SqlType sqlType;
+};
+
+// What the drivers describe, and how it reaches the runtime.
+constexpr TypeMapping kTypes[] = {
+    {SQL_CHAR, ColumnClass::Text, SqlType::Char},
+    {SQL_WCHAR, ColumnClass::Text, SqlType::Char},
+    {SQL_VARCHAR, ColumnClass::VarText, SqlType::VarChar},
+    {SQL_WVARCHAR, ColumnClass::VarText, SqlType::VarChar},
+    {SQL_LONGVARCHAR, ColumnClass::VarText, SqlType::LongText},
+    {SQL_WLONGVARCHAR, ColumnClass::VarText, SqlType::LongText},
+    {SQL_DECIMAL, ColumnClass::Decimal, SqlType::Numeric},
+    {SQL_NUMERIC, ColumnClass::Decimal, SqlType::Numeric},
+    {SQL_INTEGER, ColumnClass::Int32, SqlType::Integer},
+    {SQL_SMALLINT, ColumnClass::Int16, SqlType::SmallInt},
+    {SQL_TINYINT, ColumnClass::Int16, SqlType::TinyInt},
+    {SQL_BIT, ColumnClass::Int16, SqlType::Boolean},
+    {SQL_BIGINT, ColumnClass::Real64, SqlType::BigInt},
+    {SQL_REAL, ColumnClass::Real32, SqlType::Real},
+    {SQL_FLOAT, ColumnClass::Real64, SqlType::Double},
+    {SQL_DOUBLE, ColumnClass::Real64, SqlType::Double},
+    {SQL_TYPE_DATE, ColumnClass::Date, SqlType::Date},
+    {SQL_DATE, ColumnClass::Date, SqlType::Date},
+    {SQL_TYPE_TIMESTAMP, ColumnClass::Date, SqlType::Timestamp},
+    {SQL_TIMESTAMP, ColumnClass::Date, SqlType::Timestamp},
+    {SQL_TYPE_TIME, ColumnClass::Date, SqlType::Time},
+    {SQL_TIME, ColumnClass::Date, SqlType::Time},
+    {SQL_BINARY, ColumnClass::Text, SqlType::Binary},
+    {SQL_VARBINARY, ColumnClass::VarText, SqlType::VarBinary},
+    {SQL_LONGVARBINARY, ColumnClass::VarText, SqlType::LongBinary},
+    {SQL_GUID, ColumnClass::Text, SqlType::Guid},
+};
+
+std::int32_t Clamp32(SQLULEN size) {
+  return static_cast<std::int32_t>(
+      std::min<SQLULEN>(size, static_cast<SQLULEN>(std::numeric_limits<std::int32_t>::max())));
+}
+
+ColumnInfo Describe(std::string name, SQLSMALLINT odbcType, SQLULEN size, SQLSMALLINT digits) {
+  ColumnInfo column{std::move(name)};
+  for (const TypeMapping& mapping : kTypes) {
+    if (mapping.odbcType == odbcType) {
+      column.columnClass = mapping.columnClass;
+      column.sqlType = mapping.sqlType;
+    }
+  }
+  column.precision = static_cast<std::int16_t>(std::min<SQLULEN>(size, 0x7FFF));
+  column.scale = std::max<SQLSMALLINT>(digits, 0);
+  switch (column.columnClass) {
+    case ColumnClass::Int32:
+    case ColumnClass::Real32:
+      column.length = 4;
+      break;
+    case ColumnClass::Int16:
+      column.length = 2;
+      break;
+    case ColumnClass::Real64:
+      column.length = 8;
+      break;
+    case ColumnClass::Decimal:
+      column.length = Clamp32(size) + 2;  // a sign and a point
+      break;
+    case ColumnClass::Date:
+      column.length = column.sqlType == SqlType::Date        ? kDateLength
+                      : column.sqlType == SqlType::Timestamp ? kTimestampLength
+                                                             : kTimeLength;
+      break;
+    default: {
+      const bool unknownSize = size == 0 || size >= static_cast<SQLULEN>(0x7FFFFFFF);
+      column.length = !unknownSize                          ? Clamp32(size)
+                      : column.sqlType == SqlType::LongText ? kDefaultLongTextLength
+                                                            : kDefaultTextLength;
+    }
+  }
+  return column;
+}
+
+// One value into the caller's buffer, as its class says. Returns what the length slot gets.
+std::int32_t Deliver(const Cell& cell, ColumnClass columnClass, std::span<char> buffer) {
+  const bool isText = columnClass == ColumnClass::Text || columnClass == ColumnClass::VarText ||
+                      columnClass == ColumnClass::Decimal || columnClass == ColumnClass::Date;
+  if (cell.isNull) {
+    if (isText && !buffer.empty()) buffer[0] = '\0';
+    return kLengthNull;
+  }
+  if (!isText) {
+    if (buffer.size() < cell.bytes.size()) return kLengthCut;
+    std::memcpy(buffer.data(), cell.bytes.data(), cell.bytes.size());
+    return static_cast<std::int32_t>(cell.bytes.size());
+  }
+  if (buffer.empty()) return kLengthCut;
+  const std::size_t length = std::min(cell.bytes.size(), buffer.size() - 1);
+  std::memcpy(buffer.data(), cell.bytes.data(), length);
+  buffer[length] = '\0';
+  return length < cell.bytes.size() ? kLengthCut : static_cast<std::int32_t>(length);
+}
+
+struct Binding {
+  std::span<char> buffer;
+  std::int32_t* lengthSlot = nullptr;
+};
+
+struct Statement {
+  SQLHSTMT handle = SQL_NULL_HSTMT;  // null for a list made by the library itself
+  std::vector<ColumnInfo> columns;
+  std::map<int, Binding> bindings;
+  Row current;
+  bool hasCurrent = false;
+  std::int32_t position = 0;  // number of the current row, 0 before the first
+  std::int32_t streamed = 0;  // rows taken from the driver so far
+  std::int32_t rowLimit = 0;  // 0 for none
+  bool exhausted = false;     // the driver has no more rows
+  std::vector<Row> listRows;  // the rows of a list made by the library
+  RowSpool spool;
+
+  ~Statement() {
+    if (handle != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, handle);
+  }
+};
+
+struct Connection {
+  SQLHDBC handle = SQL_NULL_HDBC;
+  std::string text;  // the statement text handed over last
+  std::int32_t rowLimit = 0;
+  std::string password;  // kept only to keep it out of error texts
+
+  ~Connection() {
+    if (handle != SQL_NULL_HDBC) {
+      SQLDisconnect(handle);
+      SQLFreeHandle(SQL_HANDLE_DBC, handle);
+    }
+  }
+};
+
+class OdbcLibrary final : public Library {
+ public:
+  explicit OdbcLibrary(LoginPrompt* prompt) : prompt_(prompt) {}
+  ~OdbcLibrary() override { Shutdown(); }
+
+  bool Start() override;
+  bool Shutdown() override;
+  ConnectionHandle Connect(std::string_view connectionString) override;
+  bool Disconnect(ConnectionHandle connection) override;
+  bool SetDatabase(ConnectionHandle connection, std::string_view database) override;
+  bool SetRowLimit(ConnectionHandle connection, std::int32_t rows) override;
+  void ExpectRowNumbers(ConnectionHandle connection) override;
+  bool Prepare(ConnectionHandle connection, std::string_view sql) override;
+  StatementHandle Execute(ConnectionHandle connection) override;
+  bool Close(StatementHandle statement) override;
+  int ColumnCount(StatementHandle statement) override;
+  std::optional<std::string> ColumnName(StatementHandle statement, int column) override;
+  std::optional<ColumnClass> ClassOf(StatementHandle statement, int column) override;
+  SqlType SqlTypeOf(StatementHandle statement, int column) override;
+  std::int32_t ColumnLength(StatementHandle statement, int column) override;
+  std::int16_t ColumnPrecision(StatementHandle statement, int column) override;
+  std::int16_t ColumnScale(StatementHandle statement, int column) override;
+  bool UsableAsDate(StatementHandle statement, int column) override;
+  bool Bind(StatementHandle statement, int column, std::span<char> buffer,
+            std::int32_t* lengthSlot) override;
+  Fetched FetchNext(StatementHandle statement) override;
+  Fetched FetchRow(StatementHandle statement, std::int32_t row) override;
+  std::optional<std::string> ColumnText(StatementHandle statement, int column,
+                                        std::string_view whenNull, std::size_t maxLength) override;
+  std::optional<std::string> ColumnsText(StatementHandle statement, int first, int last,
+                                         char separator) override;
+  StatementHandle DataSources() override;
+  StatementHandle Tables(ConnectionHandle connection, std::string_view namePattern) override;
+  std::optional<std::string> InfoText(ConnectionHandle connection, int question) override;
+  std::optional<std::uint32_t> InfoNumber(ConnectionHandle connection, int question) override;
+  std::string SourceSetting(std::string_view section, std::string_view key) const override;
+  Outcome LastOutcome() const override { return outcome_; }
+  std::string LastErrorText() const override { return errorText_; }
+  std::string VersionText() const override { return std::string(kVersion); }
+
+ private:
+  bool Succeed() {
+    outcome_ = Outcome::Ok;
+    return true;
+  }
+  bool Fault(std::string text, Outcome outcome = Outcome::Failed) {
+    outcome_ = outcome;
+    errorText_ = std::move(text);
+    return false;
+  }
+  // The driver's diagnostics of a failed call.
+  bool Fault(SQLSMALLINT handleType, SQLHANDLE handle, std::string_view secret = {});
+
+  Connection* FindConnection(ConnectionHandle connection);
+  Statement* FindStatement(StatementHandle statement);
+  const ColumnInfo* FindColumn(StatementHandle statement, int column);
+  StatementHandle Adopt(std::unique_ptr<Statement> statement);
+  bool DescribeColumns(Statement& statement);
+
+  SQLHDBC TryConnect(const std::vector<ConnectionPair>& pairs, std::string_view password);
+  bool ReadRow(Statement& statement, Row& row);
+  bool ReadCell(Statement& statement, int column, Cell& cell);
+  Fetched Stream(Statement& statement);
+  Fetched MoveTo(Statement& statement, std::int32_t row);
+  void DeliverCurrent(Statement& statement);
+
+  LoginPrompt* prompt_;
+  SQLHENV environment_ = SQL_NULL_HENV;
+  std::map<std::uint16_t, std::unique_ptr<Connection>> connections_;
+  std::map<std::uint16_t, std::unique_ptr<Statement>> statements_;
+  std::uint16_t nextConnection_ = 1;
+  std::uint16_t nextStatement_ = 1;
+  Outcome outcome_ = Outcome::Ok;
+  std::string errorText_;
+};
+
+bool OdbcLibrary::Fault(SQLSMALLINT handleType, SQLHANDLE handle, std::string_view secret) {
+  std::string text;
+  SQLWCHAR state[6];
+  SQLWCHAR message[SQL_MAX_MESSAGE_LENGTH];
+  SQLINTEGER native = 0;
+  SQLSMALLINT length = 0;
+  for (SQLSMALLINT record = 1; SQL_SUCCEEDED(SQLGetDiagRecW(
+           handleType, handle, record, state, &native, message, SQL_MAX_MESSAGE_LENGTH, &length));
+       ++record) {
+    if (!text.empty()) text += ' ';
+    text += Ansi(message, std::min<std::size_t>(length, SQL_MAX_MESSAGE_LENGTH - 1));
+  }
+  if (text.empty()) text = "the driver gave no reason";
+  return Fault(HideSecret(std::move(text), secret));
+}
+
+bool OdbcLibrary::Start() {
+  if (environment_ != SQL_NULL_HENV) return Succeed();
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment_))) {
+    environment_ = SQL_NULL_HENV;
+    return Fault("the ODBC driver manager cannot be started");
+  }
+  SQLSetEnvAttr(environment_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  return Succeed();
+}
+
+bool OdbcLibrary::Shutdown() {
+  statements_.clear();
+  connections_.clear();
+  if (environment_ != SQL_NULL_HENV) {
+    SQLFreeHandle(SQL_HANDLE_ENV, environment_);
+    environment_ = SQL_NULL_HENV;
+  }
+  return Succeed();
+}
+
+Connection* OdbcLibrary::FindConnection(ConnectionHandle connection) {
+  const auto found = connections_.find(static_cast<std::uint16_t>(connection));
+  if (found == connections_.end()) {
+    Fault("no such connection");
+    return nullptr;
+  }
+  return found->second.get();
+}
+
+Statement* OdbcLibrary::FindStatement(StatementHandle statement) {
+  const auto found = statements_.find(static_cast<std::uint16_t>(statement));
+  if (found == statements_.end()) {
+    Fault("no such statement");
+    return nullptr;
+  }
+  return found->second.get();
+}
+
+const ColumnInfo* OdbcLibrary::FindColumn(StatementHandle statement, int column) {
+  const Statement* open = FindStatement(statement);
+  if (!open) return nullptr;
+  if (column < 1 || column > static_cast<int>(open->columns.size())) {
+    Fault("column " + std::to_string(column) + " is not in the result");
+    return nullptr;
+  }
+  Succeed();
+  return &open->columns[column - 1];
+}
+
+// A string that names a source and perhaps a login, and nothing else.
+bool OnlyLoginKeys(const std::vector<ConnectionPair>& pairs) {
+  bool hasSource = false;
+  for (const ConnectionPair& pair : pairs) {
+    hasSource = hasSource || os::EqualNoCase(pair.key, "DSN");
+    if (!os::EqualNoCase(pair.key, "DSN") && !os::EqualNoCase(pair.key, "UID") &&
+        !os::EqualNoCase(pair.key, "PWD")) {
+      return false;
+    }
+  }
+  return hasSource;
+}
+
+SQLHDBC OdbcLibrary::TryConnect(const std::vector<ConnectionPair>& pairs,
+                                std::string_view password) {
+  SQLHDBC handle = SQL_NULL_HDBC;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment_, &handle))) {
+    Fault(SQL_HANDLE_ENV, environment_);
+    return SQL_NULL_HDBC;
+  }
+  SQLRETURN result = SQL_ERROR;
+  if (OnlyLoginKeys(pairs)) {
+    // The login goes to the driver manager as it is: no driver has to unquote it.
+    std::vector<ConnectionPair> keys = pairs;
+    std::u16string source = Wide(FindKey(keys, "DSN").value_or(""));
+    std::u16string user = Wide(FindKey(keys, "UID").value_or(""));
+    std::u16string secret = Wide(FindKey(keys, "PWD").value_or(""));
+    result = SQLConnectW(handle, WideArg(source), static_cast<SQLSMALLINT>(source.size()),
+                         WideArg(user), static_cast<SQLSMALLINT>(user.size()), WideArg(secret),
+                         static_cast<SQLSMALLINT>(secret.size()));
+  } else {
+    std::u16string text = Wide(JoinConnectionString(pairs));
+    SQLSMALLINT length = 0;
+    result =
+        SQLDriverConnectW(handle, nullptr, WideArg(text), static_cast<SQLSMALLINT>(text.size()),
+                          nullptr, 0, &length, SQL_DRIVER_NOPROMPT);
+  }
+  if (SQL_SUCCEEDED(result)) return handle;
+  Fault(SQL_HANDLE_DBC, handle, password);
+  SQLFreeHandle(SQL_HANDLE_DBC, handle);
+  return SQL_NULL_HDBC;
+}
+
+ConnectionHandle OdbcLibrary::Connect(std::string_view connectionString) {
+  if (environment_ == SQL_NULL_HENV) {
+    Fault("the database library has not been started");
+    return ConnectionHandle::None;
+  }
+  std::optional<std::vector<ConnectionPair>> pairs = ParseConnectionString(connectionString);
+  if (!pairs) {
+    Fault("a brace in the connection string is not closed");
+    return ConnectionHandle::None;
+  }
+  const std::string dialog = FindKey(*pairs, "DLG", true).value_or("0");
+  std::string password = FindKey(*pairs, "PWD").value_or("");
+  SQLHDBC handle = TryConnect(*pairs, password);
+  if (handle == SQL_NULL_HDBC && prompt_ && dialog == std::to_string(kLoginPrompt)) {
+    const std::string source = FindKey(*pairs, "DSN").value_or("");
+    const std::string user = FindKey(*pairs, "UID").value_or("");
+    const std::optional<LoginPrompt::Login> login = prompt_->Ask(source, user, errorText_);
+    if (!login) {
+      Fault("the login was cancelled", Outcome::Cancelled);
+      return ConnectionHandle::None;
+    }
+    SetKey(*pairs, "UID", login->user);
+    SetKey(*pairs, "PWD", login->password);
+    password = login->password;
+    handle = TryConnect(*pairs, password);
+  }
+  if (handle == SQL_NULL_HDBC) return ConnectionHandle::None;
+
+  auto connection = std::make_unique<Connection>();
+  connection->handle = handle;
+  connection->password = password;
+  while (connections_.contains(nextConnection_) || nextConnection_ == 0) ++nextConnection_;
+  const std::uint16_t number = nextConnection_++;
+  connections_[number] = std::move(connection);
+  Succeed();
+  return static_cast<ConnectionHandle>(number);
+}
+
+bool OdbcLibrary::Disconnect(ConnectionHandle connection) {
+  const auto found = connections_.find(static_cast<std::uint16_t>(connection));
+  if (found == connections_.end()) return Fault("no such connection");
+  const SQLRETURN result = SQLDisconnect(found->second->handle);
+  if (!SQL_SUCCEEDED(result)) {
+    Fault(SQL_HANDLE_DBC, found->second->handle);
+    return false;
+  }
+  SQLFreeHandle(SQL_HANDLE_DBC, found->second->handle);
+  found->second->handle = SQL_NULL_HDBC;
+  connections_.erase(found);
+  return Succeed();
+}
+
+bool OdbcLibrary::SetDatabase(ConnectionHandle connection, std::string_view database) {
+  Connection* open = FindConnection(connection);
+  if (!open) return false;
+  // A server that cannot switch is still right when it is in that database already.
+  if (const std::optional<std::string> current = InfoText(connection, info::kDatabaseName);
+      current && *current == database) {
+    return Succeed();
+  }
+  std::u16string name = Wide(database);
+  const SQLRETURN result =
+      SQLSetConnectAttrW(open->handle, SQL_ATTR_CURRENT_CATALOG, WideArg(name),
+                         static_cast<SQLINTEGER>(name.size() * sizeof(SQLWCHAR)));
+  return SQL_SUCCEEDED(result) ? Succeed() : Fault(SQL_HANDLE_DBC, open->handle);
+}
+
+bool OdbcLibrary::SetRowLimit(ConnectionHandle connection, std::int32_t rows) {
+  Connection* open = FindConnection(connection);
+  if (!open) return false;
+  open->rowLimit = std::max(rows, 0);
+  return Succeed();
+}
+
+// Every statement can be read by row number already; nothing needs to change beforehand.
+void OdbcLibrary::ExpectRowNumbers(ConnectionHandle connection) {
+  if (FindConnection(connection)) Succeed();
+}
+
+bool OdbcLibrary::Prepare(ConnectionHandle connection, std::string_view sql) {
+  Connection* open = FindConnection(connection);
+  if (!open) return false;
+  open->text = RewriteDateLiterals(sql);
+  return Succeed();
+}
+
+StatementHandle OdbcLibrary::Adopt(std::unique_ptr<Statement> statement) {
+  while (statements_.contains(nextStatement_) || nextStatement_ == 0) ++nextStatement_;
+  const std::uint16_t number = nextStatement_++;
+  statements_[number] = std::move(statement);
+  Succeed();
+  return static_cast<StatementHandle>(number);
+}
+
+bool OdbcLibrary::DescribeColumns(Statement& statement) {
+  SQLSMALLINT count = 0;
+  if (!SQL_SUCCEEDED(SQLNumResultCols(statement.handle, &count))) {
+    return Fault(SQL_HANDLE_STMT, statement.handle);
+  }
+  for (SQLUSMALLINT column = 1; column <= count; ++column) {
+    SQLWCHAR name[kNameUnits];
+    SQLSMALLINT nameLength = 0;
+    SQLSMALLINT type = 0;
+    SQLULEN size = 0;
+    SQLSMALLINT digits = 0;
+    SQLSMALLINT nullable = 0;
+    if (!SQL_SUCCEEDED(SQLDescribeColW(statement.handle, column, name, kNameUnits, &nameLength,
+                                       &type, &size, &digits, &nullable))) {
+      return Fault(SQL_HANDLE_STMT, statement.handle);
+    }
+    statement.columns.push_back(Describe(
+        Ansi(name, std::min<std::size_t>(nameLength, kNameUnits - 1)), type, size, digits));
+  }
+  return true;
+}
+
+StatementHandle OdbcLibrary::Execute(ConnectionHandle connection) {
+  Connection* open = FindConnection(connection);
+  if (!open) return StatementHandle::None;
+  auto statement = std::make_unique<Statement>();
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, open->handle, &statement->handle))) {
+    statement->handle = SQL_NULL_HSTMT;
+    Fault(SQL_HANDLE_DBC, open->handle);
+    return StatementHandle::None;
+  }
+  statement->rowLimit = open->rowLimit;
+  if (open->rowLimit > 0) {
+    // Saves the server work where the driver knows the attribute; the limit holds either way.
+    SQLSetStmtAttrW(statement->handle, SQL_ATTR_MAX_ROWS,
+                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(open->rowLimit)), 0);
+  }
+  std::u16string text = Wide(open->text);
+  const SQLRETURN result =
+      SQLExecDirectW(statement->handle, WideArg(text), static_cast<SQLINTEGER>(text.size()));
+  if (!SQL_SUCCEEDED(result) && result != SQL_NO_DATA) {
+    Fault(SQL_HANDLE_STMT, statement->handle);
+    return StatementHandle::None;
+  }
+  if (!DescribeColumns(*statement)) return StatementHandle::None;
+  return Adopt(std::move(statement));
+}
+
+bool OdbcLibrary::Close(StatementHandle statement) {
+  if (statements_.erase(static_cast<std::uint16_t>(statement)) == 0) {
+    return Fault("no such statement");
+  }
+  return Succeed();
+}
+
+int OdbcLibrary::ColumnCount(StatementHandle statement) {
+  const Statement* open = FindStatement(statement);
+  if (!open) return 0;
+  Succeed();
+  return static_cast<int>(open->columns.size());
+}
+
+std::optional<std::string> OdbcLibrary::ColumnName(StatementHandle statement, int column) {
+  const ColumnInfo* found = FindColumn(statement, column);
+  if (!found) return std::nullopt;
+  return found->name;
+}
+
+std::optional<ColumnClass> OdbcLibrary::ClassOf(StatementHandle statement, int column) {
+  const ColumnInfo* found = FindColumn(statement, column);
+  if (!found) return std::nullopt;
+  return found->columnClass;
+}
+
+SqlType OdbcLibrary::SqlTypeOf(StatementHandle statement, int column) {
+  const ColumnInfo* found = FindColumn(statement, column);
+  return found ? found->sqlType : SqlType::Unknown;
+}
+
+std::int32_t OdbcLibrary::ColumnLength(StatementHandle statement, int column) {
+  const ColumnInfo* found = FindColumn(statement, column);
+  return found ? found->length : 0;
+}
+
+std::int16_t OdbcLibrary::ColumnPrecision(StatementHandle statement, int column) {
+  const ColumnInfo* found = FindColumn(statement, column);
+  return found ? found->precision : 0;
+}
+
+std::int16_t OdbcLibrary::ColumnScale(StatementHandle statement, int column) {
+  const ColumnInfo* found = FindColumn(statement, column);
+  return found ? found->scale : 0;
+}
+
+bool OdbcLibrary::UsableAsDate(StatementHandle statement, int column) {
+  const ColumnInfo* found = FindColumn(statement, column);
+  return found && found->columnClass == ColumnClass::Date &&
+         (found->sqlType == SqlType::Date || found->sqlType == SqlType::Timestamp);
+}
+
+bool OdbcLibrary::Bind(StatementHandle statement, int column, std::span<char> buffer,
+                       std::int32_t* lengthSlot) {
+  if (!FindColumn(statement, column)) return false;
+  FindStatement(statement)->bindings[column] = {buffer, lengthSlot};
+  return Succeed();
+}
+
+bool OdbcLibrary::ReadCell(Statement& statement, int column, Cell& cell) {
+  const auto number = static_cast<SQLUSMALLINT>(column);
+  SQLLEN indicator = 0;
+  cell.bytes.clear();
+  auto readNumber = [&](SQLSMALLINT type, auto value) {
+    const SQLRETURN result =
+        SQLGetData(statement.handle, number, type, &value, sizeof value, &indicator);
+    if (!SQL_SUCCEEDED(result)) return Fault(SQL_HANDLE_STMT, statement.handle);
+    cell.isNull = indicator == SQL_NULL_DATA;
+    if (!cell.isNull) cell.bytes.assign(reinterpret_cast<const char*>(&value), sizeof value);
+    return true;
+  };
+  switch (statement.columns[column - 1].columnClass) {
+    case ColumnClass::Int32:
+      return readNumber(SQL_C_SLONG, std::int32_t{});
+    case ColumnClass::Int16:
+      return readNumber(SQL_C_SSHORT, std::int16_t{});
+    case ColumnClass::Real32:
+      return readNumber(SQL_C_FLOAT, float{});
+    case ColumnClass::Real64:
+      return readNumber(SQL_C_DOUBLE, double{});
+    default:
+      break;
+  }
+  // A text comes in pieces; each piece but the last fills the chunk up to its terminator.
+  SQLWCHAR chunk[kChunkUnits];
+  std::u16string text;
+  cell.isNull = false;
+  for (;;) {
+    const SQLRETURN result =
+        SQLGetData(statement.handle, number, SQL_C_WCHAR, chunk, sizeof chunk, &indicator);
+    if (result == SQL_NO_DATA) break;
+    if (!SQL_SUCCEEDED(result)) return Fault(SQL_HANDLE_STMT, statement.handle);
+    if (indicator == SQL_NULL_DATA) {
+      cell.isNull = true;
+      break;
+    }
+    const bool whole = indicator != SQL_NO_TOTAL && indicator < static_cast<SQLLEN>(sizeof chunk);
+    const std::size_t units = whole ? indicator / sizeof(SQLWCHAR) : kChunkUnits - 1;
+    text.append(reinterpret_cast<const char16_t*>(chunk), units);
+    if (whole || text.size() >= kMaxCellText) break;
+  }
+  cell.bytes = os::Utf16ToAnsi(text);
+  return true;
+}
+
+bool OdbcLibrary::ReadRow(Statement& statement, Row& row) {
+  row.resize(statement.columns.size());
+  for (std::size_t column = 0; column < row.size(); ++column) {
+    if (!ReadCell(statement, static_cast<int>(column + 1), row[column])) return false;
+  }
+  return true;
+}
+
+Fetched OdbcLibrary::Stream(Statement& statement) {
+  if (statement.exhausted || (statement.rowLimit > 0 && statement.streamed >= statement.rowLimit)) {
+    statement.exhausted = true;
+    return Fetched::End;
+  }
+  if (statement.handle == SQL_NULL_HSTMT) {
+    if (statement.streamed >= static_cast<std::int32_t>(statement.listRows.size())) {
+      statement.exhausted = true;
+      return Fetched::End;
+    }
+    statement.current = statement.listRows[statement.streamed];
+  } else {
+    const SQLRETURN result = SQLFetch(statement.handle);
+    if (result == SQL_NO_DATA) {
+      statement.exhausted = true;
+      return Fetched::End;
+    }
+    if (!SQL_SUCCEEDED(result)) {
+      Fault(SQL_HANDLE_STMT, statement.handle);
+      return Fetched::Failed;
+    }
+    if (!ReadRow(statement, statement.current)) return Fetched::Failed;
+  }
+  ++statement.streamed;
+  if (!statement.spool.Append(statement.current)) {
+    Fault("the rows cannot be kept in a work file");
+    return Fetched::Failed;
+  }
+  return Fetched::Row;
+}
+
+void OdbcLibrary::DeliverCurrent(Statement& statement) {
+  for (auto& [column, binding] : statement.bindings) {
+    const std::int32_t length = Deliver(statement.current[column - 1],
+                                        statement.columns[column - 1].columnClass, binding.buffer);
+    if (binding.lengthSlot) *binding.lengthSlot = length;
+  }
+}
+
+Fetched OdbcLibrary::MoveTo(Statement& statement, std::int32_t row) {
+  if (row < 1) {
+    statement.hasCurrent = false;
+    statement.position = 0;
+    Succeed();
+    return Fetched::End;
+  }
+  if (row <= statement.streamed) {
+    if (!statement.spool.Read(row, statement.current)) {
+      Fault("a row kept in the work file cannot be read again");
+      return Fetched::Failed;
+    }
+  } else {
+    while (statement.streamed < row) {
+      const Fetched fetched = Stream(statement);
+      if (fetched != Fetched::Row) {
+        statement.hasCurrent = false;
+        statement.position = statement.streamed + 1;
+        if (fetched == Fetched::End) Succeed();
+        return fetched;
+      }
+    }
+  }
+  statement.hasCurrent = true;
+  statement.position = row;
+  DeliverCurrent(statement);
+  Succeed();
+  return Fetched::Row;
+}
+
+Fetched OdbcLibrary::FetchNext(StatementHandle statement) {
+  Statement* open = FindStatement(statement);
+  if (!open) return Fetched::Failed;
+  return MoveTo(*open, open->position + 1);
+}
+
+Fetched OdbcLibrary::FetchRow(StatementHandle statement, std::int32_t row) {
+  Statement* open = FindStatement(statement);
+  if (!open) return Fetched::Failed;
+  return MoveTo(*open, row);
+}
+
+std::optional<std::string> OdbcLibrary::ColumnText(StatementHandle statement, int column,
+                                                   std::string_view whenNull,
+                                                   std::size_t maxLength) {
+  if (!FindColumn(statement, column)) return std::nullopt;
+  Statement* open = FindStatement(statement);
+  if (!open->hasCurrent) {
+    Fault("there is no current row");
+    return std::nullopt;
+  }
+  Succeed();
+  const Cell& cell = open->current[column - 1];
+  if (cell.isNull) return std::string(whenNull.substr(0, maxLength));
+  std::string text;
+  switch (open->columns[column - 1].columnClass) {
+    case ColumnClass::Int32: {
+      std::int32_t value = 0;
+      std::memcpy(&value, cell.bytes.data(), sizeof value);
+      text = std::to_string(value);
+      break;
+    }
+    case ColumnClass::Int16: {
+      std::int16_t value = 0;
+      std::memcpy(&value, cell.bytes.data(), sizeof value);
+      text = std::to_string(value);
+      break;
+    }
+    case ColumnClass::Real32:
+    case ColumnClass::Real64: {
+      double value = 0;
+      if (cell.bytes.size() == sizeof(float)) {
+        float single = 0;
+        std::memcpy(&single, cell.bytes.data(), sizeof single);
+        value = single;
+      } else {
+        std::memcpy(&value, cell.bytes.data(), sizeof value);
+      }
+      char digits[32];
+      const auto end = std::to_chars(digits, digits + sizeof digits, value);
+      text.assign(digits, end.ptr);
+      break;
+    }
+    default:
+      text = cell.bytes;
+  }
+  return text.substr(0, maxLength);
+}
+
+std::optional<std::string> OdbcLibrary::ColumnsText(StatementHandle statement, int first, int last,
+                                                    char separator) {
+  const Statement* open = FindStatement(statement);
+  if (!open) return std::nullopt;
+  if (last < 0) last = static_cast<int>(open->columns.size());
+  std::string text;
+  for (int column = first; column <= last; ++column) {
+    const std::optional<std::string> value =
+        ColumnText(statement, column, "", std::numeric_limits<std::size_t>::max());
+    if (!value) return std::nullopt;
+    text += separator;
+    text += *value;
+  }
+  return text;
+}
+
+StatementHandle OdbcLibrary::DataSources() {
+  if (environment_ == SQL_NULL_HENV) {
+    Fault("the database library has not been started");
+    return StatementHandle::None;
+  }
+  auto statement = std::make_unique<Statement>();
+  statement->columns = {Describe("name", SQL_VARCHAR, SQL_MAX_DSN_LENGTH, 0),
+                        Describe("description", SQL_VARCHAR, kNameUnits, 0)};
+  SQLUSMALLINT direction = SQL_FETCH_FIRST;
+  for (;;) {
+    SQLWCHAR name[SQL_MAX_DSN_LENGTH + 1];
+    SQLWCHAR description[kNameUnits];
+    SQLSMALLINT nameLength = 0;
+    SQLSMALLINT descriptionLength = 0;
+    const SQLRETURN result =
+        SQLDataSourcesW(environment_, direction, name, SQL_MAX_DSN_LENGTH + 1, &nameLength,
+                        description, kNameUnits, &descriptionLength);
+    if (result == SQL_NO_DATA) break;
+    if (!SQL_SUCCEEDED(result)) {
+      Fault(SQL_HANDLE_ENV, environment_);
+      return StatementHandle::None;
+    }
+    statement->listRows.push_back({Cell{false, Ansi(name)}, Cell{false, Ansi(description)}});
+    direction = SQL_FETCH_NEXT;
+  }
+  return Adopt(std::move(statement));
+}
+
+StatementHandle OdbcLibrary::Tables(ConnectionHandle connection, std::string_view namePattern) {
+  Connection* open = FindConnection(connection);
+  if (!open) return StatementHandle::None;
+  auto statement = std::make_unique<Statement>();
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, open->handle, &statement->handle))) {
+    statement->handle = SQL_NULL_HSTMT;
+    Fault(SQL_HANDLE_DBC, open->handle);
+    return StatementHandle::None;
+  }
+  std::u16string pattern = Wide(namePattern);
+  const SQLRETURN result = SQLTablesW(statement->handle, nullptr, 0, nullptr, 0,
+                                      pattern.empty() ? nullptr : WideArg(pattern),
+                                      static_cast<SQLSMALLINT>(pattern.size()), nullptr, 0);
+  if (!SQL_SUCCEEDED(result) || !DescribeColumns(*statement)) {
+    Fault(SQL_HANDLE_STMT, statement->handle);
+    return StatementHandle::None;
+  }
+  return Adopt(std::move(statement));
+}
+
+std::optional<std::string> OdbcLibrary::InfoText(ConnectionHandle connection, int question) {
+  Connection* open = FindConnection(connection);
+  if (!open) return std::nullopt;
+  SQLWCHAR answer[kInfoBufferUnits] = {};
+  SQLSMALLINT length = 0;
+  const SQLRETURN result = SQLGetInfoW(open->handle, static_cast<SQLUSMALLINT>(question), answer,
+                                       sizeof answer, &length);
+  if (!SQL_SUCCEEDED(result)) {
+    Fault(SQL_HANDLE_DBC, open->handle);
+    return std::nullopt;
+  }
+  Succeed();
+  const std::size_t units = std::min<std::size_t>(length / sizeof(SQLWCHAR), kInfoBufferUnits - 1);
+  return Ansi(answer, units);
+}
+
+std::optional<std::uint32_t> OdbcLibrary::InfoNumber(ConnectionHandle connection, int question) {
+  Connection* open = FindConnection(connection);
+  if (!open) return std::nullopt;
+  // Some answers are 16 bits wide: written into a zeroed 32-bit word they read the same.
+  SQLUINTEGER answer = 0;
+  const SQLRETURN result = SQLGetInfoW(open->handle, static_cast<SQLUSMALLINT>(question), &answer,
+                                       sizeof answer, nullptr);
+  if (!SQL_SUCCEEDED(result)) {
+    Fault(SQL_HANDLE_DBC, open->handle);
+    return std::nullopt;
+  }
+  Succeed();
+  return answer;
+}
+
+std::string OdbcLibrary::SourceSetting(std::string_view section, std::string_view key) const {
+  constexpr int kValueSize = 1024;
+  char value[kValueSize] = {};
+  const std::string utf8Section = os::AnsiToUtf8(section);
+  const std::string utf8Key = os::AnsiToUtf8(key);
+  const int length = SQLGetPrivateProfileString(utf8Section.c_str(), utf8Key.c_str(), "", value,
+                                                kValueSize, "odbc.ini");
+  return length > 0 ? os::Utf8ToAnsi(std::string_view(value, std::min(length, kValueSize - 1)))
+                    : std::string();
+}
+
+}  // namespace
+
+std::unique_ptr<Library> MakeOdbcLibrary(LoginPrompt* prompt) {
+  return std::make_unique<OdbcLibrary>(prompt);
+}
+
+}  // namespace zdk::db

@@ -1,0 +1,87 @@
+#include "platform/database/row_spool.h"
+
+#include <cstring>
+
+namespace zdk::db {
+
+namespace {
+
+constexpr std::size_t kFlushSize = 64 * 1024;
+constexpr std::size_t kPositionSize = sizeof(std::int64_t);
+
+template <typename Number>
+void Put(std::string& out, Number number) {
+  char bytes[sizeof number];
+  std::memcpy(bytes, &number, sizeof number);
+  out.append(bytes, sizeof number);
+}
+
+template <typename Number>
+bool Take(std::string_view& in, Number& number) {
+  if (in.size() < sizeof number) return false;
+  std::memcpy(&number, in.data(), sizeof number);
+  in.remove_prefix(sizeof number);
+  return true;
+}
+
+}  // namespace
+
+bool RowSpool::Open() {
+  if (opened_) return true;
+  rows_ = os::File::CreateWorkFile("ROW");
+  positions_ = os::File::CreateWorkFile("ROW");
+  opened_ = static_cast<bool>(rows_) && static_cast<bool>(positions_);
+  return opened_;
+}
+
+bool RowSpool::Flush() {
+  if (!pendingRows_.empty() && !rows_.Write(pendingRows_)) return false;
+  if (!pendingPositions_.empty() && !positions_.Write(pendingPositions_)) return false;
+  pendingRows_.clear();
+  pendingPositions_.clear();
+  return true;
+}
+
+bool RowSpool::Append(const Row& row) {
+  if (!Open()) return false;
+  const std::size_t before = pendingRows_.size();
+  Put(pendingPositions_, written_);
+  Put(pendingRows_, static_cast<std::uint32_t>(row.size()));
+  for (const Cell& cell : row) {
+    Put(pendingRows_, static_cast<std::uint8_t>(cell.isNull));
+    Put(pendingRows_, static_cast<std::uint32_t>(cell.bytes.size()));
+    pendingRows_ += cell.bytes;
+  }
+  written_ += static_cast<std::int64_t>(pendingRows_.size() - before);
+  ++count_;
+  return pendingRows_.size() < kFlushSize || Flush();
+}
+
+bool RowSpool::Read(std::int32_t number, Row& row) {
+  if (number < 1 || number > count_ || !Flush()) return false;
+  std::int64_t bounds[2] = {0, written_};
+  const std::size_t wanted = number < count_ ? 2 : 1;
+  std::vector<char> positions(wanted * kPositionSize);
+  const auto got = positions_.ReadAt((number - 1) * std::int64_t{kPositionSize}, positions);
+  if (!got || *got != positions.size()) return false;
+  std::memcpy(bounds, positions.data(), positions.size());
+  std::string bytes(static_cast<std::size_t>(bounds[1] - bounds[0]), '\0');
+  const auto read = rows_.ReadAt(bounds[0], bytes);
+  if (!read || *read != bytes.size()) return false;
+
+  std::string_view in = bytes;
+  std::uint32_t cells = 0;
+  if (!Take(in, cells)) return false;
+  row.resize(cells);
+  for (Cell& cell : row) {
+    std::uint8_t isNull = 0;
+    std::uint32_t size = 0;
+    if (!Take(in, isNull) || !Take(in, size) || in.size() < size) return false;
+    cell.isNull = isNull != 0;
+    cell.bytes.assign(in.substr(0, size));
+    in.remove_prefix(size);
+  }
+  return true;
+}
+
+}  // namespace zdk::db
