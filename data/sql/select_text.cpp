@@ -86,7 +86,7 @@ class SelectBuilder {
       result.joinOrder = {kMasterSlot};
       return result;
     }
-    if (dialect_.Is(SqlPlatform::NetWareSql) && request_.collation.compareIgnoresCase) {
+    if (dialect_.Is(PlatformType::NetWareSql) && request_.collation.compareIgnoresCase) {
       casePrefix_ = Text(Message::SqlFoldCase);
       caseSuffix_ = Text(Message::SqlFoldCaseEnd);
     }
@@ -311,7 +311,7 @@ class SelectBuilder {
     if (!related || !own) return;
     const int k = table.joinKind == JoinKind::NearestAbove ? 0 : 1;
     std::string inner = Column(*own, std::nullopt);
-    if (dialect_.Is(SqlPlatform::SqlServer) && IsCharacterField(*own)) {
+    if (dialect_.Is(PlatformType::SqlServer) && IsCharacterField(*own)) {
       inner = Text(Message::SqlTrimFunction) + "(" + inner + ")";
     }
     const std::string subquery = FormatMessage(
@@ -347,7 +347,7 @@ class SelectBuilder {
       engineApplies = request_.criteria->AppendCriteriaSql(out_, Keyword());
     }
     // This platform's comparisons differ from the engine's, so the engine checks again.
-    return engineApplies || dialect_.Is(SqlPlatform::NetWareSql);
+    return engineApplies || dialect_.Is(PlatformType::NetWareSql);
   }
 
   void AppendOrderBy(int tableCount) {
@@ -424,7 +424,7 @@ std::vector<int> OrderJoinTables(const Report& report, const SqlDialect& dialect
   };
   const auto open = [&](int slot) { return report.Table(slot) != nullptr; };
 
-  if (dialect.Is(SqlPlatform::NetWareSql)) {
+  if (dialect.Is(PlatformType::NetWareSql)) {
     for (int slot = 0; slot < kMaxTables; ++slot) {
       if (open(slot) && (report.Table(slot)->keptFlags & kFirstTableMark) != 0) {
         place(slot);
@@ -471,14 +471,14 @@ std::string SqlTableName(const Report& report, const SqlDialect& dialect, int sl
   }
   std::string name = table->path;
   const std::string& quote = dialect.identifierQuote;
-  if (dialect.Is(SqlPlatform::SqlServer) && slot != kMasterSlot) {
+  if (dialect.Is(PlatformType::SqlServer) && slot != kMasterSlot) {
     // A table of another database than the master's is named as it stands.
     const std::string& master = report.Table(kMasterSlot)->path;
     if (const std::size_t dot = master.find('.'); dot != std::string::npos) {
       if (!os::StartsWithNoCase(name, master.substr(0, dot + 1))) return name;
     }
   }
-  if (dialect.Is(SqlPlatform::Btrieve) && !quote.empty() && name.ends_with(quote)) {
+  if (dialect.Is(PlatformType::Btrieve) && !quote.empty() && name.ends_with(quote)) {
     // dir\"TABLE" becomes "dir\TABLE".
     const std::size_t firstQuote = name.find(quote);
     if (firstQuote != 0 && firstQuote != name.size() - quote.size()) {
@@ -534,9 +534,9 @@ std::string SqlColumnReference(const Report& report, const SqlDialect& dialect,
   } else {
     reference = quote + field.name + quote;
   }
-  if (dialect.identifierCase == IdentifierCase::Lower) {
+  if (dialect.identifierCase == NameFolding::Lower) {
     reference = os::AnsiLower(reference);
-  } else if (dialect.identifierCase == IdentifierCase::Upper) {
+  } else if (dialect.identifierCase == NameFolding::Upper) {
     reference = os::AnsiUpper(reference);
   }
   return reference;

@@ -6,18 +6,10 @@
 #include <cstdint>
 #include <string>
 
-namespace zdk {
+#include "data/source/connections.h"
+#include "expr/sql/sql_templates.h"
 
-// The platform types of the [Platforms] section, by their stored values.
-enum class SqlPlatform : std::uint8_t {
-  None = 0,
-  DBase = 1,
-  NetWareSql = 2,
-  SqlServer = 4,
-  Btrieve = 8,
-  Oracle = 16,
-  Paradox = 32,
-};
+namespace zdk {
 
 // How outer joins are written.
 enum class OuterJoinStyle : std::uint8_t {
@@ -27,13 +19,13 @@ enum class OuterJoinStyle : std::uint8_t {
   None = 7,          // plain equalities
 };
 
-// How the driver folds identifiers; the generated names are folded the same way.
-enum class IdentifierCase : std::uint8_t { AsWritten = 1, Lower = 2, Upper = 3 };
+// How the generated names are folded, as the driver folds identifiers.
+enum class NameFolding : std::uint8_t { AsWritten = 1, Lower = 2, Upper = 3 };
 
 struct SqlDialect {
-  SqlPlatform platform = SqlPlatform::None;
+  PlatformType platform = PlatformType::None;
   OuterJoinStyle outerJoins = OuterJoinStyle::None;
-  IdentifierCase identifierCase = IdentifierCase::AsWritten;
+  NameFolding identifierCase = NameFolding::AsWritten;
   std::string identifierQuote;  // empty when the driver has none
 
   bool expressionsInOrderBy = false;
@@ -45,9 +37,15 @@ struct SqlDialect {
   bool useFileExtension = true;  // UseFileExt
   bool alwaysEngineEval = false;
 
-  bool Is(SqlPlatform type) const { return platform == type; }
-  bool IsDesktopFiles() const { return Is(SqlPlatform::DBase) || Is(SqlPlatform::Paradox); }
+  bool Is(PlatformType type) const { return platform == type; }
+  bool IsDesktopFiles() const { return Is(PlatformType::DBase) || Is(PlatformType::Paradox); }
   bool UsesOdbcOuterJoins() const { return outerJoins == OuterJoinStyle::Escape; }
 };
+
+// The dialect of the current connection; the defaults without one.
+SqlDialect CurrentSqlDialect(const Connections& connections);
+
+// Where the current connection's SQL templates are read from. The connections must outlive it.
+SqlTemplateSource CurrentTemplateSource(const Connections& connections);
 
 }  // namespace zdk

@@ -82,7 +82,7 @@ TEST(SelectText, OneTableAndItsColumns) {
 
   SqlDialect qualified = Dialect(OuterJoinStyle::None);
   qualified.alwaysQualifyColumns = true;
-  qualified.identifierCase = IdentifierCase::Upper;
+  qualified.identifierCase = NameFolding::Upper;
   EXPECT_EQ(tables.Select(qualified).text, R"(SELECT ORDERS."ID",ORDERS."AMOUNT" FROM orders )");
 
   // A report whose needed fields are all calculated still selects a column.
@@ -193,7 +193,7 @@ TEST(SelectText, AliasesWhereNamesAreAmbiguousOrSpecial) {
 
   // Files of a desktop source are named by their paths, and their columns by the alias.
   SqlDialect files = Dialect(OuterJoinStyle::None);
-  files.platform = SqlPlatform::DBase;
+  files.platform = PlatformType::DBase;
   tables.Table(0, "C:\\DATA\\ORDERS.DBF", "ORDERS");
   tables.Table(1, "C:\\DATA\\CUST.DBF", "CUST");
   EXPECT_EQ(
@@ -204,21 +204,21 @@ TEST(SelectText, AliasesWhereNamesAreAmbiguousOrSpecial) {
 
 TEST(SelectText, TableNamesOfEachPlatform) {
   struct Case {
-    SqlPlatform platform;
+    PlatformType platform;
     bool useFileExtension;
     std::string_view master;
     std::string_view path;
     std::string_view name;
   };
   const Case cases[] = {
-      {SqlPlatform::None, true, "m", "owner.orders", "owner.orders"},
-      {SqlPlatform::None, true, "m", "db.owner.orders", "owner.orders"},
-      {SqlPlatform::None, false, "m", "orders.dbf", "orders"},
-      {SqlPlatform::None, false, "m", "\"orders.dbf\"", "\"orders\""},
-      {SqlPlatform::Btrieve, true, "m", "F:\\DATA\\\"ORDERS\"", "\"F:\\DATA\\ORDERS\""},
-      {SqlPlatform::SqlServer, true, "sales.dbo.orders", "archive.dbo.old", "archive.dbo.old"},
-      {SqlPlatform::SqlServer, true, "sales.dbo.orders", "SALES.dbo.cust", "dbo.cust"},
-      {SqlPlatform::Paradox, true, "m", "C:\\P\\PARTS.DB", "C:\\P\\PARTS.DB"},
+      {PlatformType::None, true, "m", "owner.orders", "owner.orders"},
+      {PlatformType::None, true, "m", "db.owner.orders", "owner.orders"},
+      {PlatformType::None, false, "m", "orders.dbf", "orders"},
+      {PlatformType::None, false, "m", "\"orders.dbf\"", "\"orders\""},
+      {PlatformType::Btrieve, true, "m", "F:\\DATA\\\"ORDERS\"", "\"F:\\DATA\\ORDERS\""},
+      {PlatformType::SqlServer, true, "sales.dbo.orders", "archive.dbo.old", "archive.dbo.old"},
+      {PlatformType::SqlServer, true, "sales.dbo.orders", "SALES.dbo.cust", "dbo.cust"},
+      {PlatformType::Paradox, true, "m", "C:\\P\\PARTS.DB", "C:\\P\\PARTS.DB"},
   };
   for (const Case& each : cases) {
     Tables tables;
@@ -233,7 +233,7 @@ TEST(SelectText, TableNamesOfEachPlatform) {
   Tables tables;
   tables.Table(0, "C:\\P\\PARTS.DB", "PARTS");
   SqlDialect paradox = Dialect(OuterJoinStyle::None);
-  paradox.platform = SqlPlatform::Paradox;
+  paradox.platform = PlatformType::Paradox;
   EXPECT_EQ(SqlTableName(tables.report, paradox, 0, true), "PARTS");
 }
 
@@ -296,7 +296,7 @@ TEST(SelectText, ExtraConditionSelectionAndTheReportsOwnStatement) {
 
   // This platform's engine always checks the selection again.
   SqlDialect netWare = dialect;
-  netWare.platform = SqlPlatform::NetWareSql;
+  netWare.platform = PlatformType::NetWareSql;
   request.extraCondition = {};
   SelectRequest again{.report = tables.report, .dialect = netWare, .criteria = &criteria};
   select = BuildSelectText(again);

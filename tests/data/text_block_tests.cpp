@@ -41,7 +41,11 @@ TEST(TextBlocks, NamedBlocksAndWholeFiles) {
   EXPECT_EQ(spoilt.status, Status::BadTextBlockFile);
   EXPECT_TRUE(spoilt.blocks.empty());
   // Ctrl-Z ends the file.
-  EXPECT_EQ(ReadTextBlocks(".a\n{x}\x1A" "trash", "SET").status, Status::Ok);
+  EXPECT_EQ(ReadTextBlocks(".a\n{x}\x1A"
+                           "trash",
+                           "SET")
+                .status,
+            Status::Ok);
   EXPECT_EQ(ReadTextBlocks(std::string(".") + std::string(50, 'n') + "\n{x}", "S").blocks[0].name,
             std::string(kMaxTextBlockName, 'n'));
 }
