@@ -6,6 +6,7 @@
 
 #include "data/sql/select_text.h"
 #include "data/sql/sql_dialect.h"
+#include "data/sql/sql_table_open.h"
 #include "expr/compile.h"
 #include "expr/sql/criteria_literals.h"
 #include "expr/sql/translation.h"
@@ -200,6 +201,45 @@ TEST_P(SqlOnDatabases, JoinsFormulasAndDatesGiveTheRowsWorkedOutByHand) {
   EXPECT_EQ(source.Rows(select.text),
             (std::vector<std::string>{"3|O'Neil|Max|3|63.5|c", "2|||2|38.5|"}))
       << select.text;
+}
+
+TEST_P(SqlOnDatabases, TablesAndStatementsOpenAsFieldsOfTheirColumns) {
+  Report& report = builder.report;
+  const std::string items = Table("items", "code VARCHAR(8), qty INTEGER, day DATE", {});
+  report.tables[kMasterSlot].emplace().path = items;
+  ASSERT_TRUE(OpenSqlTableAsData(report, connections, {.slot = kMasterSlot}));
+  struct Expected {
+    std::string_view name;
+    ValueType type;
+  };
+  const auto expect = [&](std::initializer_list<Expected> columns) {
+    const RelationSlot& table = *report.tables[kMasterSlot];
+    ASSERT_EQ(table.fieldCount, static_cast<int>(columns.size()));
+    int i = 0;
+    for (const Expected& column : columns) {
+      const FieldRecord& field = report.fields[table.firstField->index + i++];
+      EXPECT_EQ(field.name, column.name);
+      EXPECT_EQ(field.Type(), column.type) << column.name;
+      EXPECT_EQ(field.tableSlot, kMasterSlot);
+    }
+  };
+  expect({{"code", ValueType::Text}, {"qty", ValueType::Number}, {"day", ValueType::Date}});
+  EXPECT_EQ(report.fields[report.tables[kMasterSlot]->firstField->index].displayWidth, 8);
+
+  // A report view names its columns; its markers take the job's values.
+  const std::vector<std::string> names = {"Item code", ""};
+  const std::string statement = "select code, qty from " + items + " where qty > <<0>>";
+  ASSERT_TRUE(OpenSqlTableAsData(report, connections,
+                                 {.slot = kMasterSlot,
+                                  .statement = statement,
+                                  .replacement = "<<5>>",
+                                  .columnNames = &names}));
+  expect({{"Item code", ValueType::Text}, {"qty", ValueType::Number}});
+
+  std::string error;
+  report.tables[kMasterSlot]->path = prefix + "missing";
+  EXPECT_FALSE(OpenSqlTableAsData(report, connections, {.slot = kMasterSlot, .errorText = &error}));
+  EXPECT_TRUE(error.starts_with("DB access: ")) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(, SqlOnDatabases, testing::ValuesIn(kTestDatabases),
