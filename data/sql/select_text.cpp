@@ -478,14 +478,7 @@ std::string SqlTableName(const Report& report, const SqlDialect& dialect, int sl
       if (!os::StartsWithNoCase(name, master.substr(0, dot + 1))) return name;
     }
   }
-  if (dialect.Is(PlatformType::Btrieve) && !quote.empty() && name.ends_with(quote)) {
-    // dir\"TABLE" becomes "dir\TABLE".
-    const std::size_t firstQuote = name.find(quote);
-    if (firstQuote != 0 && firstQuote != name.size() - quote.size()) {
-      name.erase(firstQuote, quote.size());
-      name.insert(0, quote);
-    }
-  }
+  if (dialect.Is(PlatformType::Btrieve)) name = MoveBtrieveQuote(std::move(name), quote);
   if (const std::size_t dot = name.find('.'); dot != std::string::npos) {
     if (dialect.useFileExtension) {
       if (name.find('.', dot + 1) != std::string::npos) name.erase(0, dot + 1);
@@ -494,6 +487,16 @@ std::string SqlTableName(const Report& report, const SqlDialect& dialect, int sl
       name.resize(name.rfind('.'));
       if (quoted) name += quote;
     }
+  }
+  return name;
+}
+
+std::string MoveBtrieveQuote(std::string name, std::string_view quote) {
+  if (quote.empty() || !name.ends_with(quote)) return name;
+  const std::size_t firstQuote = name.find(quote);
+  if (firstQuote != 0 && firstQuote != name.size() - quote.size()) {
+    name.erase(firstQuote, quote.size());
+    name.insert(0, quote);
   }
   return name;
 }

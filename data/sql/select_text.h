@@ -59,6 +59,10 @@ std::vector<int> OrderJoinTables(const Report& report, const SqlDialect& dialect
 // extension for a table that is a file.
 std::string SqlTableName(const Report& report, const SqlDialect& dialect, int slot, bool filePart);
 
+// A Btrieve name of a directory and a quoted table, dir\"TABLE", as the driver wants it:
+// "dir\TABLE". Other names stay as they are.
+std::string MoveBtrieveQuote(std::string name, std::string_view quote);
+
 // The alias where the table needs one, else its name.
 std::string SqlTableReference(const Report& report, const SqlDialect& dialect, int slot);
 bool TableNeedsAlias(const Report& report, const SqlDialect& dialect, int slot);

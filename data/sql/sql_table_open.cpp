@@ -3,6 +3,7 @@
 #include "base/messages.h"
 #include "base/text.h"
 #include "data/sql/result_columns.h"
+#include "data/sql/select_text.h"
 #include "data/sql/user_statement.h"
 #include "platform/os/code_page.h"
 
@@ -96,11 +97,13 @@ std::string DescribedTableName(const RelationSlot& table, const SqlDialect& dial
   std::string name = table.path;
   const std::string& quote = dialect.identifierQuote;
   if (!dialect.useFileExtension) {
-    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
+    const bool quoted = !quote.empty() && name.ends_with(quote);
+    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos) {
+      name.resize(dot);
+      if (quoted) name += quote;
+    }
   }
-  if (dialect.Is(PlatformType::Btrieve) && !quote.empty() && !name.starts_with(quote)) {
-    name.insert(0, quote);
-  }
+  if (dialect.Is(PlatformType::Btrieve)) name = MoveBtrieveQuote(std::move(name), quote);
   return name;
 }
 
