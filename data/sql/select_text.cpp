@@ -5,6 +5,7 @@
 
 #include "base/messages.h"
 #include "base/text.h"
+#include "data/sql/user_statement.h"
 #include "expr/opcodes.h"
 #include "platform/os/code_page.h"
 
@@ -546,6 +547,12 @@ std::string SqlColumnReference(const Report& report, const SqlDialect& dialect,
 }
 
 SelectText BuildSelectText(const SelectRequest& request) { return SelectBuilder(request).Build(); }
+
+std::string StatementToRun(const SelectRequest& request, const SelectText& select,
+                           std::string_view replacement) {
+  if (request.userStatement.empty()) return select.text;
+  return SubstituteRunParameters(request.userStatement, replacement);
+}
 
 std::string ProbeStatementText(const Report& report, const SqlDialect& dialect,
                                std::string_view expression) {

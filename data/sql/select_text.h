@@ -51,6 +51,11 @@ struct SelectText {
 // marks the master's first column as needed and selects that.
 SelectText BuildSelectText(const SelectRequest& request);
 
+// The text that runs: the report's own statement with its markers replaced by the job's
+// RI_REPLACE values, or else the generated statement.
+std::string StatementToRun(const SelectRequest& request, const SelectText& select,
+                           std::string_view replacement);
+
 // The slots in join order: a table after the one it depends on, the first table that depends on it
 // directly after it, unrelated tables in slot order.
 std::vector<int> OrderJoinTables(const Report& report, const SqlDialect& dialect);

@@ -306,9 +306,12 @@ TEST(SelectText, ExtraConditionSelectionAndTheReportsOwnStatement) {
   SelectRequest own{.report = tables.report,
                     .dialect = dialect,
                     .criteria = &criteria,
-                    .userStatement = "select a from t"};
+                    .userStatement = "select a from t where y = <<1994>>"};
   select = BuildSelectText(own);
-  EXPECT_EQ(select.text, "select a from t");
+  EXPECT_EQ(select.text, "select a from t where y = <<1994>>");
+  EXPECT_EQ(StatementToRun(own, select, "<<2001>>"), "select a from t where y = 2001");
+  EXPECT_EQ(StatementToRun(request, BuildSelectText(request), "<<2001>>"),
+            BuildSelectText(request).text);
   EXPECT_TRUE(select.engineAppliesCriteria);
   EXPECT_EQ(select.joinOrder, std::vector<int>{kMasterSlot});
 }
