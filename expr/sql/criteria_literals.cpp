@@ -79,6 +79,9 @@ CriteriaLiteralText FormatCriteriaValue(const CriteriaLiteral& value,
       // Every digit: a rounded number would select other records than the condition says.
       if (!result.empty) result.text = ExactNumberText(value.number);
       break;
+    case CriteriaToken::Logical:
+      result.text = style.sql ? std::string(kSqlLogicalZero) : value.logical ? "True" : "False";
+      break;
     case CriteriaToken::Date:
       result.empty = value.date == kEmptyDate;
       if (!result.empty) result.text = DateText(value.date, style);

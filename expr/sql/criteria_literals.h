@@ -13,11 +13,16 @@ namespace zdk {
 
 class SqlTemplates;
 
+// A logical condition compares its column with this: a column of either kind of source, boolean
+// or number, compares with the quoted zero, where some sources refuse the bare number.
+inline constexpr std::string_view kSqlLogicalZero = "'0'";
+
 struct CriteriaLiteral {
-  CriteriaToken kind = CriteriaToken::Text;  // Text, Memo, Number or Date
+  CriteriaToken kind = CriteriaToken::Text;  // Text, Memo, Number, Date or Logical
   std::string_view text;
   double number = 0;
   DayNumber date = kEmptyDate;
+  bool logical = false;
 };
 
 struct CriteriaLiteralStyle {
@@ -34,7 +39,8 @@ struct CriteriaLiteralText {
 };
 
 // In the description the value is shown in double quotes, padded to `width` and cut at
-// `precision`; in SQL as it stands.
+// `precision`; in SQL as it stands. A logical value is the zero it is compared with in SQL (the
+// condition turns its comparison round for true), and "True" or "False" in the description.
 CriteriaLiteralText FormatCriteriaValue(const CriteriaLiteral& value,
                                         const CriteriaLiteralStyle& style, int width = 0,
                                         int precision = -1);

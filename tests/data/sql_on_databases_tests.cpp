@@ -242,6 +242,26 @@ TEST_P(SqlOnDatabases, TablesAndStatementsOpenAsFieldsOfTheirColumns) {
   EXPECT_TRUE(error.starts_with("DB access: ")) << error;
 }
 
+TEST_P(SqlOnDatabases, ConditionsOnDatesAndLogicalColumnsWorkOnEither) {
+  const std::string table =
+      Table("flags", "id INTEGER, paid BOOLEAN, day DATE",
+            {"(1, TRUE, '1994-12-25')", "(2, FALSE, '1995-01-10')", "(3, TRUE, '1995-02-01')"});
+  const auto literal = [&](CriteriaLiteral value) {
+    return FormatCriteriaValue(value, {.sql = true, .templates = source.CurrentSqlTemplates()})
+        .text;
+  };
+  const std::string zero = literal({.kind = CriteriaToken::Logical, .logical = true});
+  const std::string date = literal({.kind = CriteriaToken::Date, .date = Day(1995, 1, 10)});
+  // A true value turns the comparison round: paid = TRUE is paid <> zero.
+  const auto ids = [&](const std::string& condition) {
+    return source.Rows("SELECT id FROM " + table + " WHERE " + condition + " ORDER BY id");
+  };
+  EXPECT_EQ(ids("paid <> " + zero), (std::vector<std::string>{"1", "3"}));
+  EXPECT_EQ(ids("paid = " + zero), (std::vector<std::string>{"2"}));
+  EXPECT_EQ(ids("day = " + date), (std::vector<std::string>{"2"}));
+  EXPECT_EQ(ids("day > " + date + " AND paid <> " + zero), (std::vector<std::string>{"3"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(, SqlOnDatabases, testing::ValuesIn(kTestDatabases),
                          [](const auto& info) { return std::string(info.param.label); });
 

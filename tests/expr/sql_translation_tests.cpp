@@ -292,6 +292,8 @@ TEST(CriteriaLiterals, SqlAndDescriptionForms) {
       {{.kind = CriteriaToken::Number, .number = 0.125}, sql, "0.125"},
       {{.kind = CriteriaToken::Number, .number = -1234567.891}, sql, "-1234567.891"},
       {{.kind = CriteriaToken::Date, .date = Day(1994, 12, 25)}, sql, "{d '1994-12-25'}"},
+      {{.kind = CriteriaToken::Logical, .logical = true}, sql, "'0'"},
+      {{.kind = CriteriaToken::Logical, .logical = true}, shown, "\"True\""},
       {{.kind = CriteriaToken::Date, .date = Day(1994, 12, 25)}, shown, "\"12/25/1994\""},
       {{.kind = CriteriaToken::Date,
         .date = PackPartialDate({.year = 1994, .month = PartialDate::kAny, .day = 25})},
