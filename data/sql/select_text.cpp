@@ -492,6 +492,14 @@ std::string SqlTableName(const Report& report, const SqlDialect& dialect, int sl
   return name;
 }
 
+std::optional<std::string> MasterDatabase(const Report& report) {
+  const RelationSlot* master = report.Table(kMasterSlot);
+  if (!master) return std::nullopt;
+  const std::size_t dot = master->path.find('.');
+  if (dot == std::string::npos) return std::nullopt;
+  return master->path.substr(0, dot);
+}
+
 std::string MoveBtrieveQuote(std::string name, std::string_view quote) {
   if (quote.empty() || !name.ends_with(quote)) return name;
   const std::size_t firstQuote = name.find(quote);

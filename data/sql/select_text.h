@@ -60,6 +60,10 @@ std::string StatementToRun(const SelectRequest& request, const SelectText& selec
 // directly after it, unrelated tables in slot order.
 std::vector<int> OrderJoinTables(const Report& report, const SqlDialect& dialect);
 
+// The database that a master table named "database.owner.table" lies in, which is made current
+// before its statements run on platforms that name tables so; nothing for a name without one.
+std::optional<std::string> MasterDatabase(const Report& report);
+
 // The name of a slot's table in a statement. With `filePart`, only the file's name without its
 // extension for a table that is a file.
 std::string SqlTableName(const Report& report, const SqlDialect& dialect, int slot, bool filePart);

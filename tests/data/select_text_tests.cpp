@@ -231,6 +231,8 @@ TEST(SelectText, TableNamesOfEachPlatform) {
     EXPECT_EQ(SqlTableName(tables.report, dialect, 1, false), each.name) << each.path;
   }
   Tables tables;
+  tables.Table(0, "sales.dbo.orders", "ORDERS");
+  EXPECT_EQ(MasterDatabase(tables.report), "sales");
   tables.Table(0, "C:\\P\\PARTS.DB", "PARTS");
   SqlDialect paradox = Dialect(OuterJoinStyle::None);
   paradox.platform = PlatformType::Paradox;
