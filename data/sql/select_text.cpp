@@ -284,7 +284,11 @@ class SelectBuilder {
       bool swap = Position(current_) < Position(parentSlot);
       if (dialect_.UsesOdbcOuterJoins() && table.linkType == LinkType::ParentOptional) swap = !swap;
       if (swap) std::swap(a, b);
-      out += " " + a + equality_ + b + " ";
+      out += ' ';
+      out += a;
+      out += equality_;
+      out += b;
+      out += ' ';
     }
   }
 

@@ -1,5 +1,7 @@
 #include "data/sql/text_blocks.h"
 
+#include <utility>
+
 namespace zdk {
 
 namespace {
@@ -61,7 +63,7 @@ TextBlockList ReadTextBlocks(std::string_view content, std::string_view wholeFil
       case State::InsideBlock:
         if (c == '}') {
           block.last = static_cast<std::int32_t>(i) - 1;
-          result.blocks.push_back(std::move(block));
+          result.blocks.push_back(std::exchange(block, {}));
           state = State::BetweenBlocks;
           indented = false;
         }
