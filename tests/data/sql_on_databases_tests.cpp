@@ -114,7 +114,7 @@ class SqlOnDatabases : public testing::TestWithParam<TestDatabase> {
 
   std::string Table(std::string_view name, std::string_view columns,
                     std::initializer_list<std::string_view> rows) {
-    const std::string table = prefix + std::string(name);
+    std::string table = prefix + std::string(name);
     source.Runs("DROP TABLE IF EXISTS " + table);
     EXPECT_TRUE(source.Runs("CREATE TABLE " + table + " (" + std::string(columns) + ")"));
     for (const std::string_view row : rows) {
