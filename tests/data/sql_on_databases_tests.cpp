@@ -242,6 +242,44 @@ TEST_P(SqlOnDatabases, TablesAndStatementsOpenAsFieldsOfTheirColumns) {
   EXPECT_TRUE(error.starts_with("DB access: ")) << error;
 }
 
+TEST_P(SqlOnDatabases, FormulasComputeWhatTheRuntimeComputes) {
+  Report& report = builder.report;
+  const int qty = builder.Column("qty").index;
+  builder.Column("amount");
+  builder.Column("note", kMasterSlot, ValueType::Text);
+  report.tables[kMasterSlot]->path =
+      Table("figures", "qty INTEGER, amount INTEGER, note VARCHAR(10)", {"(7, NULL, 'ab  ')"});
+  report.fields[qty].typeWord.Set(TypeBit::Needed);
+  UdfLibrary functions;
+  const FormulaScope scope{report, functions, &source};
+  // Worked out by hand for qty 7, no amount and the note "ab  ". "-" does not translate on the
+  // platform; an empty value is no value.
+  struct Case {
+    std::string_view formula;
+    std::string_view value;
+    std::string_view onServer;
+  };
+  const Case cases[] = {
+      {"qty / 2", "3.5", "3.5"},  {"INT(qty / 2)", "3", "3"}, {"-qty + 1", "-6", "-6"},
+      {"amount + 1", "1", "1"},   {"qty / 0", "", ""},        {"ROUND(qty / 3, 2)", "2.33", "2.33"},
+      {"ABS(1 - qty)", "6", "6"}, {"TRIM(note)", "ab", "ab"}, {"TRIM(note) + 'x'", "abx", "-"},
+  };
+  for (const Case& each : cases) {
+    FieldRecord& field = builder.Calculated(std::string(each.formula), {});
+    field.code = CompileExpression(scope, each.formula, &field, CompileMode::NewText).code;
+    ASSERT_FALSE(field.code.empty()) << each.formula;
+    const std::string_view expected = GetParam().isServer ? each.onServer : each.value;
+    if (!ExpressionToSql(scope, field)) {
+      EXPECT_EQ(expected, "-") << each.formula;
+      continue;
+    }
+    const std::vector<std::string> rows =
+        source.Rows("SELECT " + field.sqlText + " FROM " + report.tables[kMasterSlot]->path);
+    EXPECT_EQ(rows, std::vector<std::string>{std::string(expected)})
+        << each.formula << ": " << field.sqlText;
+  }
+}
+
 TEST_P(SqlOnDatabases, ConditionsOnDatesAndLogicalColumnsWorkOnEither) {
   const std::string table =
       Table("flags", "id INTEGER, paid BOOLEAN, day DATE",
