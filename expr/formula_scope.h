@@ -2,12 +2,14 @@
 
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "model/report.h"
 
 namespace zdk {
 
+class SqlTemplates;
 class UdfLibrary;
 
 enum class ProbeMode { SetType, CheckType };
@@ -31,6 +33,13 @@ class SqlSource {
 
   // Whether the field's value arrives with the row, so that the engine does not evaluate it.
   virtual bool ComputesField(const FieldRecord& field) const = 0;
+
+  // The SQL forms of the operators and functions for the current source, loaded if need be; null
+  // where there is no current connection, and then nothing translates.
+  virtual const SqlTemplates* CurrentSqlTemplates() { return nullptr; }
+
+  // The column of a table's field, as the generated statement names it.
+  virtual std::string SqlColumnReference(const FieldRecord& field) const { return field.name; }
 
  protected:
   ~SqlSource() = default;
