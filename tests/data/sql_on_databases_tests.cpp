@@ -29,6 +29,7 @@ class DatabaseSource final : public SqlSource {
       : connections_(connections), report_(report), dialect_(dialect) {}
 
   bool HasUserSql() const override { return false; }
+  std::string_view UserSqlAlias() const override { return {}; }
   bool ProbeSqlExpression(std::string_view text, FieldRecord&, ProbeMode, bool) override {
     return Runs(ProbeStatementText(report_, dialect_, text));
   }

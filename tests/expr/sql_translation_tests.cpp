@@ -52,6 +52,7 @@ class TemplateSource final : public SqlSource {
   explicit TemplateSource(const Report& report) : report_(report) {}
 
   bool HasUserSql() const override { return userSql; }
+  std::string_view UserSqlAlias() const override { return {}; }
   bool ProbeSqlExpression(std::string_view text, FieldRecord&, ProbeMode mode,
                           bool fatal) override {
     probed = text;
