@@ -138,12 +138,8 @@ bool MatchFieldPattern(const Collation& collation, std::string_view pattern, std
 }
 
 bool IsFieldValuePresent(ValueType type, const FieldValue& value, RunContext& run) {
-  auto hasCharacters = [](std::string_view text) {
-    for (char character : text) {
-      if (!IsWhiteSpace(character)) return true;
-    }
-    return false;
-  };
+  // A hard blank is a blank here too.
+  const auto hasCharacters = [](std::string_view text) { return !TrimRight(text).empty(); };
   switch (type) {
     case ValueType::Number:
       return value.number != 0 && !IsMissingNumber(value.number) && !IsInfiniteNumber(value.number);

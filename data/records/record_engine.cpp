@@ -12,29 +12,7 @@ namespace {
 constexpr char kRecordFilePrefix[] = "TMP";
 constexpr std::size_t kRecordNumberSize = 4;
 
-bool IsBlankText(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == kHardBlank)) {
-    text.remove_suffix(1);
-  }
-  return text.empty();
-}
-
 }  // namespace
-
-bool ValueHolds(ValueType type, const FieldValue& value) {
-  switch (type) {
-    case ValueType::Number:
-      return value.number != 0 && !IsMissingNumber(value.number) && !IsInfiniteNumber(value.number);
-    case ValueType::Logical:
-      return value.logical;
-    case ValueType::Date:
-      return value.date != kEmptyDate && value.date != kInvalidDate;
-    case ValueType::Text:
-    case ValueType::Memo:
-      return !IsBlankText(value.text);
-  }
-  return false;
-}
 
 RecordEngine::RecordEngine(Report& itsReport, FieldEvaluator& evaluator, RowSource* rows,
                            const SqlSource* source)
@@ -82,7 +60,7 @@ bool RecordEngine::TotalConditionHolds(FieldRecord& field) {
     RecordEvaluationError(result, field);
     return false;
   }
-  return ValueHolds(type, scratch);
+  return scratch.logical;
 }
 
 bool RecordEngine::IsDeferred(const FieldRecord& field) const {

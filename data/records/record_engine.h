@@ -188,8 +188,4 @@ class RecordEngine {
 // Marks as needed both fields of every link between the tables.
 void MarkLinkFields(Report& report);
 
-// The value of a total's condition, or of any logical test of a value: a number that is not 0 or
-// blank, a logical that is set, a real date, a text that is not blank.
-bool ValueHolds(ValueType type, const FieldValue& value);
-
 }  // namespace zdk

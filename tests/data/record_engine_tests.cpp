@@ -287,44 +287,6 @@ TEST(RecordEngine, OutputPassReplaysTheRecordsThatThePrePassSelected) {
   EXPECT_FALSE(fixture.engine.workFiles.recordNumbers);
 }
 
-TEST(RecordEngine, TotalConditionsAndTestsOfValues) {
-  struct Case {
-    ValueType type;
-    FieldValue value;
-    bool holds;
-  };
-  auto number = [](double n) {
-    FieldValue value;
-    value.number = n;
-    return value;
-  };
-  auto text = [](std::string t) {
-    FieldValue value;
-    value.text = std::move(t);
-    return value;
-  };
-  auto date = [](DayNumber d) {
-    FieldValue value;
-    value.date = d;
-    return value;
-  };
-  const std::vector<Case> cases = {
-      {ValueType::Number, number(2), true},
-      {ValueType::Number, number(0), false},
-      {ValueType::Number, number(kMissingNumber), false},
-      {ValueType::Number, number(std::numeric_limits<double>::infinity()), false},
-      {ValueType::Text, text(" x"), true},
-      {ValueType::Text, text(" \xB7 "), false},
-      {ValueType::Date, date(0), true},
-      {ValueType::Date, date(kEmptyDate), false},
-      {ValueType::Date, date(kInvalidDate), false},
-  };
-  for (const Case& test : cases) {
-    EXPECT_EQ(ValueHolds(test.type, test.value), test.holds)
-        << static_cast<int>(test.type) << " " << test.value.number << " " << test.value.text;
-  }
-}
-
 TEST(RecordEngine, AFieldActivatedDuringTheRunHasItsValueForTheCurrentRecord) {
   RecordFixture fixture;
   FieldRecord& quantity = fixture.Column("QUANTITY");

@@ -87,6 +87,7 @@ TEST_F(Comparisons, AValueIsPresentWhenItIsNotBlank) {
       {ValueType::Date, {.date = 0}, true},
       {ValueType::Text, {.text = " \t "}, false},
       {ValueType::Text, {.text = " a"}, true},
+      {ValueType::Text, {.text = " \xB7 "}, false},
       {ValueType::Memo, {.memo = nullptr}, false},
       {ValueType::Memo, {.memo = &block}, false},
   };
