@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -180,10 +181,12 @@ class ValueStack {
   // References are kept as addresses.
   template <typename T>
   const T* ReadPointer(std::size_t at) const {
-    return reinterpret_cast<const T*>(Read<std::uintptr_t>(at));
+    const T* pointer = nullptr;
+    std::memcpy(&pointer, &bytes_[at], sizeof(const void*));
+    return pointer;
   }
   void WritePointer(std::size_t at, const void* pointer) {
-    Write(at, reinterpret_cast<std::uintptr_t>(pointer));
+    std::memcpy(&bytes_[at], &pointer, sizeof pointer);
   }
 
   static const FieldValue& ValueOf(const FieldRecord& field, bool previous) {

@@ -192,7 +192,7 @@ int TextWindowReader::RefillFieldText(const FieldRecord& field, ValueBuffer& buf
     const int width = longWindow ? 2 : 1;
     const int held = static_cast<int>(text.size()) / width;
     const int dropped = std::clamp(used, 0, held);
-    text.erase(0, static_cast<std::size_t>(dropped * width));
+    text.erase(0, static_cast<std::size_t>(dropped) * static_cast<std::size_t>(width));
     if (longWindow) {
       window.sideBlock.erase(
           window.sideBlock.begin(),
