@@ -1,11 +1,12 @@
 #include "shell/control_table_source.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cstring>
+#include <new>
 #include <vector>
 
 #include "base/messages.h"
+#include "data/sql/column_conversion.h"
+#include "data/sql/result_columns.h"
+#include "data/sql/statement.h"
 
 namespace zdk {
 namespace {
@@ -13,8 +14,6 @@ namespace {
 constexpr int kUpperCaseNames = 3;
 constexpr int kLowerCaseNames = 2;
 constexpr std::string_view kRowIdColumn = "RI_ID";
-// The longest value of a column that the reader keeps; a parameter is never longer.
-constexpr std::int32_t kLongestColumnValue = 8000;
 
 bool IsPlainNameCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -42,75 +41,76 @@ std::optional<std::string> QuotedPart(std::string_view part, std::string_view qu
   return std::string(quote) + folded + std::string(quote);
 }
 
-ControlColumn::Kind KindOf(db::ColumnClass columnClass, db::SqlType sqlType) {
-  if (sqlType == db::SqlType::Boolean) return ControlColumn::Kind::Logical;
-  // Long text is still a character column here: a parameter read from it is cut to its length
-  // like any other, and many servers describe their plain text type so.
-  switch (columnClass) {
-    case db::ColumnClass::Text:
-    case db::ColumnClass::VarText:
-      return ControlColumn::Kind::Text;
-    case db::ColumnClass::Date:
+ControlColumn::Kind KindOf(const FieldRecord& field) {
+  switch (field.Type()) {
+    case ValueType::Number:
+      return ControlColumn::Kind::Number;
+    case ValueType::Logical:
+      return ControlColumn::Kind::Logical;
+    case ValueType::Date:
       return ControlColumn::Kind::Date;
     default:
-      return ControlColumn::Kind::Number;
+      // Long text is still a character column here: a parameter read from it is cut to the
+      // parameter's length like any other, and many servers describe their plain text type so.
+      return ControlColumn::Kind::Text;
   }
 }
 
-bool IsUnusable(db::SqlType sqlType) {
-  return sqlType == db::SqlType::Binary || sqlType == db::SqlType::VarBinary ||
-         sqlType == db::SqlType::LongBinary;
-}
-
-template <typename T>
-T NativeValue(const std::vector<char>& buffer) {
-  T value{};
-  std::memcpy(&value, buffer.data(), std::min(sizeof value, buffer.size()));
-  return value;
-}
-
+// The table is opened as the data of a report of its own: a field for each usable column, bound
+// to the column's own place in the result and converted as every fetched value is.
 class SqlControlTable final : public ControlTableReader {
  public:
-  SqlControlTable(Connections& connections, std::string sourceName, std::string tableName)
+  SqlControlTable(Connections& connections, const Settings& settings, std::string sourceName,
+                  std::string tableName)
       : connections_(connections),
-        library_(connections.library()),
         sourceName_(std::move(sourceName)),
-        tableName_(std::move(tableName)) {}
+        tableName_(std::move(tableName)),
+        report_(settings, job_),
+        statement_(connections, settings) {}
 
   ~SqlControlTable() override {
-    Close();
+    statement_.CloseStatement();
+    for (FieldRecord& field : report_.fields) Statement::FreeFetchBuffer(field);
     connections_.DisconnectDataSource(sourceName_);
   }
 
   // Describes the table from a statement that gives its columns and no row.
   void Describe() {
-    Run(FormatMessage(Message::SqlDescribeTable, {tableName_}));
-    const int count = library_.ColumnCount(statement_);
-    if (count < 0) Fail();
+    Execute(FormatMessage(Message::SqlDescribeTable, {tableName_}));
+    RelationSlot& table = report_.tables[kMasterSlot].emplace();
+    table.path = tableName_;
+    const int count = statement_.ColumnCount();
     for (int column = 1; column <= count; ++column) {
-      const std::optional<std::string> name = library_.ColumnName(statement_, column);
-      const std::optional<db::ColumnClass> columnClass = library_.ClassOf(statement_, column);
-      const db::SqlType sqlType = library_.SqlTypeOf(statement_, column);
-      if (!name) Fail();
-      described_.push_back(Described{.name = *name,
-                                     .usable = columnClass.has_value() && !IsUnusable(sqlType),
-                                     .columnClass = columnClass.value_or(db::ColumnClass::Text),
-                                     .sqlType = sqlType,
-                                     .length = library_.ColumnLength(statement_, column),
-                                     .precision = library_.ColumnPrecision(statement_, column),
-                                     .scale = library_.ColumnScale(statement_, column)});
+      const ResultColumn described{.typeClass = statement_.ColumnTypeClass(column),
+                                   .sqlType = statement_.ColumnSqlType(column),
+                                   // The field's column length counts the terminator.
+                                   .columnLength = statement_.ColumnLength(column) + 1,
+                                   .precision = statement_.ColumnPrecision(column),
+                                   .scale = statement_.ColumnScale(column),
+                                   .longText = statement_.IsLongTextColumn(column),
+                                   .dateUsable = statement_.ColumnDateUsable(column)};
+      FieldRecord probe;
+      if (described.typeClass == column_class::kUnusable ||
+          !DescribeColumnField(described, probe)) {
+        continue;
+      }
+      FieldRecord& field = report_.fields.CreateField();
+      field.name = statement_.ColumnName(column).substr(0, kMaxFieldName);
+      field.tableSlot = kMasterSlot;
+      field.isColumn = true;
+      DescribeColumnField(described, field);
+      resultColumns_.push_back(column);
+      if (!table.firstField) table.firstField = &field;
+      ++table.fieldCount;
     }
-    Close();
+    statement_.CloseStatement();
   }
 
   std::vector<ControlColumn> Columns() const override {
     std::vector<ControlColumn> columns;
-    for (std::size_t place = 0; place < described_.size(); ++place) {
-      const Described& column = described_[place];
-      if (!column.usable) continue;
-      columns.push_back({.name = column.name,
-                         .kind = KindOf(column.columnClass, column.sqlType),
-                         .position = static_cast<int>(place)});
+    int position = 0;
+    for (const FieldRecord& field : report_.fields) {
+      columns.push_back({.name = field.name, .kind = KindOf(field), .position = position++});
     }
     return columns;
   }
@@ -121,111 +121,57 @@ class SqlControlTable final : public ControlTableReader {
       text += FormatMessage(Message::SqlWhere, {});
       text += std::string(kRowIdColumn) + " = " + std::to_string(*rowId);
     }
-    Run(text);
-    BindByPosition();
+    std::string error;
+    bool executed = false;
+    try {
+      const StatementPlan plan{.joinOrder = kJoinOrder,
+                               .order = BindOrder::TablePositions,
+                               .tablePositions = resultColumns_};
+      executed = statement_.ExecuteStatement(report_, text, plan, &error);
+    } catch (const std::bad_alloc&) {
+      FatalError(Message::NoMemoryForJobs);
+    }
+    if (!executed) Fail(error);
   }
 
   bool FetchRow(ControlRow& row) override {
-    const db::Fetched answer = library_.FetchNext(statement_);
-    if (answer == db::Fetched::End) return false;
-    if (answer == db::Fetched::Failed) Fail();
-    row.assign(described_.size(), ControlValue{});
-    for (std::size_t place = 0; place < described_.size(); ++place) {
-      const Described& column = described_[place];
-      ControlValue& value = row[place];
-      if (!column.usable || lengths_[place] == db::kLengthNull) {
-        value.isNull = true;
-        continue;
-      }
-      Read(column, buffers_[place], lengths_[place], value);
+    if (statement_.FetchNext() == FetchResult::End) return false;
+    statement_.ConvertFetchedRow();
+    row.clear();
+    for (const FieldRecord& field : report_.fields) {
+      ControlValue& value = row.emplace_back();
+      value.isNull = field.stateByte.Has(StateBit::Null);
+      const FieldValue& current = field.current.value;
+      value.text = current.text;
+      value.number = current.number;
+      value.logical = current.logical;
     }
     return true;
   }
 
  private:
-  struct Described {
-    std::string name;
-    bool usable = false;
-    db::ColumnClass columnClass = db::ColumnClass::Text;
-    db::SqlType sqlType = db::SqlType::Unknown;
-    std::int32_t length = 0;
-    int precision = 0;
-    int scale = 0;
-  };
-
-  static void Read(const Described& column, const std::vector<char>& buffer, std::int32_t length,
-                   ControlValue& value) {
-    switch (column.columnClass) {
-      case db::ColumnClass::Int32:
-        value.number = NativeValue<std::int32_t>(buffer);
-        break;
-      case db::ColumnClass::Int16:
-        value.number = NativeValue<std::int16_t>(buffer);
-        value.logical = value.number != 0;
-        break;
-      case db::ColumnClass::Real32:
-        value.number = NativeValue<float>(buffer);
-        break;
-      case db::ColumnClass::Real64:
-        value.number = NativeValue<double>(buffer);
-        break;
-      case db::ColumnClass::Decimal:
-        value.number = db::DecimalToReal(buffer.data(), column.precision, column.scale);
-        break;
-      default: {
-        const std::size_t kept = length >= 0 ? static_cast<std::size_t>(length) : buffer.size();
-        value.text.assign(buffer.data(), std::min({kept, std::strlen(buffer.data())}));
-      }
-    }
+  void Execute(const std::string& text) {
+    std::string error;
+    if (!statement_.ExecuteText(text, &error)) Fail(error);
   }
 
-  void Run(const std::string& text) {
-    Close();
-    const ConnectionRecord* current = connections_.GetCurrentConnection();
-    if (current && library_.Prepare(current->library, text)) {
-      statement_ = library_.Execute(current->library);
-    }
-    if (statement_ == db::StatementHandle::None) Fail();
+  // The reader keeps the driver's text and says it itself, so the run ends with it alone. Without
+  // a text (the row limit was refused) the table is named.
+  [[noreturn]] void Fail(std::string error) {
+    statement_.CloseStatement();
+    if (error.empty()) FatalErrorWithValue(Message::CannotOpenJobSource, tableName_);
+    FatalError(std::move(error));
   }
 
-  // Column n of the result is bound to the n-th buffer, whatever the other columns are, so a
-  // column that cannot be read never moves the ones behind it.
-  void BindByPosition() {
-    buffers_.assign(described_.size(), {});
-    lengths_.assign(described_.size(), 0);
-    for (std::size_t place = 0; place < described_.size(); ++place) {
-      const Described& column = described_[place];
-      if (!column.usable) continue;
-      const std::int32_t room = std::clamp(column.length, 8, kLongestColumnValue) + 1;
-      buffers_[place].assign(static_cast<std::size_t>(room), '\0');
-      if (!library_.Bind(statement_, static_cast<int>(place) + 1, buffers_[place],
-                         &lengths_[place])) {
-        Fail();
-      }
-    }
-  }
-
-  void Close() {
-    if (statement_ != db::StatementHandle::None) library_.Close(statement_);
-    statement_ = db::StatementHandle::None;
-  }
-
-  // The reader keeps the driver's text and says it itself, so the run ends with it alone.
-  [[noreturn]] void Fail() {
-    std::string text;
-    connections_.ReportLibraryError(&text, nullptr);
-    Close();
-    FatalError(std::move(text));
-  }
+  static constexpr int kJoinOrder[] = {kMasterSlot};  // the one table
 
   Connections& connections_;
-  db::Library& library_;
   std::string sourceName_;
   std::string tableName_;
-  db::StatementHandle statement_ = db::StatementHandle::None;
-  std::vector<Described> described_;
-  std::vector<std::vector<char>> buffers_;
-  std::vector<std::int32_t> lengths_;
+  Job job_;
+  Report report_;
+  Statement statement_;
+  std::vector<int> resultColumns_;  // of the fields, in their order
 };
 
 }  // namespace
@@ -247,6 +193,7 @@ std::optional<std::string> QuotedTableName(std::string_view name, std::string_vi
 }
 
 std::unique_ptr<ControlTableReader> OpenControlTable(Connections& connections,
+                                                     const Settings& settings,
                                                      const CommandLine& commandLine) {
   const std::string source(KeptSourceName(commandLine.tableDataSource.value_or("")));
   if (source.empty()) FatalError(Message::NoControlSource);
@@ -259,7 +206,7 @@ std::unique_ptr<ControlTableReader> OpenControlTable(Connections& connections,
     connections.DisconnectDataSource(source);
     FatalErrorWithValue(Message::UnsafeTableName, commandLine.sourcePath);
   }
-  auto reader = std::make_unique<SqlControlTable>(connections, source, *table);
+  auto reader = std::make_unique<SqlControlTable>(connections, settings, source, *table);
   reader->Describe();
   return reader;
 }

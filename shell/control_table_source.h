@@ -1,6 +1,6 @@
 // The control table as a data source holds it: the connection to /CS with the table's own login,
-// one statement over the named table, and each row read column by column at the column's own
-// place in the result.
+// one statement over the named table, and each row's columns bound by their own places in the
+// result.
 
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/settings.h"
 #include "data/source/connections.h"
 #include "shell/command_line.h"
 #include "shell/control_table.h"
@@ -26,6 +27,7 @@ std::optional<std::string> QuotedTableName(std::string_view name, std::string_vi
 // is closed again with the reader, so that nothing of the table's login or database reaches the
 // reports. Failures are fatal.
 std::unique_ptr<ControlTableReader> OpenControlTable(Connections& connections,
+                                                     const Settings& settings,
                                                      const CommandLine& commandLine);
 
 }  // namespace zdk

@@ -31,7 +31,7 @@ int RuntimeMain(std::span<char*> arguments) {
     runtime.functions.LoadUdfLibrary(runtime.settings);
     StartConnections(runtime);
     ControlTableJobFile tableJobs(runtime.settings, [&](const CommandLine& line) {
-      return OpenControlTable(*runtime.connections, line);
+      return OpenControlTable(*runtime.connections, runtime.settings, line);
     });
     runtime.controlTable = &tableJobs;
     RunJobs(runtime);

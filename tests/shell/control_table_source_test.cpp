@@ -119,10 +119,11 @@ class ControlTableSource : public testing::TestWithParam<TestDatabase> {
   std::optional<Connections> connections_;
   CommandLine line_;
   std::string table_;
+  Settings settings_;
 };
 
 TEST_P(ControlTableSource, ReadsEachColumnFromItsOwnPlace) {
-  std::unique_ptr<ControlTableReader> table = OpenControlTable(*connections_, line_);
+  std::unique_ptr<ControlTableReader> table = OpenControlTable(*connections_, settings_, line_);
   std::vector<std::pair<std::string, ControlColumn::Kind>> columns;
   for (const ControlColumn& column : table->Columns())
     columns.emplace_back(column.name, column.kind);
@@ -149,14 +150,16 @@ TEST_P(ControlTableSource, ReadsEachColumnFromItsOwnPlace) {
 
 TEST_P(ControlTableSource, EndsWithTheDriversTextForATableThatIsNotThere) {
   line_.sourcePath = "zdk_ct_not_there";
-  const std::string text = test::FatalText([&] { OpenControlTable(*connections_, line_); });
+  const std::string text =
+      test::FatalText([&] { OpenControlTable(*connections_, settings_, line_); });
   EXPECT_THAT(text, StartsWith("DB access: "));
   EXPECT_THAT(text, HasSubstr("zdk_ct_not_there"));
 }
 
 TEST_P(ControlTableSource, NamesTheSourceThatCannotBeReached) {
   line_.tableDataSource = "ZdkNoSuchSource";
-  const std::string text = test::FatalText([&] { OpenControlTable(*connections_, line_); });
+  const std::string text =
+      test::FatalText([&] { OpenControlTable(*connections_, settings_, line_); });
   EXPECT_THAT(text, HasSubstr("ZdkNoSuchSource"));
   EXPECT_EQ(connections_->ConnectionCount(), 0);
 }
