@@ -72,8 +72,8 @@ void CloseConnections(Runtime& runtime) noexcept {
   } catch (const std::exception&) {
     // Nothing is left to tell it to: the run's outcome was written before.
   }
+  // Whatever a failure left open goes without a word.
   runtime.connections.reset();
-  runtime.database.reset();
 }
 
 int WantedHandleCount(const std::optional<std::string>& environmentValue) {

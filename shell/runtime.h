@@ -65,8 +65,8 @@ bool StartRuntime(Runtime& runtime);
 // Makes the database library and the connections, once the settings say where the program lives.
 void StartConnections(Runtime& runtime);
 
-// Closes every connection and shuts the library down. A failure of the library is recorded like
-// any other; the run is ending all the same.
+// Closes every connection in order and shuts the library down. A failure of the library is
+// recorded like any other, and what it left open is closed all the same.
 void CloseConnections(Runtime& runtime) noexcept;
 
 // Makes sure that the process may open the files a run needs: ZDKHANDLES of the environment, 55 by
