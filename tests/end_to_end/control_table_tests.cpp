@@ -12,6 +12,7 @@
 
 #include "platform/database/vqlib.h"
 #include "tests/end_to_end/installation.h"
+#include "tests/support/library_writer.h"
 #include "tests/support/test_databases.h"
 
 namespace zdk {
@@ -70,6 +71,12 @@ class ControlTable : public testing::TestWithParam<TestDatabase> {
     ASSERT_EQ(TestDatabasesMissing(), "");
     if (!fs::exists(test::kInstallation / "zdkrun")) GTEST_SKIP() << "zdkrun is not built";
     missingLibrary_ = installation_.Work() + "/missing.zl6";
+    salesLibrary_ = installation_.Work() + "/sales.zl6";
+    LibraryWriter library(LibraryType::Reports, 32);
+    library.Object("SALES")
+        .Record(RecordType::Version, std::string("\x08\x00", 2))
+        .Record(RecordType::End);
+    library.Write(salesLibrary_);
     // A table of each test's own, since the tests of one database may run side by side.
     table_ = "zdk_ct_";
     for (const char c :
@@ -92,6 +99,10 @@ class ControlTable : public testing::TestWithParam<TestDatabase> {
                "', NULL, NULL, NULL, 'EAST')");
     writer.Run("INSERT INTO " + table_ + " VALUES (3, NULL, NULL, 'SALES', NULL, NULL)");
     writer.Run("INSERT INTO " + table_ + " VALUES (4, '   ', NULL, 'SALES', NULL, NULL)");
+    writer.Run("INSERT INTO " + table_ + " VALUES (5, '" + salesLibrary_ +
+               "', NULL, 'NOSUCH', NULL, NULL)");
+    writer.Run("INSERT INTO " + table_ + " VALUES (6, '" + salesLibrary_ +
+               "', NULL, 'sales', NULL, NULL)");
   }
 
   // The table's own login: the server wants it, SQLite takes no notice of it.
@@ -121,6 +132,7 @@ class ControlTable : public testing::TestWithParam<TestDatabase> {
 
   test::Installation installation_;
   std::string missingLibrary_;
+  std::string salesLibrary_;
   std::string table_;
 };
 
@@ -147,6 +159,20 @@ TEST_P(ControlTable, RunsTheRowsThatTheCommandLineChoosesInItsOrder) {
     EXPECT_EQ(result.standardError, outcome.emsg + "\n") << context;
     ExpectOutcome(outcome, context);
   }
+}
+
+// A row that names a report of a real library reaches it: a report that the library lacks is
+// said, and the row whose report is there is the job that the status file reports on, however
+// the report itself then ends.
+TEST_P(ControlTable, ReachesTheReportThatARowNames) {
+  Run(Arguments({"/TS" + table_, "5"}));
+  EXPECT_EQ(StatusValue(Status(), "RO_ECODE"), "R");
+  EXPECT_THAT(StatusValue(Status(), "RO_EMSG"), HasSubstr("Cannot find the report NOSUCH."));
+  EXPECT_EQ(StatusValue(Status(), "RO_RIRECNO"), "5");
+
+  Run(Arguments({"/TS" + table_, "6"}));
+  EXPECT_EQ(StatusValue(Status(), "RO_RIRECNO"), "6");
+  EXPECT_THAT(StatusValue(Status(), "RO_EMSG"), Not(HasSubstr("Cannot find the report")));
 }
 
 TEST_P(ControlTable, EndsWithTheDriversTextForATableThatIsNotThere) {
@@ -205,7 +231,9 @@ TEST_P(ControlTable, KeepsEveryPasswordOutOfItsFiles) {
     for (const fs::directory_entry& entry :
          fs::recursive_directory_iterator(installation_.Work())) {
       if (entry.is_regular_file()) {
-        EXPECT_EQ(entry.path().filename(), "zdkrun.out") << "a work file is left";
+        EXPECT_THAT(entry.path().string(),
+                    testing::AnyOf(installation_.Work() + "/zdkrun.out", salesLibrary_))
+            << "a work file is left";
       }
     }
   }
