@@ -4,6 +4,7 @@
 
 #include "base/run_counters.h"
 #include "data/report_data.h"
+#include "data/source/connections.h"
 #include "engine/export/export_types.h"
 #include "engine/fonts/printer_fonts.h"
 #include "engine/page_driver.h"
@@ -28,6 +29,9 @@ struct Engine {
   ExportTypeTable& exportTypes;
   PageObserver& pageObserver;
   bool silentWithoutRecords = false;  // the /H switch
+  // The login of the reports' connections (/U and /P). Each job connects with it and its own
+  // RI_DB as the database, which never carries over to the next job.
+  Login reportLogin;
 };
 
 struct ReportSession {

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 
+#include "base/job.h"
 #include "base/messages.h"
 #include "base/text.h"
 #include "platform/os/file.h"
@@ -257,6 +258,12 @@ bool ParseCommandLine(std::span<const std::string_view> arguments, CommandLine& 
 Login ReportLogin(const CommandLine& commandLine) {
   return {commandLine.reportLogin.user.value_or(""), commandLine.reportLogin.password.value_or(""),
           ""};
+}
+
+Login JobLogin(const CommandLine& commandLine, const Job& job) {
+  Login login = ReportLogin(commandLine);
+  login.database = job.database;
+  return login;
 }
 
 Login TableLogin(const CommandLine& commandLine) {

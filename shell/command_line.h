@@ -59,8 +59,12 @@ struct CommandLine {
 // when the run cannot start: host mode without /HS.
 bool ParseCommandLine(std::span<const std::string_view> arguments, CommandLine& commandLine);
 
-// The logins of the reports' connections and of the control table's.
+struct Job;
+
+// The logins of the reports' connections and of the control table's. A report's job adds the
+// database that it names (RI_DB) to the reports' login, for itself alone.
 Login ReportLogin(const CommandLine& commandLine);
+Login JobLogin(const CommandLine& commandLine, const Job& job);
 Login TableLogin(const CommandLine& commandLine);
 
 // Where the status file goes: the /O path, a file of kStatusFileName in the directory that /O

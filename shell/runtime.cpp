@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "base/checked_module.h"
+#include "platform/database/vqlib.h"
+#include "platform/os/path.h"
 #include "platform/os/process.h"
 
 namespace zdk {
@@ -27,6 +29,7 @@ int EndWithException(std::string text) {
 }  // namespace
 
 Runtime::~Runtime() {
+  CloseConnections(*this);
   if (printDriver && printDriver->deviceOpen) {
     try {
       printDriver->Reset(printDriver->jobStatus);
@@ -51,6 +54,26 @@ bool StartRuntime(Runtime& runtime) {
   runtime.mainWindow.emplace(LoadMessageText(Message::ProgramCaption));
   runtime.mainWindowOwnsBoxes.emplace(*runtime.mainWindow);
   return true;
+}
+
+void StartConnections(Runtime& runtime) {
+  // Nobody answers a login dialog of an unattended run: a refused login is the job's failure.
+  runtime.database = db::MakeOdbcLibrary(nullptr);
+  runtime.connections.emplace(*runtime.database,
+                              os::JoinPath(runtime.settings.programDirectory, kSqlSettingsName));
+}
+
+void CloseConnections(Runtime& runtime) noexcept {
+  if (!runtime.connections) return;
+  try {
+    runtime.connections->CloseAllConnections();
+  } catch (const RunEnded&) {
+    // The failure has been said and recorded.
+  } catch (const std::exception&) {
+    // Nothing is left to tell it to: the run's outcome was written before.
+  }
+  // Whatever a failure left open goes without a word.
+  runtime.connections.reset();
 }
 
 int WantedHandleCount(const std::optional<std::string>& environmentValue) {

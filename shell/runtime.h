@@ -4,12 +4,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "base/messages.h"
 #include "base/settings.h"
+#include "data/source/connections.h"
 #include "engine/page_driver.h"
 #include "expr/udf_library.h"
 #include "platform/gui/window.h"
@@ -22,6 +24,8 @@ class ControlTableJobs;
 class ReportRunner;
 
 constexpr char kResourceLibraryName[] = "ZDKRENG.DLL";
+// The platform settings of the data sources, shipped in the program directory.
+constexpr char kSqlSettingsName[] = "ZDKSQL.INI";
 
 // The exit codes. A failure that reached the status file or the host still exits with 0, since
 // callers read the outcome there.
@@ -33,8 +37,9 @@ struct Runtime {
   Runtime() = default;
   Runtime(const Runtime&) = delete;
 
-  // Ends in order: the print job's device is reset while it is open, then the main window goes,
-  // then the page driver, the message channel and last the resource library.
+  // Ends in order: every connection is closed, the print job's device is reset while it is open,
+  // then the main window goes, then the page driver, the message channel and last the resource
+  // library.
   ~Runtime();
 
   os::Module resources;  // ZDKRENG: every text and dialog
@@ -43,6 +48,9 @@ struct Runtime {
   std::optional<MessageOwner> mainWindowOwnsBoxes;
   std::optional<PageDriver> printDriver;
   Settings settings;
+  // The database library and the connections of every job, from start-up to the end of the run.
+  std::unique_ptr<db::Library> database;
+  std::optional<Connections> connections;
   CommandLine commandLine;
   UdfLibrary functions;
   ReportRunner* reportRunner = nullptr;      // the engine, where the build has one
@@ -53,6 +61,13 @@ struct Runtime {
 // channel and the main window. False, after the loader has said why, when a module is missing or of
 // the wrong version. Needs a gui::Application.
 bool StartRuntime(Runtime& runtime);
+
+// Makes the database library and the connections, once the settings say where the program lives.
+void StartConnections(Runtime& runtime);
+
+// Closes every connection in order and shuts the library down. A failure of the library is
+// recorded like any other, and what it left open is closed all the same.
+void CloseConnections(Runtime& runtime) noexcept;
 
 // Makes sure that the process may open the files a run needs: ZDKHANDLES of the environment, 55 by
 // default and at most 255. Fewer than 4 are fatal.

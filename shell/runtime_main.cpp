@@ -4,6 +4,8 @@
 #include "platform/gui/application.h"
 #include "platform/os/process.h"
 #include "shell/command_line.h"
+#include "shell/control_table.h"
+#include "shell/control_table_source.h"
 #include "shell/job_driver.h"
 #include "shell/runtime.h"
 
@@ -27,6 +29,11 @@ int RuntimeMain(std::span<char*> arguments) {
     // A file that cannot be read leaves its functions unknown, which the formulas that call them
     // then say.
     runtime.functions.LoadUdfLibrary(runtime.settings);
+    StartConnections(runtime);
+    ControlTableJobFile tableJobs(runtime.settings, [&](const CommandLine& line) {
+      return OpenControlTable(*runtime.connections, runtime.settings, line);
+    });
+    runtime.controlTable = &tableJobs;
     RunJobs(runtime);
   });
 }

@@ -60,6 +60,7 @@ bool Statement::ExecuteStatement(Report& report, std::string_view text, const St
   leadingColumns_ = plan.leadingColumns;
   order_ = plan.order;
   joinOrder_.assign(plan.joinOrder.begin(), plan.joinOrder.end());
+  tablePositions_.assign(plan.tablePositions.begin(), plan.tablePositions.end());
   // The flag belongs to this execution: closing the previous statement must not clear it.
   const bool positioned = positionedFetch_;
   if (positioned) Library().ExpectRowNumbers(Connection());
@@ -180,9 +181,10 @@ bool Statement::BindFields(Report& report, bool newBuffers) {
       FieldRecord* field = report.fields.FieldByIndex(index);
       if (!field) break;
       if (order_ == BindOrder::TablePositions) {
-        if (!Bind(*field, leadingColumns_ + 1 + index - first, kMaxColumnText + 1, newBuffers)) {
-          return false;
-        }
+        const std::size_t offset = static_cast<std::size_t>(index - first);
+        const int place =
+            offset < tablePositions_.size() ? tablePositions_[offset] : 1 + index - first;
+        if (!Bind(*field, leadingColumns_ + place, kMaxColumnText + 1, newBuffers)) return false;
       } else if (field->hasCurrentValue && field->IsNeeded()) {
         if (!Bind(*field, column++, kMaxColumnText + 1, newBuffers)) return false;
       }

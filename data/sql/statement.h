@@ -29,8 +29,9 @@ enum class BindOrder {
   // The leading columns, then the needed fields of the tables in join order, then the needed
   // fields that the source computes.
   NeededFields,
-  // Every field of the master at the position of its column, for statements that select all the
-  // columns of one table whatever the run needs of them.
+  // Every field of the first table of the join order at the place of its column in the result
+  // (behind the leading columns), for statements that select all the columns of one table
+  // whatever the run needs of them.
   TablePositions,
 };
 
@@ -40,6 +41,10 @@ struct StatementPlan {
   std::span<const int> joinOrder;
   int leadingColumns = 0;  // columns in front of the fields, which nobody reads
   BindOrder order = BindOrder::NeededFields;
+  // For TablePositions: the result column, counted from 1 behind the leading columns, of each
+  // field of the table in field order. Empty when the fields stand in the columns' own order;
+  // it is needed where a column of no usable type has no field.
+  std::span<const int> tablePositions;
 };
 
 class Statement {
@@ -141,6 +146,7 @@ class Statement {
   int leadingColumns_ = 0;
   BindOrder order_ = BindOrder::NeededFields;
   std::vector<int> joinOrder_;  // the plan's, kept for binding again
+  std::vector<int> tablePositions_;
   std::vector<FieldRecord*> bound_;
   // The leading columns are fetched here and never read.
   std::array<char, 2> scratchWord_{};

@@ -3,48 +3,17 @@
 
 #include <filesystem>
 
-#include "tests/end_to_end/run_program.h"
-#include "tests/platform/scratch_directory.h"
+#include "tests/end_to_end/installation.h"
 
 namespace zdk {
 namespace {
 
-using test::RunProgram;
-using test::ScratchDirectory;
 using testing::HasSubstr;
 
 namespace fs = std::filesystem;
 
-const fs::path kInstallation = ZDK_BIN_DIR;
-
-// A copy of the installation that a test may spoil, and a directory to start the runtime in.
-class Installation {
- public:
-  Installation() {
-    fs::create_directories(scratch_ / "bin");
-    fs::create_directories(scratch_ / "work");
-    fs::create_directories(scratch_ / "config");
-    for (const fs::directory_entry& entry : fs::directory_iterator(kInstallation)) {
-      fs::copy(entry.path(), Bin() / entry.path().filename(), fs::copy_options::recursive);
-    }
-  }
-
-  fs::path Bin() const { return scratch_ / "bin"; }
-  std::string Work() const { return scratch_ / "work"; }
-
-  // With settings of its own, and without a display unless `extra` names one.
-  test::ProgramResult Run(const std::vector<std::string>& arguments,
-                          const std::vector<std::string>& extra = {}) const {
-    std::vector<std::string> environment{"PATH=/usr/bin:/bin", "HOME=" + Work(),
-                                         "XDG_CONFIG_HOME=" + (scratch_ / "config"),
-                                         "TMPDIR=" + Work()};
-    environment.insert(environment.end(), extra.begin(), extra.end());
-    return RunProgram(Bin() / "zdkrun", arguments, Work(), environment);
-  }
-
- private:
-  ScratchDirectory scratch_;
-};
+using test::Installation;
+using test::kInstallation;
 
 class ZdkrunStart : public testing::Test {
  protected:

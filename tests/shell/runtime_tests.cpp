@@ -8,6 +8,7 @@
 #include "platform/gui/application.h"
 #include "tests/platform/scratch_directory.h"
 #include "tests/shell/failure_recorder.h"
+#include "tests/support/scripted_library.h"
 
 namespace zdk {
 namespace {
@@ -107,6 +108,38 @@ TEST(RuntimeEnd, LeavesAClosedDeviceAlone) {
               driver.Reset(0);
             }),
             "open\nreset 0\nunloaded\n");
+}
+
+TEST(RuntimeEnd, ClosesEveryConnectionAndShutsTheLibraryDown) {
+  for (const bool disconnectFails : {false, true}) {
+    FailureRecorder recorder;
+    Runtime runtime;
+    auto owned = std::make_unique<ScriptedLibrary>();
+    ScriptedLibrary& library = *owned;
+    runtime.database = std::move(owned);
+    runtime.connections.emplace(library, "");
+    ASSERT_TRUE(runtime.connections->OpenDataSourceByName("Sales", {}));
+    ASSERT_TRUE(runtime.connections->OpenDataSourceByName("Stock", {}));
+    ASSERT_EQ(library.connections, 2);
+    if (disconnectFails) library.Fail(ScriptedLibrary::Call::Disconnect, "[drv] link lost");
+
+    testing::internal::CaptureStderr();
+    CloseConnections(runtime);
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(runtime.connections);
+    EXPECT_FALSE(library.started) << disconnectFails;
+    if (disconnectFails) {
+      ASSERT_EQ(recorder.records.size(), 1u);
+      EXPECT_EQ(recorder.records[0].text, "DB access: Sales: [drv] link lost");
+      // The connection that could not be closed is the driver's to drop; the other one closed.
+      EXPECT_EQ(library.connections, 1);
+    } else {
+      EXPECT_TRUE(recorder.records.empty());
+      EXPECT_EQ(library.connections, 0);
+      EXPECT_EQ(said, "");
+    }
+  }
 }
 
 TEST(RuntimeEnd, ExitCodeSaysWhetherTheFailureWasRecorded) {
