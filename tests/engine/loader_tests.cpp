@@ -413,3 +413,45 @@ TEST_F(LoaderTest, AResetLeavesNothingOfTheReportBefore) {
 
 }  // namespace
 }  // namespace zdk::test
+
+namespace zdk::test {
+namespace {
+
+TEST_F(LoaderTest, ColumnsOfTheMasterAndARelatedTableTakeTheirStoredPlaces) {
+  Connect();
+  database.Answer("FROM ORDERS",
+                  {.columns = {{.name = "ORDERNO", .columnClass = db::ColumnClass::Int32},
+                               {.name = "CUSTNO", .columnClass = db::ColumnClass::Int32}}});
+  database.Answer(
+      "FROM CUSTOMERS",
+      {.columns = {{.name = "CUSTNO", .columnClass = db::ColumnClass::Int32}, {.name = "NAME"}}});
+  ASSERT_EQ(Load([](ReportWriter& r) {
+              r.Master("ORDERS")
+                  .Column("ORDERNO", {.id = 1, .line = 1, .position = 2, .width = 6})
+                  .RelationKey("CUSTNO")
+                  .Relation(3, "CUSTOMERS", "CUST", "CUSTNO")
+                  .Column("NAME", {.id = 5, .kind = 0x8000, .line = 1, .position = 12})
+                  .Column("GONE", {.id = 6, .kind = 0x8000}, true)
+                  .Bands({Band::PageHeader, Band::Detail})
+                  .LineTable(1, 3)
+                  .Sort(0, 5)
+                  .Group(0, 1);
+            }),
+            LoadResult::Loaded);
+  const Report& loaded = report();
+  const FieldRecord* number = FindFieldByName(loaded, TypeBit::Number, "ORDERNO", kMasterSlot);
+  const FieldRecord* name = FindFieldByName(loaded, {}, "NAME", 1);
+  ASSERT_TRUE(number && name);
+  EXPECT_TRUE(number->IsNeeded());
+  EXPECT_EQ(number->line, 1);
+  EXPECT_EQ(number->column, 2);
+  EXPECT_EQ(number->charWidth, 6);
+  EXPECT_EQ(name->column, 12);
+  EXPECT_EQ(loaded.lines[1].tableSlot, 1);
+  EXPECT_EQ(loaded.sortKeys[0].field, name->index);
+  EXPECT_EQ(loaded.groups[0].field, number->index);
+  EXPECT_EQ(loaded.tables[1]->alias, "CUST");
+}
+
+}  // namespace
+}  // namespace zdk::test

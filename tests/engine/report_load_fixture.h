@@ -91,6 +91,12 @@ class ReportLoadFixture : public testing::Test {
 
   Report& report() { return builder.report; }
 
+  // A data source whose tables the scripted library describes.
+  void Connect() {
+    connections.ConnectDataSource("Test", {}, false, true);
+    connections.SetCurrentConnection("Test");
+  }
+
   ScratchDirectory scratch;
   ReportBuilder builder;
   UdfLibrary functions;

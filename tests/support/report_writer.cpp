@@ -47,6 +47,26 @@ ReportWriter& ReportWriter::Master(std::string_view path) {
 }
 ReportWriter& ReportWriter::BackToMaster() { return Record(RecordType::BackToMaster); }
 
+ReportWriter& ReportWriter::RelationKey(std::string_view ownField, std::uint16_t kind) {
+  return Record(RecordType::RelationKey,
+                Body([&](ByteWriter& out) { out.U16(kind).Text(ownField); }));
+}
+
+ReportWriter& ReportWriter::Relation(int fileId, std::string_view path, std::string_view alias,
+                                     std::string_view parentField, int parentFileId,
+                                     std::uint8_t linkBits, std::uint16_t kind) {
+  return Record(RecordType::Relation, Body([&](ByteWriter& out) {
+                  out.U8(fileId)
+                      .U8(linkBits)
+                      .U8(parentFileId)
+                      .U16(kind)
+                      .CountedText(parentField)
+                      .CountedText(path)
+                      .CountedText("")
+                      .Bytes(alias);
+                }));
+}
+
 ReportWriter& ReportWriter::Column(std::string_view name, const StoredField& field,
                                    bool mayBeMissing) {
   std::string body = StoredFieldBytes(field);

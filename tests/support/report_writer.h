@@ -55,6 +55,13 @@ class ReportWriter {
   ReportWriter& NoMaster();
   ReportWriter& Master(std::string_view path);
   ReportWriter& BackToMaster();
+  // A related table: the key field of its own that the next relation links by, then the table,
+  // linked by that field to the number field `parentField` of the table with `parentFileId`, and
+  // known from then on by `fileId`. The fields that follow are the related table's.
+  ReportWriter& RelationKey(std::string_view ownField, std::uint16_t kind = 0x0004);
+  ReportWriter& Relation(int fileId, std::string_view path, std::string_view alias,
+                         std::string_view parentField, int parentFileId = 0,
+                         std::uint8_t linkBits = 0, std::uint16_t kind = 0x0004);
 
   // The fields. A column names one of the current table; `mayBeMissing` lets the report go on
   // without it.
