@@ -1,6 +1,7 @@
 #include "engine/run_one_report.h"
 
 #include "base/messages.h"
+#include "engine/fonts/pictures.h"
 #include "engine/format/text_measurer.h"
 #include "engine/layout/layout.h"
 #include "engine/load/loader.h"
@@ -8,6 +9,7 @@
 #include "engine/print/printer_choice.h"
 #include "engine/print/printing.h"
 #include "model/page_objects.h"
+#include "platform/os/file.h"
 
 namespace zdk {
 namespace {
@@ -79,6 +81,10 @@ bool RunOneReport(ReportSession& session, LibraryFile& library, const LibraryDir
     TableLoader tables(report, statement, services.sources);
     LoadContext context{report, session.data.formulas, tables};
     LoadSelectedReport(context, library, entry.firstChunk, entry.name);
+  }
+  // A picture that was not found has been reported, and prints as an empty place.
+  for (PictureRecord& picture : report.pictures) {
+    if (os::FileExists(picture.fileName)) LoadPicture(report, picture);
   }
   if (!services.output.PromptBeforeRun(session)) return false;
   ApplyJobOverrides(report, services.screen, services.isWindow);

@@ -6,6 +6,7 @@
 #include "expr/compile.h"
 #include "expr/type_pass.h"
 #include "model/field_editing.h"
+#include "platform/os/file.h"
 
 namespace zdk {
 namespace {
@@ -173,6 +174,52 @@ bool ResolveCalcFieldTable(const FormulaScope& scope, FieldRecord& field, bool d
     }
   }
   return CompileTotalCondition(scope, field, dropBad);
+}
+
+namespace {
+
+// What follows the last separator of a stored path, which may be a directory or a drive.
+std::string_view FilePart(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/:");
+  return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+std::string_view DirectoryPart(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  return separator == std::string_view::npos ? std::string_view() : path.substr(0, separator + 1);
+}
+
+std::string Joined(std::string_view directory, std::string_view file) {
+  while (!directory.empty() && (directory.back() == '\\' || directory.back() == '/')) {
+    directory.remove_suffix(1);
+  }
+  return std::string(directory) + "/" + std::string(file);
+}
+
+}  // namespace
+
+bool LocatePictureFile(const Report& report, std::string& name, bool skipLibrary) {
+  const std::string_view file = FilePart(name);
+  std::string besideLibrary;
+  if (!skipLibrary) {
+    const std::string_view directory = DirectoryPart(report.job.paths.library);
+    besideLibrary = directory.empty() ? std::string(file) : Joined(directory, file);
+    if (os::FileExists(besideLibrary)) {
+      name = besideLibrary;
+      return true;
+    }
+  }
+  if (name != besideLibrary && os::FileExists(name)) return true;
+  const std::string& pictures = report.settings.pictureDirectory;
+  if (!pictures.empty()) {
+    std::string candidate = Joined(pictures, file);
+    if (os::FileExists(candidate)) {
+      name = std::move(candidate);
+      return true;
+    }
+  }
+  WarningBoxIn(nullptr, Message::PictureMissing, {file});
+  return false;
 }
 
 }  // namespace zdk

@@ -47,4 +47,9 @@ bool CompileTotalCondition(const FormulaScope& scope, FieldRecord& field, bool d
 // the field was deleted.
 bool ResolveCalcFieldTable(const FormulaScope& scope, FieldRecord& field, bool dropBad);
 
+// Finds a picture's file: beside the report library (unless `skipLibrary`), then as named, then
+// in the picture directory of the settings. The name becomes the path found. A picture found
+// nowhere is reported, and false says that it is missing.
+bool LocatePictureFile(const Report& report, std::string& name, bool skipLibrary);
+
 }  // namespace zdk

@@ -41,6 +41,7 @@ constexpr std::uint8_t kFontBitsMask = 0x03;
 constexpr std::uint8_t kPrintDetailsBit = 0x02;
 constexpr std::uint16_t kRecord62KeptFormatBits = 0x06;
 constexpr int kPictureObjectFlags = 0x10;
+constexpr std::uint8_t kSkipLibraryBit = 0x10;  // of a picture's locate flags
 constexpr int kPercent = 100;
 constexpr int kCellTenths = 10;
 constexpr int kSpacingTimesTenFirst = 2;  // the old spacing kinds 2 and 3 are stored in tenths
@@ -601,8 +602,9 @@ ReportLoader::Step ReportLoader::Picture(ByteReader& body) {
   picture.shownPart.bottom = body.I16();
   picture.scaling = static_cast<PictureScaling>(body.U8());
   picture.line = body.U8();
-  body.Skip(1);
+  const std::uint8_t locate = body.U8();
   picture.fileName = body.Text(body.Left());
+  LocatePictureFile(report_, picture.fileName, (locate & kSkipLibraryBit) != 0);
   if (report_.measureSystem == MeasureSystem::Metric) {
     picture.measuredWidth =
         ConvertMeasurePitch(picture.measuredWidth, WidthUnit::Hundredths, WidthUnit::Metric);
@@ -628,6 +630,7 @@ ReportLoader::Step ReportLoader::CellPicture(ByteReader& body) {
   body.Skip(2);
   picture.measuredHeight = body.I16();
   picture.fileName = body.Text(body.Left());
+  LocatePictureFile(report_, picture.fileName, (locate & kSkipLibraryBit) != 0);
   constexpr std::uint8_t kMetricSizeBit = 0x02;
   if ((locate & kMetricSizeBit) != 0) {
     picture.measuredWidth =

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/load/model_reset.h"
 #include "tests/engine/report_load_fixture.h"
 
@@ -451,6 +454,47 @@ TEST_F(LoaderTest, ColumnsOfTheMasterAndARelatedTableTakeTheirStoredPlaces) {
   EXPECT_EQ(loaded.sortKeys[0].field, name->index);
   EXPECT_EQ(loaded.groups[0].field, number->index);
   EXPECT_EQ(loaded.tables[1]->alias, "CUST");
+}
+
+}  // namespace
+}  // namespace zdk::test
+
+namespace zdk::test {
+namespace {
+
+TEST_F(LoaderTest, PicturesAreLookedForBesideTheLibraryThenAsNamedThenInThePictureDirectory) {
+  const std::filesystem::path pictures = scratch.Path() / "pictures";
+  std::filesystem::create_directory(pictures);
+  const auto touch = [](const std::filesystem::path& path) { std::ofstream(path) << "x"; };
+  touch(scratch.Path() / "BESIDE.BMP");
+  touch(pictures / "KEPT.BMP");
+  const std::string asNamed = scratch.File("pictures/NAMED.BMP");
+  touch(asNamed);
+  builder.job.paths.library = scratch.File("REPORTS.ZL6");
+  builder.settings.pictureDirectory = pictures.string() + "/";
+
+  ASSERT_EQ(Load([&](ReportWriter& r) {
+              r.NoMaster()
+                  .Bands({Band::Detail})
+                  .Picture({.x = 4, .width = 150, .height = 50, .file = "C:\\OLD\\BESIDE.BMP"})
+                  .Picture({.locate = 0x10, .file = "C:\\OLD\\BESIDE.BMP"})
+                  .Picture({.file = asNamed})
+                  .Picture({.file = "D:KEPT.BMP"})
+                  .Picture({.file = "LOST.BMP"});
+            }),
+            LoadResult::Loaded);
+  const std::deque<PictureRecord>& loaded = report().pictures;
+  ASSERT_EQ(loaded.size(), 5u);
+  EXPECT_EQ(loaded[0].fileName, scratch.File("BESIDE.BMP"));
+  EXPECT_EQ(loaded[1].fileName, "C:\\OLD\\BESIDE.BMP");
+  EXPECT_EQ(loaded[2].fileName, asNamed);
+  EXPECT_EQ(loaded[3].fileName, pictures.string() + "/KEPT.BMP");
+  EXPECT_EQ(loaded[4].fileName, "LOST.BMP");
+
+  // 150 and 50 hundredths of an inch at 96 pixels to the inch.
+  EXPECT_EQ(loaded[0].width, 144);
+  EXPECT_EQ(loaded[0].height, 48);
+  EXPECT_EQ(loaded[0].endX, 4 + 144);
 }
 
 }  // namespace

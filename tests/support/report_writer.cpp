@@ -183,6 +183,24 @@ ReportWriter& ReportWriter::LineBox(const Box& box) {
                 }));
 }
 
+ReportWriter& ReportWriter::Picture(const struct Picture& picture) {
+  return Record(RecordType::Picture, Body([&](ByteWriter& out) {
+                  out.U16(picture.x)
+                      .U16(picture.column)
+                      .U8(picture.format)
+                      .U16(picture.width)
+                      .U16(picture.height)
+                      .U16(picture.left)
+                      .U16(picture.top)
+                      .U16(picture.right)
+                      .U16(picture.bottom)
+                      .U8(picture.scaling)
+                      .U8(picture.line)
+                      .U8(picture.locate)
+                      .Bytes(picture.file);
+                }));
+}
+
 ReportWriter& ReportWriter::PageRange(std::int32_t first, std::int32_t last) {
   return Record(RecordType::LongPageRange,
                 Body([&](ByteWriter& out) { out.U32(first).U32(last); }));

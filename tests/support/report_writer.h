@@ -106,6 +106,23 @@ class ReportWriter {
   };
   ReportWriter& LineBox(const Box& box);
 
+  struct Picture {
+    int x = 0;
+    int column = 0;
+    std::uint8_t format = 0x10;
+    int width = 100;  // in the report's measure
+    int height = 100;
+    int left = 0;  // the part of the image shown, in its pixels
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    std::uint8_t scaling = 0;
+    int line = 0;
+    std::uint8_t locate = 0;  // 0x10: not beside the library
+    std::string file;
+  };
+  ReportWriter& Picture(const Picture& picture);
+
   // The print settings.
   ReportWriter& PageRange(std::int32_t first, std::int32_t last);
   ReportWriter& ShortPageRange(int first, int last);
