@@ -8,6 +8,9 @@
 #include "base/messages.h"
 #include "data/criteria/criteria_fields.h"
 #include "data/records/run_setup.h"
+#include "data/sql/text_blocks.h"
+#include "data/tables/relation_slots.h"
+#include "data/tables/table_names.h"
 #include "engine/load/field_records.h"
 #include "expr/calculated_fields.h"
 #include "expr/dependencies.h"
@@ -18,6 +21,7 @@
 #include "model/measures.h"
 #include "model/page_objects.h"
 #include "platform/os/code_page.h"
+#include "platform/os/file.h"
 
 namespace zdk {
 namespace {
@@ -120,6 +124,8 @@ class ReportLoader {
   Step Printer(ByteReader& body);
   Step FontFile(ByteReader& body);
   Step MasterAlias(ByteReader& body);
+  Step TextBlockFile(ByteReader& body);
+  int CurrentSlot() const { return slotOverride_.value_or(context_.tables.CurrentTableSlot()); }
 
   // The settings.
   Step ShortPageRange(ByteReader& body);
@@ -170,10 +176,12 @@ class ReportLoader {
   int designDpiX_ = 0;
   int designDpiY_ = 0;
   std::optional<MeasureSystem> storedSystem_;
+  std::optional<int> slotOverride_;  // the text-block file's, until a table record says otherwise
 };
 
 const ReportLoader::HandlerEntry ReportLoader::kHandlers[] = {
     {RecordType::MasterAlias, &ReportLoader::MasterAlias},
+    {RecordType::TextBlockFile, &ReportLoader::TextBlockFile},
     {RecordType::DerivedField, &ReportLoader::DerivedField},
     {RecordType::CalculatedField, &ReportLoader::CalculatedField},
     {RecordType::RefusedField, &ReportLoader::Refuse},
@@ -291,7 +299,11 @@ ReportLoader::Step ReportLoader::Offer(ReportRecordHeader header, ByteReader bod
   if (header.Flagged() && !TakesFlaggedType(type)) return Step::Go;
   const auto own = std::ranges::find(kHandlers, type, &HandlerEntry::type);
   if (own != std::end(kHandlers)) return (this->*own->handler)(body);
-  context_.tables.HandleRecord(header, body);
+  if (context_.tables.HandleRecord(header, body) &&
+      (type == RecordType::BackToMaster || type == RecordType::Relation ||
+       type == RecordType::Master || type == RecordType::SearchedMaster)) {
+    slotOverride_.reset();
+  }
   return Step::Go;
 }
 
@@ -330,7 +342,7 @@ ReportLoader::Step ReportLoader::DatabaseField(ByteReader& body) {
   const std::uint16_t storedKind = peek.U16();
   peek.Skip(kFieldAttributesSize - 4);
   const std::string name = Name(peek.Text(peek.Left()));
-  const int slot = context_.tables.CurrentTableSlot();
+  const int slot = CurrentSlot();
   const TypeWord kind =
       TypeWord::FromStored((storedKind ^ ReportRecordHeader::kFlagBit) & kColumnKindMask);
   FieldRecord* found = FindFieldByName(report_, kind, name, slot);
@@ -686,6 +698,36 @@ ReportLoader::Step ReportLoader::MasterAlias(ByteReader& body) {
   std::optional<RelationSlot>& master = report_.tables[kMasterSlot];
   if (!master) master.emplace();
   master->alias = Name(body.Text(body.Left()));
+  return Step::Go;
+}
+
+[[noreturn]] void ReportFileError(std::string_view path, Status status) {
+  FatalError(FormatText("%s: %s", {StatusCodeText(status), path}));
+}
+
+ReportLoader::Step ReportLoader::TextBlockFile(ByteReader& body) {
+  const std::string name(body.CountedText());
+  const std::string directory(body.Text(body.Left()));
+  std::string path;
+  const PathOverride applied = ApplyPathOverride(path, name, report_.job.paths.memo, {}, true);
+  if (applied == PathOverride::TooLong) JobFailure(Message::BadParameter, {"RI_MEMO"});
+  std::optional<std::string> content = os::ReadWholeFile(path);
+  const bool overridden =
+      applied == PathOverride::TableNamed || applied == PathOverride::DirectoryApplied;
+  if (!content && !overridden && !directory.empty()) {
+    std::string inDirectory(directory);
+    if (inDirectory.back() != '\\' && inDirectory.back() != '/') inDirectory += '/';
+    inDirectory += FilePartOf(path);
+    if ((content = os::ReadWholeFile(inDirectory))) path = std::move(inDirectory);
+  }
+  if (!content) ReportFileError(path, Status::CannotOpenTextBlockFile);
+  const TextBlockList blocks = ReadTextBlocks(*content, FilePartOf(path));
+  if (blocks.status != Status::Ok) ReportFileError(path, blocks.status);
+  for (const TextBlock& block : blocks.blocks) {
+    CreateTextBlockField(report_, block.name, block.first, block.last);
+  }
+  report_.textBlockFile = path;
+  slotOverride_ = kTextBlockSlot;
   return Step::Go;
 }
 

@@ -499,3 +499,34 @@ TEST_F(LoaderTest, PicturesAreLookedForBesideTheLibraryThenAsNamedThenInThePictu
 
 }  // namespace
 }  // namespace zdk::test
+
+namespace zdk::test {
+namespace {
+
+TEST_F(LoaderTest, TextBlocksBecomeFieldsThatTheReportPlaces) {
+  const std::string file = scratch.File("LETTERS.TXT");
+  std::ofstream(file) << ".HELLO\n{Dear reader}\n.BYE\n{Regards}\n";
+  ASSERT_EQ(Load([&](ReportWriter& r) {
+              r.NoMaster()
+                  .TextBlockFile("C:\\GONE\\LETTERS.TXT", scratch.Path().string())
+                  .Column("BYE", {.id = 7, .kind = 0xA000, .line = 3, .position = 4})
+                  .BackToMaster();
+            }),
+            LoadResult::Loaded);
+  EXPECT_EQ(report().textBlockFile, scratch.Path().string() + "/LETTERS.TXT");
+  ASSERT_EQ(report().fields.Count(), 2);
+  const FieldRecord& bye = report().fields[1];
+  EXPECT_EQ(bye.name, "BYE");
+  EXPECT_EQ(bye.tableSlot, kTextBlockSlot);
+  EXPECT_EQ(bye.line, 3);
+  EXPECT_EQ(bye.column, 4);
+  EXPECT_EQ(bye.blockFirstOffset, 27);  // after the "{" of the second block
+  EXPECT_EQ(bye.blockLastOffset, 33);   // before its "}"
+
+  ResetReportModel(report());
+  EXPECT_EQ(LoadOrMessage([](ReportWriter& r) { r.NoMaster().TextBlockFile("NOWHERE.TXT"); }),
+            "The text-block file cannot be opened.: NOWHERE.TXT");
+}
+
+}  // namespace
+}  // namespace zdk::test

@@ -47,6 +47,11 @@ ReportWriter& ReportWriter::Master(std::string_view path) {
 }
 ReportWriter& ReportWriter::BackToMaster() { return Record(RecordType::BackToMaster); }
 
+ReportWriter& ReportWriter::TextBlockFile(std::string_view name, std::string_view directory) {
+  return Record(RecordType::TextBlockFile,
+                Body([&](ByteWriter& out) { out.CountedText(name).Bytes(directory); }));
+}
+
 ReportWriter& ReportWriter::RelationKey(std::string_view ownField, std::uint16_t kind) {
   return Record(RecordType::RelationKey,
                 Body([&](ByteWriter& out) { out.U16(kind).Text(ownField); }));

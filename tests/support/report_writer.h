@@ -55,6 +55,9 @@ class ReportWriter {
   ReportWriter& NoMaster();
   ReportWriter& Master(std::string_view path);
   ReportWriter& BackToMaster();
+  // The file of text blocks whose blocks the following column records name; `directory` is where
+  // it is looked for when it is not where its name says.
+  ReportWriter& TextBlockFile(std::string_view name, std::string_view directory = {});
   // A related table: the key field of its own that the next relation links by, then the table,
   // linked by that field to the number field `parentField` of the table with `parentFileId`, and
   // known from then on by `fileId`. The fields that follow are the related table's.
