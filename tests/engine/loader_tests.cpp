@@ -530,3 +530,173 @@ TEST_F(LoaderTest, TextBlocksBecomeFieldsThatTheReportPlaces) {
 
 }  // namespace
 }  // namespace zdk::test
+
+namespace zdk::test {
+namespace {
+
+std::string Bytes(std::initializer_list<int> bytes) {
+  std::string body;
+  for (int byte : bytes) body += static_cast<char>(byte);
+  return body;
+}
+
+TEST_F(LoaderTest, SettingsRecordsLandInThePrintAndFormatSettings) {
+  struct Case {
+    const char* what;
+    std::function<void(ReportWriter&)> describe;
+    std::function<void(const Report&)> check;
+  };
+  const Case cases[] = {
+      {"labels", [](ReportWriter& r) { r.Labels(2, 250, 0, 0); },
+       [](const Report& x) {
+         EXPECT_EQ(x.print.labelsAcross, 2);
+         EXPECT_EQ(x.print.labelPitch, 250);
+         EXPECT_EQ(x.print.labelsDown, 1);  // 0 is read as 1
+         EXPECT_EQ(x.labelCountField, kNoField);
+       }},
+      {"short labels",
+       [](ReportWriter& r) {
+         r.Record(RecordType::Labels, Bytes({3, 100, 0}));
+       },
+       [](const Report& x) {
+         EXPECT_EQ(x.print.labelsAcross, 3);
+         EXPECT_EQ(x.print.labelsDown, 1);
+         EXPECT_EQ(x.print.setting52, 1);
+       }},
+      {"detail options",
+       [](ReportWriter& r) {
+         r.Record(RecordType::DetailOptions, Bytes({1, 9, 1, 2, 0x2C, 0x01}));
+       },
+       [](const Report& x) {
+         EXPECT_TRUE(x.print.setting38);
+         EXPECT_TRUE(x.print.setting48);
+         EXPECT_EQ(x.print.setting50, 2);
+         EXPECT_EQ(x.print.pageMeasure12, 300);  // the wide form wins
+       }},
+      {"print details", [](ReportWriter& r) { r.Record(RecordType::PrintDetails, Bytes({2})); },
+       [](const Report& x) { EXPECT_TRUE(x.print.printDetails); }},
+      {"line spacing in tenths",
+       [](ReportWriter& r) {
+         r.Bands({Band::Detail, Band::Detail})
+             .Record(RecordType::OldLineSpacing, Bytes({1, 2, 5, 0}))
+             .LineSpacing(0, 2, 5);
+       },
+       [](const Report& x) {
+         EXPECT_EQ(x.lines[1].spacing, 50);
+         EXPECT_EQ(x.lines[0].spacing, 5);
+         EXPECT_EQ(x.lines[0].spacingKind, 2);
+       }},
+      {"national formats",
+       [](ReportWriter& r) {
+         r.Record(RecordType::NationalFormats, Bytes({',', ' ', 5, 2, 'd', 'd', 1, 'Y'}));
+       },
+       [](const Report& x) {
+         EXPECT_EQ(x.formats.decimalSeparator, ',');
+         EXPECT_EQ(x.formats.thousandSeparator, ' ');
+         EXPECT_EQ(x.formats.negativeFormat, 5);
+         EXPECT_EQ(x.formats.longDateFormat, "dd");
+         EXPECT_EQ(x.formats.shortDateFormat, "Y");
+       }},
+      {"memo texts already in ANSI",
+       [](ReportWriter& r) { r.Record(RecordType::CharacterSet, Bytes({1})); },
+       [](const Report& x) { EXPECT_TRUE(x.ansiMemos); }},
+      {"OEM texts", [](ReportWriter& r) { r.OemTexts(); },
+       [](const Report& x) { EXPECT_TRUE(x.oemText); }},
+      {"a worksheet export",
+       [](ReportWriter& r) {
+         r.Record(RecordType::WorksheetExport, Bytes({2, 60, 'W', '.', 'X', 0}));
+       },
+       [](const Report& x) {
+         EXPECT_EQ(x.exports.kind, ExportKind::Worksheet);
+         EXPECT_EQ(x.exports.worksheet.file, "W.X");
+         EXPECT_EQ(x.exports.worksheet.band, Band::Detail);
+       }},
+      {"a text export of a version 8 report",
+       [](ReportWriter& r) {
+         r.Record(RecordType::TextExport, Bytes({0, 110, 0, 'T', 0}));
+       },
+       [](const Report& x) {
+         EXPECT_EQ(x.exports.text.file, "T");
+         EXPECT_EQ(x.exports.text.band, Band::ReportFooter);
+       }},
+      {"the report's printer",
+       [](ReportWriter& r) {
+         r.Text(0, 0, "A")
+             .Attributes(Bytes({0, 1}))
+             .Record(RecordType::FontFace, "Arial")
+             .Record(RecordType::FontFace, "Courier New")
+             .Record(RecordType::Printer, std::string("\x03LPT\x04PSCRFILE:"));
+       },
+       [](const Report& x) {
+         EXPECT_EQ(x.printer.device, "LPT");
+         EXPECT_EQ(x.printer.driver, "PSCR");
+         EXPECT_EQ(x.printer.port, "FILE:");
+         EXPECT_EQ(x.texts[0]->faceName, "Courier New");
+       }},
+      {"a grid",
+       [](ReportWriter& r) {
+         r.Record(RecordType::Grid, Bytes({96, 0, 96, 0, 1, 8}));
+       },
+       [](const Report& x) {
+         EXPECT_TRUE(x.snapToGrid);
+         EXPECT_EQ(x.gridLinesPerInch, 8);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetReportModel(report());
+    ASSERT_EQ(Load([&](ReportWriter& r) { c.describe(r.NoMaster()); }), LoadResult::Loaded);
+    c.check(report());
+  }
+}
+
+TEST_F(LoaderTest, StoredFieldAttributesConvert) {
+  // The kind is stored with bit 15 inverted; with the field option set, a report from version 4 on
+  // (and from 3.1) drops the fields that it marks as unused.
+  struct Case {
+    int version;
+    int subVersion;
+    std::uint16_t kind;  // as the run sees it
+    std::uint16_t format;
+    bool kept;
+    std::uint16_t keptFormat;
+  };
+  const Case cases[] = {
+      {8, 1, 0x0088, 0x3005, false, 0},     {4, 0, 0x0088, 0x3005, false, 0},
+      {3, 1, 0x0088, 0x3005, false, 0},     {3, 0, 0x0088, 0x3005, true, 0x3005},
+      {8, 1, 0x8088, 0x0040, true, 320},    {8, 1, 0x808C, 0x0040, true, 0x0040},
+      {8, 1, 0x8088, 0x0140, true, 0x0140},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.version << "." << c.subVersion << " kind " << c.kind);
+    ResetReportModel(report());
+    ASSERT_EQ(Load(
+                  [&](ReportWriter& r) {
+                    r.NoMaster()
+                        .Record(RecordType::FieldOption, Bytes({1}))
+                        .Calculated("F", (c.kind & 0x0004) ? "1" : "'a'",
+                                    {.id = 1, .kind = c.kind, .format = c.format});
+                  },
+                  c.version, c.subVersion),
+              LoadResult::Loaded);
+    ASSERT_EQ(report().fields.Count(), c.kept ? 1 : 0);
+    if (c.kept) {
+      EXPECT_EQ(report().fields[0].displayFormat.word, c.keptFormat);
+    }
+  }
+}
+
+TEST_F(LoaderTest, AReportThatSaysItCannotRunEndsTheRun) {
+  EXPECT_EQ(LoadOrMessage([](ReportWriter& r) {
+              r.NoMaster().Record(RecordType::NotRunnable, Bytes({1, 0}));
+            }),
+            "The report uses a feature that the runtime does not have.");
+  ResetReportModel(report());
+  EXPECT_EQ(LoadOrMessage([](ReportWriter& r) {
+              r.NoMaster().Record(RecordType::NotRunnable, Bytes({0, 0}));
+            }),
+            "loaded");
+}
+
+}  // namespace
+}  // namespace zdk::test
