@@ -50,10 +50,7 @@ constexpr int kPercent = 100;
 constexpr int kCellTenths = 10;
 constexpr int kSpacingTimesTenFirst = 2;  // the old spacing kinds 2 and 3 are stored in tenths
 constexpr int kSpacingTimesTenLast = 3;
-constexpr int kPaperCodesUnitsStart = 1;
-constexpr int kPageUnitCodes = 6;
-constexpr int kPageUnitCodesLong = 7;
-constexpr std::size_t kPageUnitsLongOffset = 10;
+constexpr std::size_t kPageUnitCodes = 7;  // the last, for the fixed detail height, is optional
 
 // The body of these types may be longer than the body area; their handlers read them whole.
 constexpr std::array kLongBodies{RecordType::Selection, RecordType::UserSql,
@@ -850,15 +847,9 @@ ReportLoader::Step ReportLoader::DetailOptions(ByteReader& body) {
 }
 
 ReportLoader::Step ReportLoader::PageUnits(ByteReader& body) {
-  std::vector<std::uint8_t> units;
   const std::string_view bytes = body.Rest();
-  if (bytes.size() < 3) {
-    units.assign(bytes.begin(), bytes.end());
-  } else {
-    const std::size_t codes = std::min<std::size_t>(bytes.size(), kPageUnitCodes);
-    units.assign(bytes.begin(), bytes.begin() + codes);
-    if (bytes.size() > kPageUnitsLongOffset) units.push_back(bytes[kPageUnitsLongOffset]);
-  }
+  const std::string_view codes = bytes.substr(0, kPageUnitCodes);
+  const std::vector<std::uint8_t> units(codes.begin(), codes.end());
   ApplyPageSettingUnits(report_, units, layoutFlag_);
   return Step::Go;
 }

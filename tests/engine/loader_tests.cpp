@@ -633,6 +633,17 @@ TEST_F(LoaderTest, SettingsRecordsLandInThePrintAndFormatSettings) {
          EXPECT_EQ(x.printer.port, "FILE:");
          EXPECT_EQ(x.texts[0]->faceName, "Courier New");
        }},
+      {"page units",
+       [](ReportWriter& r) {
+         r.PageHeight(6, 66)
+             .Margins(50, 60, 70, 80, 10, 850)
+             .Record(RecordType::PageUnits, Bytes({1, 0, 0, 0, 0, 0}));
+       },
+       [](const Report& x) {
+         EXPECT_EQ(x.print.pageHeight, 1100);  // 66 lines of 1/6 inch
+         EXPECT_EQ(x.print.topMargin, 50);
+         EXPECT_EQ(x.paperSize, 1);  // no paper: the inch system's code
+       }},
       {"a grid",
        [](ReportWriter& r) {
          r.Record(RecordType::Grid, Bytes({96, 0, 96, 0, 1, 8}));
