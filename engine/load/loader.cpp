@@ -349,20 +349,22 @@ ReportLoader::Step ReportLoader::DatabaseField(ByteReader& body) {
         slot == kTextBlockSlot ? Message::TextBlockMissing : Message::ColumnMissing;
     FatalWarning(message, {FieldKindName(kind), name, TableSlotName(report_, slot)});
   }
+  // A column that a record marks unused is kept as the last one until the next column record
+  // decides between the two.
   const bool keep = ConvertFieldRecord(report_, *found, body, fieldOption_ != 0, last_);
   if (!keep) {
     if (lastDatabaseField_ && lastDatabaseField_->IsNeeded()) {
+      if (found == lastDatabaseField_) lastDatabaseField_ = nullptr;
       DeleteField(report_, *found);
       return Step::Go;
     }
-    if (lastDatabaseField_) DeleteField(report_, *lastDatabaseField_);
+    if (lastDatabaseField_ && lastDatabaseField_ != found)
+      DeleteField(report_, *lastDatabaseField_);
     lastDatabaseField_ = found;
     return Step::Go;
   }
   if (lastDatabaseField_ && lastDatabaseField_ != found && !lastDatabaseField_->IsNeeded()) {
     DeleteField(report_, *lastDatabaseField_);
-    lastDatabaseField_ = found;
-  } else if (!lastDatabaseField_) {
     lastDatabaseField_ = found;
   }
   found->name = name;
@@ -452,6 +454,7 @@ ReportLoader::Step ReportLoader::Attributes(ByteReader& body) {
       field->code = other.code;
       field->description = other.description;
     }
+    if (&other == lastDatabaseField_) lastDatabaseField_ = nullptr;
     DeleteField(report_, other);
     break;
   }

@@ -711,3 +711,28 @@ TEST_F(LoaderTest, AReportThatSaysItCannotRunEndsTheRun) {
 
 }  // namespace
 }  // namespace zdk::test
+
+namespace zdk::test {
+namespace {
+
+TEST_F(LoaderTest, AFieldStoredTwiceKeepsTheFirstDefinitionInTheSecondPlace) {
+  const std::string shares("\x80\0\0\0\0\0\0\x09\0\0\0\x01\0", 13);  // column 9, format bit 0
+  ASSERT_EQ(Load([&](ReportWriter& r) {
+              r.NoMaster()
+                  .Calculated("D", "1", {.id = 1, .kind = kCalculatedNumber, .line = 0})
+                  .Attributes(shares)
+                  .Description("first")
+                  .Calculated("D", "2", {.id = 2, .kind = kCalculatedNumber, .line = 1})
+                  .Attributes(shares);
+            }),
+            LoadResult::Loaded);
+  ASSERT_EQ(report().fields.Count(), 1);
+  const FieldRecord& kept = report().fields[0];
+  EXPECT_EQ(kept.line, 1);
+  EXPECT_EQ(kept.column, 9);
+  EXPECT_EQ(kept.formula.substr(0, 1), "1");
+  EXPECT_EQ(kept.description, "first");
+}
+
+}  // namespace
+}  // namespace zdk::test
