@@ -736,3 +736,28 @@ TEST_F(LoaderTest, AFieldStoredTwiceKeepsTheFirstDefinitionInTheSecondPlace) {
 
 }  // namespace
 }  // namespace zdk::test
+
+namespace zdk::test {
+namespace {
+
+TEST_F(LoaderTest, OutputSettingsCollateOnlyFromVersionEightOne) {
+  struct Case {
+    int version;
+    int subVersion;
+    bool collated;
+  };
+  for (const Case& c : {Case{8, 0, false}, Case{8, 1, true}, Case{7, 1, false}}) {
+    SCOPED_TRACE(testing::Message() << c.version << "." << c.subVersion);
+    ResetReportModel(report());
+    ASSERT_EQ(Load([](ReportWriter& r) { r.NoMaster().Output(2, 0x08, 2, 0, "OUT.PRN"); },
+                   c.version, c.subVersion),
+              LoadResult::Loaded);
+    EXPECT_EQ(report().print.setting26, c.collated);
+    EXPECT_EQ(report().print.copies, 2);
+    EXPECT_EQ(report().print.outputKind, OutputKind::File);
+    EXPECT_EQ(report().printFile, "OUT.PRN");
+  }
+}
+
+}  // namespace
+}  // namespace zdk::test
