@@ -1,5 +1,8 @@
 #include "data/tables/table_loader.h"
 
+#include <array>
+#include <charconv>
+
 #include <algorithm>
 
 #include "base/messages.h"
@@ -106,7 +109,9 @@ std::optional<int> TableSlotForFileId(const Report& report, int fileId) {
 std::string TableSlotName(const Report& report, int slot) {
   if (slot == kTextBlockSlot) return report.textBlockFile;
   if (const RelationSlot* table = report.Table(slot)) return table->path;
-  return FormatText("0x%x", {slot});
+  std::array<char, 8> digits{};
+  char* end = std::to_chars(digits.data(), digits.data() + digits.size(), slot, 16).ptr;
+  return "0x" + std::string(digits.data(), end);
 }
 
 std::string FieldKindName(TypeWord kind) {

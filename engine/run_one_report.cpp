@@ -1,0 +1,95 @@
+#include "engine/run_one_report.h"
+
+#include "base/messages.h"
+#include "engine/fonts/pictures.h"
+#include "engine/format/text_measurer.h"
+#include "engine/layout/layout.h"
+#include "engine/load/loader.h"
+#include "engine/load/model_reset.h"
+#include "engine/print/printer_choice.h"
+#include "engine/print/printing.h"
+#include "model/page_objects.h"
+#include "platform/os/file.h"
+
+namespace zdk {
+namespace {
+
+// Destinations from 1 to this one are printers that never print to a file.
+constexpr int kLastPrinterDestination = 8;
+
+bool IsCellLayout(const Report& report) {
+  constexpr int kFirstPositionedVersion = 7;
+  return report.oemText || (report.version == kFirstPositionedVersion && report.subVersion == 0);
+}
+
+void ChooseJobPrinter(Report& report) {
+  const Job& job = report.job;
+  if (job.printerName.empty() && job.printerPort.empty()) return;
+  const bool toFile = report.print.outputKind == OutputKind::File;
+  const std::optional<PrinterChoice> printer =
+      SelectNamedPrinter(report.printer, job.printerName, job.printerPort, toFile);
+  if (!printer) FatalError(Message::UnknownPrinter);
+  report.printer = *printer;
+}
+
+// Fonts for the chosen printer, then every object placed with them and the lines laid out; the
+// page's objects are ordered last, from the positions that this gives.
+void PrepareReportLayout(ReportSession& session) {
+  Report& report = session.report;
+  ValidateCurrentPrinter(report);
+  session.fonts = PrinterFontTable::BuildPrinterFontList(report.printer);
+  RecomputeFieldWidths(report);
+  DriverMeasurer measurer(session.engine.printDriver);
+  LayoutPass pass(report, measurer);
+  pass.CountBandLines();
+  session.fonts.AssignAllFonts(report);
+  pass.ComputePageGeometry();
+  pass.PositionLineObjects(false, IsCellLayout(report));
+  BuildPageObjectList(report);
+}
+
+}  // namespace
+
+void ApplyJobOverrides(Report& report, const ScreenMetrics& screen, bool (*isWindow)(int)) {
+  const Job& job = report.job;
+  if (!job.paths.output.empty()) report.print.outputKind = OutputKind::File;
+  if (job.firstPage != 0) report.firstPage = job.firstPage;
+  if (job.lastPage != 0) report.lastPage = job.lastPage;
+  if (job.copies != 0) report.print.copies = job.copies;
+  const int destination = static_cast<int>(job.destination);
+  if (destination >= 1 && destination <= kLastPrinterDestination) {
+    report.print.outputKind = OutputKind::Printer;
+    report.printFile.clear();
+  }
+  ChooseJobPrinter(report);
+  ApplySortOverrides(report);
+  ApplyGroupOverrides(report);
+  CheckWindowParams(job.window, screen, isWindow);
+}
+
+bool RunOneReport(ReportSession& session, LibraryFile& library, const LibraryDirectoryNode& entry,
+                  ReportRunServices& services) {
+  Report& report = session.report;
+  if (library.Type() != LibraryType::Reports && library.Type() != LibraryType::OemReports) {
+    FatalError(Message::CannotOpenLibrary, {library.Name()});
+  }
+  ResetReportModel(report);
+  report.oemText = library.Type() == LibraryType::OemReports;
+  report.job.reportName = entry.name;
+  {
+    Statement statement(session.engine.connections, session.engine.settings);
+    TableLoader tables(report, statement, services.sources);
+    LoadContext context{report, session.data.formulas, tables};
+    LoadSelectedReport(context, library, entry.firstChunk, entry.name);
+  }
+  // A picture that was not found has been reported, and prints as an empty place.
+  for (PictureRecord& picture : report.pictures) {
+    if (os::FileExists(picture.fileName)) LoadPicture(report, picture);
+  }
+  if (!services.output.PromptBeforeRun(session)) return false;
+  ApplyJobOverrides(report, services.screen, services.isWindow);
+  PrepareReportLayout(session);
+  return services.output.SendOutput(session);
+}
+
+}  // namespace zdk

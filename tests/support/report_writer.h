@@ -1,0 +1,149 @@
+// Writes whole reports into a library object for tests, record by record, from a short
+// description:
+//
+//   LibraryWriter library;
+//   ReportWriter(library.Object("Sales"))
+//       .NoMaster()
+//       .Column("AMOUNT", {.id = 1})
+//       .Calculated("TAX", "AMOUNT * 0.2", {.id = 2, .line = 1})
+//       .Total("SUM_TAX", 2, TotalKind::Sum, kReportLevel, {.id = 3, .line = 2})
+//       .Bands({Band::PageHeader, Band::Detail, Band::ReportFooter})
+//       .Text(0, 5, "Sales")
+//       .End();
+//
+// Each call appends the exact stored records; Record() adds any record as it is given, so a test
+// can also write what the helpers do not know or a damaged record.
+
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "model/layout_tables.h"
+#include "tests/support/library_writer.h"
+
+namespace zdk::test {
+
+// The attributes that every stored field record begins with.
+struct StoredField {
+  int id = 0;  // how the other records of the report name the field
+  // The field's kind as the run sees it; the record stores it with bit 15 inverted.
+  std::uint16_t kind = 0x8004;  // a needed number
+  std::uint8_t flags = 0;
+  std::uint16_t format = 0;
+  int line = 0;
+  int position = 0;
+  std::uint8_t fontAndAlignment = 0;
+  int width = 10;
+  int decimals = 0;
+};
+
+// The 13 bytes of a field's stored attributes.
+std::string StoredFieldBytes(const StoredField& field);
+
+class ReportWriter {
+ public:
+  // Starts the report with its version record.
+  explicit ReportWriter(LibraryObject& object, int version = 8, int subVersion = 1);
+
+  // Any record, as given.
+  ReportWriter& Record(RecordType type, std::string_view body = {});
+
+  // The tables.
+  ReportWriter& NoMaster();
+  ReportWriter& Master(std::string_view path);
+  ReportWriter& BackToMaster();
+  // The file of text blocks whose blocks the following column records name; `directory` is where
+  // it is looked for when it is not where its name says.
+  ReportWriter& TextBlockFile(std::string_view name, std::string_view directory = {});
+  // A related table: the key field of its own that the next relation links by, then the table,
+  // linked by that field to the number field `parentField` of the table with `parentFileId`, and
+  // known from then on by `fileId`. The fields that follow are the related table's.
+  ReportWriter& RelationKey(std::string_view ownField, std::uint16_t kind = 0x0004);
+  ReportWriter& Relation(int fileId, std::string_view path, std::string_view alias,
+                         std::string_view parentField, int parentFileId = 0,
+                         std::uint8_t linkBits = 0, std::uint16_t kind = 0x0004);
+
+  // The fields. A column names one of the current table; `mayBeMissing` lets the report go on
+  // without it.
+  ReportWriter& Column(std::string_view name, const StoredField& field, bool mayBeMissing = false);
+  ReportWriter& Calculated(std::string_view name, std::string_view formula,
+                           const StoredField& field, int fileId = 0xFD);
+  ReportWriter& Total(std::string_view name, int sourceId, TotalKind kind, Level resetLevel,
+                      const StoredField& field, Level accumulationLevel = kEveryRecord);
+  ReportWriter& TotalCondition(std::uint16_t kind, std::string_view condition);
+  ReportWriter& Derived(int baseId, const StoredField& field);
+  // Attributes of the field or text written last: object flags, font index, option byte, font
+  // size, width, column, option word and format word.
+  ReportWriter& Attributes(std::string_view bytes);
+  ReportWriter& Description(std::string_view text);
+
+  // The layout.
+  ReportWriter& Bands(std::initializer_list<Band> bands);
+  ReportWriter& LineFlags(std::initializer_list<std::uint8_t> flags);
+  ReportWriter& LineCondition(int line, int fieldId);
+  ReportWriter& LineTable(int line, int fileId);
+  ReportWriter& LineSpacing(int line, int kind, int amount);
+  ReportWriter& Sort(int level, int fieldId, bool ascending = true);
+  ReportWriter& Group(int level, int fieldId, std::uint8_t flags = 0);
+  // A text object; with `format` the aligned form, which stores its format byte.
+  ReportWriter& Text(int line, int column, std::string_view text, std::uint8_t style = 0);
+  ReportWriter& AlignedText(int line, int column, std::string_view text, std::uint8_t format,
+                            std::uint8_t style = 0);
+  struct Box {
+    std::uint16_t flags = 0x100;
+    int x = 0;
+    int column = 0;
+    std::uint8_t format = 0x10;
+    int height = 0;
+    int width = 0;
+    std::uint16_t borders = 0x0F;
+    std::uint8_t lineWidth = 1;
+    std::uint8_t hatch = 0;
+    std::uint8_t lineColour = 0;
+    std::uint8_t hatchColour = 0;
+    std::uint8_t fillColour = 255;
+    int line = 0;
+  };
+  ReportWriter& LineBox(const Box& box);
+
+  struct Picture {
+    int x = 0;
+    int column = 0;
+    std::uint8_t format = 0x10;
+    int width = 100;  // in the report's measure
+    int height = 100;
+    int left = 0;  // the part of the image shown, in its pixels
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    std::uint8_t scaling = 0;
+    int line = 0;
+    std::uint8_t locate = 0;  // 0x10: not beside the library
+    std::string file;
+  };
+  ReportWriter& Picture(const Picture& picture);
+
+  // The print settings.
+  ReportWriter& PageRange(std::int32_t first, std::int32_t last);
+  ReportWriter& ShortPageRange(int first, int last);
+  ReportWriter& Copies(int copies);
+  ReportWriter& PageHeight(int linesPerInch, int height);
+  ReportWriter& Margins(int top, int bottom, int left, int right, int pitch, int pageWidth);
+  ReportWriter& Options(std::uint8_t bits);  // landscape, font bits
+  ReportWriter& Labels(int across, int pitch, int countFieldId, int down);
+  ReportWriter& Output(int copies, std::uint8_t options, int outputKind, int exportFormat,
+                       std::string_view file = {});
+  ReportWriter& Formats(char decimal, char thousand, std::string_view currency, bool before);
+  ReportWriter& Logicals(std::string_view trueText, std::string_view falseText);
+  ReportWriter& OemTexts();
+
+  ReportWriter& End();
+
+ private:
+  LibraryObject& object_;
+};
+
+}  // namespace zdk::test
