@@ -355,7 +355,7 @@ std::optional<std::string> TableLoader::SearchPath(int state, std::string_view s
 }
 
 void TableLoader::ShowFileStatus(std::string_view path, Status status) const {
-  FatalError(FormatText("%s: %s", {StatusCodeText(status), FilePartOf(path)}));
+  FatalError(FormatText("%s: %s", {FilePartOf(path), StatusCodeText(status)}));
 }
 
 std::vector<RelationLink> TableLoader::CollectLinks(int slot, const FieldRecord* parent) {

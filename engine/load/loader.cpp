@@ -702,7 +702,7 @@ ReportLoader::Step ReportLoader::MasterAlias(ByteReader& body) {
 }
 
 [[noreturn]] void ReportFileError(std::string_view path, Status status) {
-  FatalError(FormatText("%s: %s", {StatusCodeText(status), path}));
+  FatalError(FormatText("%s: %s", {path, StatusCodeText(status)}));
 }
 
 ReportLoader::Step ReportLoader::TextBlockFile(ByteReader& body) {

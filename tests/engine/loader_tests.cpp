@@ -525,7 +525,7 @@ TEST_F(LoaderTest, TextBlocksBecomeFieldsThatTheReportPlaces) {
 
   ResetReportModel(report());
   EXPECT_EQ(LoadOrMessage([](ReportWriter& r) { r.NoMaster().TextBlockFile("NOWHERE.TXT"); }),
-            "The text-block file cannot be opened.: NOWHERE.TXT");
+            "NOWHERE.TXT: The text-block file cannot be opened.");
 }
 
 }  // namespace
