@@ -1,0 +1,286 @@
+#include "engine/bands/band_printer.h"
+
+#include <algorithm>
+
+#include "base/messages.h"
+#include "model/colours.h"
+#include "model/measures.h"
+
+namespace zdk {
+namespace {
+
+constexpr int kDefaultLinesPerInch = 6;
+constexpr int kDrawnLineHeight = 120;  // of a line with only boxes, lines or pictures
+
+bool IsLineTrue(const FieldRecord& field) {
+  const FieldValue& value = field.CurrentValue();
+  switch (field.Type()) {
+    case ValueType::Logical:
+      return value.logical;
+    case ValueType::Number:
+      return value.number != 0 && value.number != kMissingNumber;
+    default:
+      return !IsEmptyValue(field.Type(), value);
+  }
+}
+
+Colour BoxColour(std::uint8_t index, bool fill) {
+  return fill && index == kNoFillColour ? kNoFill : ReportColour(index);
+}
+
+}  // namespace
+
+BandPrinter::BandPrinter(Report& report, PageDriver& driver, FieldFormatter& formatter,
+                         const PrinterFontTable& fonts, BandOutput& output, PageBreaker& pages)
+    : report_(report),
+      driver_(driver),
+      fonts_(fonts),
+      output_(output),
+      pages_(pages),
+      composer_(report, driver, formatter, output),
+      units_(report),
+      printingLines_(kMaxLines + 1, false) {
+  objectTops_.reserve(report.pageObjects.size());
+  if (report.print.labelsAcross > 0) {
+    for (int line = 0; line <= report.lastLine && line <= kMaxLines; ++line) {
+      if (report.lines[line].bandCode == Band::Detail) ++linesPerRow_;
+    }
+    cells_.resize(static_cast<std::size_t>((report.print.labelsAcross + 1) * linesPerRow_));
+  }
+}
+
+int BandPrinter::DefaultLineHeight() const {
+  const int perInch =
+      report_.print.linesPerInch > 0 ? report_.print.linesPerInch : kDefaultLinesPerInch;
+  return kUnitsPerInch / perInch;
+}
+
+bool BandPrinter::LineConditionHolds(int line) const {
+  if (output_.testPage) return true;
+  const ReportLine& entry = report_.lines[line];
+  if (entry.conditionField == kNoField) return true;
+  const FieldRecord* field = report_.fields.FieldByIndex(entry.conditionField);
+  if (!field) return true;
+  return IsLineTrue(*field) != entry.lineFlags.Has(LineFlag::InvertCondition);
+}
+
+// The page header and footer and the report's header and footer always print their blank lines.
+bool BandPrinter::IsPlainBand(Band band) const {
+  return band != Band::ReportHeader && band != Band::PageHeader && band != Band::ReportFooter &&
+         band != Band::PageFooter;
+}
+
+int BandPrinter::LineTop(int line) const {
+  return line > 0 ? report_.lines[line - 1].position : -1;
+}
+
+int BandPrinter::PrinterX(int x) const { return MulDiv(fonts_.PrinterPpiX(), x, kLayoutPpi); }
+int BandPrinter::PrinterY(int y) const { return MulDiv(y, fonts_.PrinterPpiY(), kUnitsPerInch); }
+
+bool BandPrinter::PrintBand(Band band, int measureLimit) {
+  const int last = std::min(report_.lastLine, kMaxLines);
+  int first = -1;
+  std::fill(printingLines_.begin(), printingLines_.end(), false);
+  for (int line = 0; line <= last; ++line) {
+    if (report_.lines[line].bandCode != band) continue;
+    if (first < 0) first = line;
+    printingLines_[static_cast<std::size_t>(line)] = LineConditionHolds(line);
+  }
+  if (first < 0) return false;
+  composer_.StartBand(band, printingLines_);
+  objectTops_.assign(composer_.Slots().size(), 0);
+  const bool labels = report_.print.labelsAcross > 0 && band == Band::Detail;
+  if (labels) rowLine_ = 0;
+
+  for (int line = first; output_.runStatus == RunStatus::Running; ++line) {
+    const bool inBand = line <= last && report_.lines[line].bandCode == band;
+    if (!inBand && !composer_.Pending()) break;
+    if (inBand && !printingLines_[static_cast<std::size_t>(line)]) continue;
+    const ReportLine* entry = inBand ? &report_.lines[line] : nullptr;
+    if (entry && entry->lineFlags.Has(LineFlag::PageBreak) && !composer_.Pending()) {
+      if (output_.testPage || measureLimit > 0) break;
+      output_.pageEndCause = band;
+      if (!pages_.EndPage()) return true;
+      continue;
+    }
+    const int top = output_.position;
+    const LineKind kind = composer_.Compose(line);
+    const bool blank =
+        kind == LineKind::Empty && !report_.print.countBandLines && IsPlainBand(band);
+    if (!blank) {
+      const int setHeight = entry && entry->spacingKind != 0 ? LineSpacing(report_, *entry, 0) : 0;
+      if (!EmitLine(band, kind, setHeight, measureLimit)) return true;
+    }
+    if (measureLimit == 0) RecordWaitingObjects(line, top);
+  }
+  return output_.runStatus != RunStatus::Running;
+}
+
+bool BandPrinter::EmitLine(Band band, LineKind kind, int setHeight, int measureLimit) {
+  if (output_.runStatus != RunStatus::Running) return true;
+  const bool labelLine = report_.print.labelsAcross > 0 && band == Band::Detail;
+  const std::string& bytes = composer_.Bytes();
+  int ascent = setHeight;
+  int descent = 0;
+  if (composer_.OnlyDrawn()) {
+    ascent = setHeight > 0 ? setHeight : kDrawnLineHeight;
+  } else if (kind == LineKind::Printed && setHeight == 0) {
+    const LineExtent extent = driver_.LineHeight(bytes, !report_.print.setting38);
+    ascent = std::max(extent.ascent, 0);
+    descent = std::max(extent.descent, 0);
+  }
+  if (ascent + descent == 0) ascent = DefaultLineHeight();
+  const int height = ascent + descent;
+
+  if (kind == LineKind::NoObjects && output_.topOfPage && output_.pageEndCause != Band::None &&
+      IsPlainBand(band)) {
+    return true;  // blank lines do not open a page that a band began
+  }
+  if (measureLimit > 0) {
+    output_.measuredTotal += height;
+    output_.measuredBlank = kind == LineKind::Printed ? 0 : output_.measuredBlank + height;
+    return !(kind == LineKind::Printed && !output_.topOfPage &&
+             output_.measuredTotal > measureLimit);
+  }
+  if (!output_.testPage && !output_.footerLinesPending && IsPlainBand(band) && !output_.topOfPage &&
+      !labelLine) {
+    const int bottom = report_.geometry.bottomMargin;
+    if (driver_.PageRoom(bottom) < height + output_.footerReserve) {
+      if (kind == LineKind::Empty || kind == LineKind::NoObjects) return true;
+      output_.pageEndCause = band;
+      if (!pages_.EndPage()) return false;
+    }
+  }
+
+  if (labelLine) {
+    // Collected in the label's cell and written with its row.
+    if (rowLine_ < linesPerRow_) {
+      const auto cell = static_cast<std::size_t>(output_.labelIndex * linesPerRow_ + rowLine_);
+      if (kind == LineKind::Printed) cells_[cell].bytes.append(bytes);
+      int& rowHeight = cells_[static_cast<std::size_t>(rowLine_)].height;
+      rowHeight = std::max(rowHeight, height);
+      ++rowLine_;
+      rowLinesUsed_ = std::max(rowLinesUsed_, rowLine_);
+    }
+    return true;
+  }
+
+  if (kind == LineKind::Printed) return SendLine(bytes, ascent, descent, band);
+  output_.blankHeight += height;
+  if (!(kind == LineKind::Covered && band == Band::Detail && output_.topOfPage)) {
+    if (!driver_.Vertical(height, output_.recordPage)) return true;
+    output_.position += height;
+  }
+  if (band == Band::Detail) output_.printedHeight += height;
+  if (output_.recordPage) output_.somethingPrinted = true;
+  if (band != Band::PageHeader) output_.topOfPage = false;
+  return true;
+}
+
+bool BandPrinter::SendLine(std::string_view bytes, int ascent, int descent, Band band) {
+  const bool record = output_.recordPage;
+  if (!driver_.BeginLine(ascent, record)) {
+    if (output_.runStatus == RunStatus::Running) ErrorBoxIn(nullptr, Message::NoMemoryForOutput);
+    return false;
+  }
+  if (record && !driver_.RecordLine(bytes)) {
+    if (output_.runStatus == RunStatus::Running) ErrorBoxIn(nullptr, Message::NoMemoryForOutput);
+    output_.runStatus = RunStatus::Stopped;
+  }
+  driver_.EndLine(descent, record);
+  output_.position += ascent + descent;
+  if (band == Band::Detail) output_.printedHeight += ascent + descent;
+  output_.blankHeight = 0;
+  if (record) output_.somethingPrinted = true;
+  if (band != Band::PageHeader) output_.topOfPage = false;
+  return output_.runStatus == RunStatus::Running;
+}
+
+void BandPrinter::RecordWaitingObjects(int line, int lineTop) {
+  std::vector<ObjectSlot>& slots = composer_.Slots();
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    ObjectSlot& slot = slots[i];
+    if (!slot.Is(ObjectSlot::Waiting)) continue;
+    ReportObject& object = *slot.object;
+    if (slot.doneLine == line) {
+      objectTops_[i] = lineTop + units_.DeviceY(object.linePosition - LineTop(object.line));
+    }
+    const int endLine = object.kind == ObjectKind::LineBox
+                            ? std::max(static_cast<LineBoxRecord&>(object).lastLine, object.line)
+                            : object.line;
+    if (endLine != line && slot.doneLine != line) continue;
+    if (endLine > line) continue;
+    // The bottom lies as far into this line as the object's bottom lies into its end line.
+    const int bottom = lineTop + units_.DeviceY(object.extentPosition - LineTop(endLine));
+    const int offset = composer_.ColumnOffset(report_.lines[object.line].bandCode);
+    const int left = units_.LayoutX(object.x) + offset;
+    const int right = units_.LayoutX(object.endX) + offset;
+    if (object.kind == ObjectKind::LineBox) {
+      const auto& box = static_cast<const LineBoxRecord&>(object);
+      PageBoxRecord record;
+      record.x1 = PrinterX(left);
+      record.x2 = PrinterX(right);
+      record.y1 = PrinterY(objectTops_[i]);
+      record.y2 = PrinterY(bottom);
+      record.lineWidth = box.lineWidth;
+      record.hatch = box.hatch;
+      record.flags = box.borders;
+      record.printLineColour = record.screenLineColour = BoxColour(box.lineColour, false);
+      record.printHatchColour = record.screenHatchColour = BoxColour(box.hatchColour, false);
+      record.printFillColour = record.screenFillColour = BoxColour(box.fillColour, true);
+      record.alignment = box.format >> 4;
+      driver_.RecordBox(record);
+      if (output_.pendingBoxes > 0) --output_.pendingBoxes;
+    } else {
+      const auto& picture = static_cast<const PictureRecord&>(object);
+      const gui::Image* image =
+          picture.deviceBitmap ? picture.deviceBitmap.get() : picture.image.get();
+      const PageImageRecord record{
+          .image = image,
+          .x = left,
+          .y = PrinterY(bottom),
+          .width = right - left,
+          .height = units_.LayoutY(object.extentPosition - object.linePosition)};
+      driver_.RecordImage(record);
+      if (output_.pendingPictures > 0) --output_.pendingPictures;
+    }
+    slot.state &= static_cast<std::uint8_t>(~ObjectSlot::Waiting);
+  }
+}
+
+bool BandPrinter::NextLabel() {
+  if (report_.print.labelsAcross <= 0) return true;
+  if (output_.labelIndex < report_.print.labelsAcross) {
+    ++output_.labelIndex;
+    return true;
+  }
+  return FlushLabelRow();
+}
+
+bool BandPrinter::FlushLabelRow() {
+  bool going = true;
+  const int columns = report_.print.labelsAcross + 1;
+  for (int row = 0; row < rowLinesUsed_ && going; ++row) {
+    std::string& joined = cells_[static_cast<std::size_t>(row)].bytes;
+    for (int column = 1; column < columns; ++column) {
+      std::string& cell = cells_[static_cast<std::size_t>(column * linesPerRow_ + row)].bytes;
+      joined.append(cell);
+      cell.clear();
+    }
+    const int height = cells_[static_cast<std::size_t>(row)].height;
+    if (joined.empty()) {
+      driver_.Vertical(height, output_.recordPage);  // a failing move is no reason to stop
+      output_.position += height;
+    } else {
+      going = SendLine(joined, height, 0, Band::Detail);
+    }
+    joined.clear();
+    cells_[static_cast<std::size_t>(row)].height = 0;
+  }
+  output_.labelIndex = 0;
+  rowLine_ = 0;
+  rowLinesUsed_ = 0;
+  return going && output_.runStatus == RunStatus::Running;
+}
+
+}  // namespace zdk
