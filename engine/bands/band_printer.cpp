@@ -31,13 +31,14 @@ Colour BoxColour(std::uint8_t index, bool fill) {
 }  // namespace
 
 BandPrinter::BandPrinter(Report& report, PageDriver& driver, FieldFormatter& formatter,
-                         const PrinterFontTable& fonts, BandOutput& output, PageBreaker& pages)
+                         const PrinterFontTable& fonts, BandOutput& output, PageBreaker& pages,
+                         FieldTextWindow* window)
     : report_(report),
       driver_(driver),
       fonts_(fonts),
       output_(output),
       pages_(pages),
-      composer_(report, driver, formatter, output),
+      composer_(report, driver, formatter, output, window),
       units_(report),
       printingLines_(kMaxLines + 1, false) {
   objectTops_.reserve(report.pageObjects.size());

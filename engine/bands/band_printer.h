@@ -16,7 +16,8 @@ namespace zdk {
 class BandPrinter {
  public:
   BandPrinter(Report& report, PageDriver& driver, FieldFormatter& formatter,
-              const PrinterFontTable& fonts, BandOutput& output, PageBreaker& pages);
+              const PrinterFontTable& fonts, BandOutput& output, PageBreaker& pages,
+              FieldTextWindow* window = nullptr);
 
   // Prints every line of the band, or with a limit only measures it into the output's measured
   // heights, stopping once they pass the limit. True when the band stopped early.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/format/text_window.h"
+
 #include "model/colours.h"
 #include "model/measures.h"
 #include "zdk/recorded_line.h"
@@ -32,11 +34,17 @@ bool Overlaps(const ReportObject& above, const ReportObject& below) {
 }  // namespace
 
 LineComposer::LineComposer(const Report& report, PageDriver& driver, FieldFormatter& formatter,
-                           BandOutput& output)
-    : report_(report), driver_(driver), formatter_(formatter), output_(output), units_(report) {
+                           BandOutput& output, FieldTextWindow* window)
+    : report_(report),
+      driver_(driver),
+      formatter_(formatter),
+      output_(output),
+      window_(window),
+      units_(report) {
   slots_.reserve(report.pageObjects.size());
   wrapped_.reserve(kMaxWrappedLine + 1);
   wrapSource_.reserve(kMaxWrappedLine + 1);
+  wrapStyles_.reserve(kMaxWrappedLine + 1);
 }
 
 void LineComposer::StartBand(Band band, const std::vector<bool>& printingLines) {
@@ -297,17 +305,18 @@ void LineComposer::AppendTail() {
   tail_.clear();
 }
 
-int LineComposer::CharacterWidth(char character, const FieldRecord& field) {
-  const int stored = field.attributes.Stored();
-  if (field.fontIndex != widthFont_ || stored != widthAttributes_ || field.fontSize != widthSize_) {
+int LineComposer::CharacterWidth(char character, const CharacterStyle& style) {
+  if (style.font != widthFont_ || style.attributes != widthAttributes_ ||
+      style.size != widthSize_) {
     widths_.fill(kNoWidth);
-    widthFont_ = field.fontIndex;
-    widthAttributes_ = stored;
-    widthSize_ = field.fontSize;
+    widthFont_ = style.font;
+    widthAttributes_ = style.attributes;
+    widthSize_ = style.size;
   }
   int& width = widths_[static_cast<unsigned char>(character)];
   if (width == kNoWidth) {
-    width = driver_.CharWidth(character, field.fontIndex, field.attributes, field.fontSize);
+    width = driver_.CharWidth(character, style.font, FontAttributes::FromStored(style.attributes),
+                              style.size);
   }
   return width;
 }
@@ -318,70 +327,105 @@ void LineComposer::CutAtBreak(int breakAt, int& read) {
   read = wrapSource_[kept];
   wrapped_.resize(kept);
   wrapSource_.resize(kept);
+  wrapStyles_.resize(kept);
+}
+
+bool LineComposer::StartWindow(ObjectSlot& slot, FieldRecord& field) {
+  if (!field.IsTextWindow() || !window_) return true;
+  // The window is moved on to where the line starts, so that a line always lies inside it.
+  const int used = slot.Is(ObjectSlot::Continues) ? slot.readIndex : kRestartWindow;
+  if (used == 0) return true;
+  if (window_->Refill(field, used) < 0) {
+    output_.runStatus = RunStatus::NoMemory;
+    return false;
+  }
+  slot.readIndex = 0;
+  return true;
 }
 
 bool LineComposer::WrapField(ObjectSlot& slot) {
-  const auto& field = static_cast<const FieldRecord&>(*slot.object);
-  if (!slot.Is(ObjectSlot::Continues)) {
+  auto& field = static_cast<FieldRecord&>(*slot.object);
+  const bool newPass = !slot.Is(ObjectSlot::Continues);
+  if (newPass) slot.state &= static_cast<std::uint8_t>(~ObjectSlot::HardEnd);
+  if (!StartWindow(slot, field)) return false;
+  if (newPass) {
     slot.readIndex = 0;
     slot.state |= ObjectSlot::Continues;
-    slot.state &= static_cast<std::uint8_t>(~ObjectSlot::HardEnd);
   }
-  // The whole text, not cut at the field's width: the lines below take what does not fit.
+  // The whole text, not cut at the field's width: the lines below take what does not fit. A
+  // long window holds each character followed by its attribute byte.
   const std::string_view text = LogicalText(report_.formats, field, field.CurrentValue());
+  const bool longWindow = field.IsTextWindow() && window_ && window_->IsLong(field);
+  const std::vector<std::uint32_t>& fonts = field.current.window.sideBlock;
+  const int step = longWindow ? 2 : 1;
+  const auto length = static_cast<int>(text.size()) / step;
+  const CharacterStyle own{field.fontIndex, field.attributes.Stored(), field.fontSize};
+  const auto styleAt = [&](int index) {
+    if (!longWindow) return own;
+    const auto at = static_cast<std::size_t>(index);
+    const std::uint32_t font = at < fonts.size() ? fonts[at] : 0;
+    return CharacterStyle{static_cast<int>(font & 0xFFFF),
+                          static_cast<std::uint8_t>(text[at * 2 + 1]),
+                          static_cast<int>(font >> 16)};
+  };
+  const auto characterAt = [&](int index) { return text[static_cast<std::size_t>(index * step)]; };
 
   const bool measured = field.HasMeasuredWidth();
   const int room = measured ? driver_.DotWidth(MeasuredFieldWidth(field))
                             : std::clamp(field.charWidth - 1, 1, kMaxWrappedLine);
   const char widest = field.IsTextWindow() ? 'm' : 'x';
-  justifyWidth_ = measured ? room : CharacterWidth(widest, field) * room;
+  justifyWidth_ = measured ? room : CharacterWidth(widest, own) * room;
 
-  const auto length = static_cast<int>(text.size());
   int read = slot.readIndex;
   wrapped_.clear();
   wrapSource_.clear();
+  wrapStyles_.clear();
   int left = room;
   int breakAt = -1;  // characters kept when the line is cut at its last break
   bool seenText = false;
   bool paragraphEnd = false;
-  bool atEnd = false;
 
   // A blank that opens a continuation line belongs to the break before it.
-  if (read > 0 && !slot.Is(ObjectSlot::HardEnd) && read < length && text[read] == ' ') ++read;
+  if (!newPass && !slot.Is(ObjectSlot::HardEnd) && read < length && characterAt(read) == ' ') {
+    ++read;
+  }
   slot.state &= static_cast<std::uint8_t>(~ObjectSlot::HardEnd);
 
   while (true) {
     if (read >= length) {
-      atEnd = true;
       paragraphEnd = true;
       break;
     }
-    const char source = text[read];
+    const char source = characterAt(read);
     if (source == '\r') {
       ++read;
       continue;
     }
+    const CharacterStyle style = styleAt(read);
     if (source == '\n') {
       ++read;
       paragraphEnd = true;
       slot.state |= ObjectSlot::HardEnd;
-      if (wrapped_.empty()) wrapped_.push_back(kHardBlank);  // keeps the empty line's height
-      atEnd = read >= length;
+      if (wrapped_.empty()) {  // keeps the empty line's height
+        wrapped_.push_back(kHardBlank);
+        wrapStyles_.push_back(style);
+      }
       break;
     }
     const char character = source == kHardBlank ? ' ' : source;
-    const int width = measured ? CharacterWidth(character, field) : 1;
+    const int width = measured ? CharacterWidth(character, style) : 1;
     const bool fits = measured ? left >= width : static_cast<int>(wrapped_.size()) < room;
     if (!fits) {
       if (source == ' ') {
         ++read;  // the blank ends the line
-        if (read < length && text[read] == '\n') ++read;
+        if (read < length && characterAt(read) == '\n') ++read;
         break;
       }
       if (breakAt >= 0) {
         CutAtBreak(breakAt, read);
       } else if (wrapped_.empty()) {
         wrapped_.push_back(character);  // a letter wider than the field still goes somewhere
+        wrapStyles_.push_back(style);
         ++read;
       }
       break;
@@ -389,6 +433,7 @@ bool LineComposer::WrapField(ObjectSlot& slot) {
     const char before = wrapped_.empty() ? ' ' : wrapped_.back();
     wrapped_.push_back(character);
     wrapSource_.push_back(read);
+    wrapStyles_.push_back(style);
     ++read;
     left -= width;
     // A blank breaks before itself; a hyphen inside a word breaks after itself and stays.
@@ -396,22 +441,21 @@ bool LineComposer::WrapField(ObjectSlot& slot) {
     if (seenText && source == ' ') breakAt = stored - 1;
     if (seenText && character == '-' && before != ' ' && before != '(') breakAt = stored;
     if (!IsBlank(source)) seenText = true;
-    const bool full = measured ? left == 0 : static_cast<int>(wrapped_.size()) == room;
+    const bool full = measured ? left == 0 : stored == room;
     if (!full) continue;
     // A word that ends exactly at the edge needs no break before it.
-    const char next = read < length ? text[read] : '\n';
+    const char next = read < length ? characterAt(read) : '\n';
     const bool endsHere = breakAt < 0 || (character == '-' && before != ' ' && before != '(') ||
                           IsBlank(next) || next == '\n';
     if (!endsHere) CutAtBreak(breakAt, read);
     break;
   }
-  if (!atEnd && read >= length) atEnd = true;
 
   EmitWrappedLine(field, paragraphEnd);
   slot.readIndex = read;
   lastFont_ = lastAttributes_ = lastSize_ = lastColour_ = -1;
-  if (atEnd) slot.state &= static_cast<std::uint8_t>(~ObjectSlot::Continues);
-  return !wrapped_.empty() && wrapped_.find_first_not_of(' ') != std::string::npos;
+  if (read >= length) slot.state &= static_cast<std::uint8_t>(~ObjectSlot::Continues);
+  return wrapped_.find_first_not_of(' ') != std::string::npos;
 }
 
 void LineComposer::EmitWrappedLine(const FieldRecord& field, bool paragraphEnd) {
@@ -426,7 +470,15 @@ void LineComposer::EmitWrappedLine(const FieldRecord& field, bool paragraphEnd) 
   if (right) writer.BeginRight();
   const Colour colour = ReportColour(field.colourIndex);
   writer.TextColour(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF);
-  writer.Font(field.fontIndex, field.attributes, field.fontSize).Text(wrapped_);
+  // One font command for each run of characters in the same font.
+  std::size_t runStart = 0;
+  for (std::size_t i = 1; i <= wrapped_.size(); ++i) {
+    if (i < wrapped_.size() && wrapStyles_[i] == wrapStyles_[runStart]) continue;
+    const CharacterStyle& style = wrapStyles_[runStart];
+    writer.Font(style.font, FontAttributes::FromStored(style.attributes), style.size)
+        .Text(std::string_view(wrapped_).substr(runStart, i - runStart));
+    runStart = i;
+  }
   if (justified) writer.EndJustified();
   if (right) {
     // The column offset in whole character cells, as the right edge of a wrapped text counts it.

@@ -46,10 +46,25 @@ struct ObjectSlot {
   bool Active() const { return (state & (Continues | Done | Deferred)) != 0; }
 };
 
+// The window through which a memo or text block is read, which the run joins to the text's file.
+class FieldTextWindow {
+ public:
+  // Drops the first `used` characters of the field's window and reads on, or starts the text
+  // again (255). Returns how many characters the window holds, negative when the text cannot
+  // be read.
+  virtual int Refill(FieldRecord& field, int used) = 0;
+  // Whether the window holds an attribute byte after each character, with the font and size of
+  // each in its side block.
+  virtual bool IsLong(const FieldRecord& field) const = 0;
+
+ protected:
+  ~FieldTextWindow() = default;
+};
+
 class LineComposer {
  public:
   LineComposer(const Report& report, PageDriver& driver, FieldFormatter& formatter,
-               BandOutput& output);
+               BandOutput& output, FieldTextWindow* window = nullptr);
 
   // Takes the band's objects in page order with their states cleared; the objects of lines that
   // do not print are skipped.
@@ -84,15 +99,23 @@ class LineComposer {
   void WriteColour(int colourIndex);
 
   // Word wrap.
+  struct CharacterStyle {
+    int font = 0;
+    std::uint8_t attributes = 0;
+    int size = 0;
+    bool operator==(const CharacterStyle&) const = default;
+  };
+  bool StartWindow(ObjectSlot& slot, FieldRecord& field);
   bool WrapField(ObjectSlot& slot);
   void CutAtBreak(int breakAt, int& read);
   void EmitWrappedLine(const FieldRecord& field, bool paragraphEnd);
-  int CharacterWidth(char character, const FieldRecord& field);
+  int CharacterWidth(char character, const CharacterStyle& style);
 
   const Report& report_;
   PageDriver& driver_;
   FieldFormatter& formatter_;
   BandOutput& output_;
+  FieldTextWindow* window_;
   BandUnits units_;
   Band band_ = Band::None;
 
@@ -102,6 +125,7 @@ class LineComposer {
   std::string fieldTail_;        // the tail of the field being composed
   std::string wrapped_;          // the characters of one wrapped line
   std::vector<int> wrapSource_;  // where each of them was read
+  std::vector<CharacterStyle> wrapStyles_;
 
   // The line's state.
   int lastFont_ = -1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/bands/band_printer.h"
+#include "engine/format/text_window.h"
 #include "platform/os/file.h"
 #include "tests/engine/allocation_counter.h"
 #include "tests/support/report_builder.h"
@@ -125,12 +126,12 @@ struct NewPages final : PageBreaker {
 
 // The printing side of one output run.
 struct OutputRun {
-  OutputRun(Report& report, PageDriver& pageDriver)
+  OutputRun(Report& report, PageDriver& pageDriver, FieldTextWindow* window = nullptr)
       : driver(pageDriver),
         measurer(driver),
         formatter(report, &measurer),
         pages(driver, output),
-        printer(report, driver, formatter, fonts, output, pages) {}
+        printer(report, driver, formatter, fonts, output, pages, window) {}
 
   PageDriver& driver;
   DriverMeasurer measurer;
@@ -201,16 +202,46 @@ class TextFile {
   os::File file_;
 };
 
-std::string PrintToText(Layout& layout, Band band = Band::Detail) {
+// A text block read from a string, whose one attribute code "B" makes what follows bold.
+class BlockWindow final : public FieldTextWindow, TextSource, AttributeCodes {
+ public:
+  BlockWindow(const Report& report, std::string text)
+      : text_(std::move(text)), formatter_(report, nullptr), reader_(report, formatter_, this) {}
+
+  int Refill(FieldRecord& field, int used) override {
+    return reader_.RefillFieldText(field, field.current, *this, used, true);
+  }
+  bool IsLong(const FieldRecord&) const override { return true; }
+
+ private:
+  bool ByteAt(std::int32_t offset, char& byte) override {
+    if (offset < 0 || static_cast<std::size_t>(offset) >= text_.size()) return false;
+    byte = text_[static_cast<std::size_t>(offset)];
+    return true;
+  }
+  bool Apply(std::string_view codes, const FieldRecord&, TextWindowState& window) override {
+    if (codes != "B") return false;
+    window.attributeByte |= FontAttributes(FontStyle::Bold).Stored();
+    return true;
+  }
+
+  std::string text_;
+  FieldFormatter formatter_;
+  TextWindowReader reader_;
+};
+
+std::string PrintToText(Layout& layout, Band band = Band::Detail,
+                        FieldTextWindow* window = nullptr) {
   TextFile text;
-  OutputRun run(layout.report, text.Driver());
+  OutputRun run(layout.report, text.Driver(), window);
   EXPECT_FALSE(run.printer.PrintBand(band));
   return text.Finish();
 }
 
-std::string PrintToRecorder(Layout& layout, Band band = Band::Detail) {
+std::string PrintToRecorder(Layout& layout, Band band = Band::Detail,
+                            FieldTextWindow* window = nullptr) {
   Recorder recorder;
-  OutputRun run(layout.report, recorder.Driver());
+  OutputRun run(layout.report, recorder.Driver(), window);
   EXPECT_FALSE(run.printer.PrintBand(band));
   return recorder.Take();
 }
@@ -274,6 +305,32 @@ TEST(BandPrinting, WrapsALongTextAndPushesDownWhatLiesUnderIt) {
             Recorder::Line(wrappedFirst) + Recorder::Line(wrappedLast) + Recorder::Line(below));
   EXPECT_EQ(PrintToText(layout),
             "aa  bb  cc" + kEnd + "dd ee" + Blanks(15) + "Right" + kEnd + "Below" + kEnd);
+}
+
+TEST(BandPrinting, WrapsATextBlockWithItsFieldsInsertedAndItsCodesFollowed) {
+  Layout layout;
+  layout.report.ansiMemos = true;
+  FieldRecord& name = layout.builder.Column("NAME", kMasterSlot, ValueType::Text);
+  name.displayWidth = 20;
+  name.current.value.text = "Ann";
+  FieldRecord& note = layout.builder.Column("NOTE", kMasterSlot, ValueType::Memo);
+  note.displayFormat.word = kWrapped;
+  note.charWidth = 11;
+  layout.Place(note, layout.Line(), 0, 109);
+  note.fontIndex = 3;
+  note.fontSize = 100;
+
+  const auto line = [](FontAttributes attributes, const char* text) {
+    return Recorder::Line(Recorded([&](RecordedLineWriter& w) {
+      w.MoveTo(0).TextColour(0, 0, 0).Font(3, attributes, 100).Text(text);
+    }));
+  };
+  // The backslash after the name ends it and goes.
+  BlockWindow window(layout.report, "Dear \\NAME\\, <B>welcome");
+  EXPECT_EQ(PrintToRecorder(layout, Band::Detail, &window),
+            line({}, "Dear Ann,") + line(FontStyle::Bold, "welcome"));
+  BlockWindow again(layout.report, "Dear \\NAME\\, <B>welcome");
+  EXPECT_EQ(PrintToText(layout, Band::Detail, &again), "Dear Ann," + kEnd + "welcome" + kEnd);
 }
 
 TEST(BandPrinting, BreaksWrappedLinesAtBlanksAndHyphens) {
