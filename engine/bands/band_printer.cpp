@@ -43,10 +43,12 @@ BandPrinter::BandPrinter(Report& report, PageDriver& driver, FieldFormatter& for
       printingLines_(kMaxLines + 1, false) {
   objectTops_.reserve(report.pageObjects.size());
   if (report.print.labelsAcross > 0) {
+    int linesPerRow = 0;
     for (int line = 0; line <= report.lastLine && line <= kMaxLines; ++line) {
-      if (report.lines[line].bandCode == Band::Detail) ++linesPerRow_;
+      if (report.lines[line].bandCode == Band::Detail) ++linesPerRow;
     }
-    cells_.resize(static_cast<std::size_t>((report.print.labelsAcross + 1) * linesPerRow_));
+    cells_.resize(static_cast<std::size_t>(report.print.labelsAcross + 1));
+    for (auto& column : cells_) column.resize(static_cast<std::size_t>(linesPerRow));
   }
 }
 
@@ -89,6 +91,7 @@ bool BandPrinter::PrintBand(Band band, int measureLimit) {
   }
   if (first < 0) return false;
   composer_.StartBand(band, printingLines_);
+  composer_.SetMeasuring(measureLimit > 0);
   objectTops_.assign(composer_.Slots().size(), 0);
   const bool labels = report_.print.labelsAcross > 0 && band == Band::Detail;
   if (labels) rowLine_ = 0;
@@ -155,14 +158,19 @@ bool BandPrinter::EmitLine(Band band, LineKind kind, int setHeight, int measureL
 
   if (labelLine) {
     // Collected in the label's cell and written with its row.
-    if (rowLine_ < linesPerRow_) {
-      const auto cell = static_cast<std::size_t>(output_.labelIndex * linesPerRow_ + rowLine_);
-      if (kind == LineKind::Printed) cells_[cell].bytes.append(bytes);
-      int& rowHeight = cells_[static_cast<std::size_t>(rowLine_)].height;
-      rowHeight = std::max(rowHeight, height);
-      ++rowLine_;
-      rowLinesUsed_ = std::max(rowLinesUsed_, rowLine_);
+    // A label whose wrapped text runs past the detail's lines gets more row lines: its text
+    // is not cut off.
+    const auto row = static_cast<std::size_t>(rowLine_);
+    if (row >= cells_[0].size()) {
+      for (auto& column : cells_) column.resize(row + 1);
     }
+    if (kind == LineKind::Printed) {
+      cells_[static_cast<std::size_t>(output_.labelIndex)][row].bytes.append(bytes);
+    }
+    int& rowHeight = cells_[0][row].height;
+    rowHeight = std::max(rowHeight, height);
+    ++rowLine_;
+    rowLinesUsed_ = std::max(rowLinesUsed_, rowLine_);
     return true;
   }
 
@@ -181,7 +189,9 @@ bool BandPrinter::EmitLine(Band band, LineKind kind, int setHeight, int measureL
 bool BandPrinter::SendLine(std::string_view bytes, int ascent, int descent, Band band) {
   const bool record = output_.recordPage;
   if (!driver_.BeginLine(ascent, record)) {
+    // The line cannot be drawn: the run ends with the message rather than go on without it.
     if (output_.runStatus == RunStatus::Running) ErrorBoxIn(nullptr, Message::NoMemoryForOutput);
+    output_.runStatus = RunStatus::Stopped;
     return false;
   }
   if (record && !driver_.RecordLine(bytes)) {
@@ -249,6 +259,131 @@ void BandPrinter::RecordWaitingObjects(int line, int lineTop) {
   }
 }
 
+int BandPrinter::FontHeight(const ReportObject& object) {
+  return driver_.FontHeight(object.fontIndex, object.attributes, object.fontSize,
+                            !report_.print.setting38);
+}
+
+int BandPrinter::LineHeight(int line) {
+  const ReportLine& entry = report_.lines[line];
+  if (entry.spacingKind != 0) return LineSpacing(report_, entry, DefaultLineHeight());
+  int tallest = 0;
+  for (const ReportObject* object : report_.pageObjects) {
+    if (object->line == line && !object->IsDrawn())
+      tallest = std::max(tallest, FontHeight(*object));
+  }
+  return tallest > 0 ? tallest : DefaultLineHeight();
+}
+
+int BandPrinter::MeasureLine(int line, bool force, Band band) {
+  const bool alwaysShows = !IsPlainBand(band) || report_.print.countBandLines;
+  int objects = 0;
+  int showing = 0;
+  int tallest = 0;
+  for (ReportObject* object : report_.pageObjects) {
+    if (object->line != line) continue;
+    ++objects;
+    if (object->IsDrawn()) {
+      ++showing;
+      continue;
+    }
+    tallest = std::max(tallest, FontHeight(*object));
+    bool shows = alwaysShows;
+    if (!shows && object->IsField()) {
+      scratch_.clear();
+      composer_.Formatter().FormatFieldValue(static_cast<const FieldRecord&>(*object), scratch_);
+      shows = !scratch_.empty();
+    } else if (!shows) {
+      const auto& text = static_cast<const TextObjectRecord&>(*object);
+      const char spaceDot = fonts_.SpaceDot(text.fontIndex);
+      shows = text.attributes.HasAny({FontStyle::Underline, FontStyle::StrikeOut}) ||
+              text.text.find_last_not_of(spaceDot) != std::string::npos;
+    }
+    if (shows) ++showing;
+  }
+  if (objects == 0 && !force) return 0;
+  if (objects > 0 && showing == 0 && !report_.print.countBandLines) return 0;
+  const ReportLine& entry = report_.lines[line];
+  if (entry.spacingKind != 0) return LineSpacing(report_, entry, DefaultLineHeight());
+  return tallest > 0 ? tallest : DefaultLineHeight();
+}
+
+bool BandPrinter::DetailHasWrappedText() const {
+  return std::any_of(report_.pageObjects.begin(), report_.pageObjects.end(), [&](auto* object) {
+    if (!object->IsField() || report_.lines[object->line].bandCode != Band::Detail) return false;
+    const auto& field = static_cast<const FieldRecord&>(*object);
+    return field.displayFormat.IsWordWrapped() &&
+           (field.Type() == ValueType::Text || field.Type() == ValueType::Memo);
+  });
+}
+
+int BandPrinter::BandHeight(Band band, int mode) {
+  const int last = std::min(report_.lastLine, kMaxLines);
+  const bool firstOnly = band == Band::Detail && mode == 0 && !report_.print.setting48;
+  if (band == Band::Detail && mode == 0 && report_.print.setting48 && DetailHasWrappedText()) {
+    // A growing text decides the band's height: it is measured by printing it without output.
+    const int room = driver_.PageRoom(report_.geometry.bottomMargin) - output_.footerReserve;
+    const bool breaks = std::any_of(
+        report_.lines.begin(), report_.lines.begin() + last + 1, [](const ReportLine& line) {
+          return line.bandCode == Band::Detail && line.lineFlags.Has(LineFlag::PageBreak);
+        });
+    if (room > 0 && !breaks) {
+      output_.measuredTotal = output_.measuredBlank = 0;
+      PrintBand(Band::Detail, room);
+      return output_.measuredTotal - output_.measuredBlank;
+    }
+  }
+  int start = last;
+  if (firstOnly) {
+    for (int line = 0; line <= last; ++line) {
+      if (report_.lines[line].bandCode == Band::Detail && LineConditionHolds(line)) {
+        start = line;
+        break;
+      }
+    }
+  }
+  int sum = 0;
+  bool metBreak = false;
+  for (int line = start; line >= 0; --line) {
+    if (report_.lines[line].bandCode != band || !LineConditionHolds(line)) continue;
+    if (report_.lines[line].lineFlags.Has(LineFlag::PageBreak)) {
+      sum = 0;
+      metBreak = true;
+      continue;
+    }
+    sum += MeasureLine(line, mode != 0 || sum > 0, band);
+  }
+  if (sum == 0 && metBreak) return -1;
+  return sum;
+}
+
+int BandPrinter::BandLineSpan(Band band, bool stopAtBreak, bool countOnly) {
+  const int last = std::min(report_.lastLine, kMaxLines);
+  int span = 0;
+  for (int line = 0; line <= last; ++line) {
+    if (report_.lines[line].bandCode != band) continue;
+    if (stopAtBreak && report_.lines[line].lineFlags.Has(LineFlag::PageBreak)) {
+      return span == 0 ? -1 : span;
+    }
+    span += countOnly ? 1 : LineHeight(line);
+  }
+  return span;
+}
+
+bool BandPrinter::IsCountField(const FieldRecord& field) {
+  constexpr TypeWord kExcluded{TypeBit::Derived, TypeBit::AfterTotals, TypeBit::UsesPageNumber};
+  constexpr int kNotAKey = 0x01;  // in the high byte of the option word
+  return field.typeWord.Has(TypeBit::Number) && !field.IsTotal() &&
+         !field.typeWord.HasAny(kExcluded) && (field.optionWord.Stored() >> 8 & kNotAKey) == 0;
+}
+
+std::int32_t BandPrinter::DetailRowCount(const FieldRecord* field) const {
+  if (!field) return report_.print.labelsDown;
+  const double value = field->CurrentValue().number;
+  if (!(value >= 2)) return 1;
+  return value >= INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(value);
+}
+
 bool BandPrinter::NextLabel() {
   if (report_.print.labelsAcross <= 0) return true;
   if (output_.labelIndex < report_.print.labelsAcross) {
@@ -262,13 +397,14 @@ bool BandPrinter::FlushLabelRow() {
   bool going = true;
   const int columns = report_.print.labelsAcross + 1;
   for (int row = 0; row < rowLinesUsed_ && going; ++row) {
-    std::string& joined = cells_[static_cast<std::size_t>(row)].bytes;
+    const auto at = static_cast<std::size_t>(row);
+    std::string& joined = cells_[0][at].bytes;
     for (int column = 1; column < columns; ++column) {
-      std::string& cell = cells_[static_cast<std::size_t>(column * linesPerRow_ + row)].bytes;
+      std::string& cell = cells_[static_cast<std::size_t>(column)][at].bytes;
       joined.append(cell);
       cell.clear();
     }
-    const int height = cells_[static_cast<std::size_t>(row)].height;
+    const int height = cells_[0][at].height;
     if (joined.empty()) {
       driver_.Vertical(height, output_.recordPage);  // a failing move is no reason to stop
       output_.position += height;
@@ -276,7 +412,7 @@ bool BandPrinter::FlushLabelRow() {
       going = SendLine(joined, height, 0, Band::Detail);
     }
     joined.clear();
-    cells_[static_cast<std::size_t>(row)].height = 0;
+    cells_[0][at].height = 0;
   }
   output_.labelIndex = 0;
   rowLine_ = 0;

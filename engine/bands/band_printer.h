@@ -32,6 +32,23 @@ class BandPrinter {
   // A line as high as its fonts is this high without any, in 1/720 inch.
   int DefaultLineHeight() const;
 
+  // In 1/720 inch: the line's set height, else its tallest font, else the default height.
+  int LineHeight(int line);
+  // The line's height, or 0 when it would print nothing; without `force` a line without objects
+  // is 0 too.
+  int MeasureLine(int line, bool force, Band band);
+  // The height of the band's printing lines above its first page-break line; -1 when a
+  // page-break line has nothing above it. Mode 0 leaves out blank lines at the band's end, and
+  // measures only the detail's first printing line unless the detail is kept on one page.
+  int BandHeight(Band band, int mode);
+  // The number of the band's lines, or the sum of their heights. With `stopAtBreak`, what comes
+  // before its first page-break line, or -1 when that is nothing.
+  int BandLineSpan(Band band, bool stopAtBreak, bool countOnly);
+
+  // How many detail rows a record prints: the value of a count field, else the labels down.
+  static bool IsCountField(const FieldRecord& field);
+  std::int32_t DetailRowCount(const FieldRecord* field) const;
+
   // Whether the line's condition lets it print for the current record.
   bool LineConditionHolds(int line) const;
 
@@ -42,6 +59,8 @@ class BandPrinter {
   };
 
   bool IsPlainBand(Band band) const;
+  int FontHeight(const ReportObject& object);
+  bool DetailHasWrappedText() const;
   bool EmitLine(Band band, LineKind kind, int setHeight, int measureLimit);
   bool SendLine(std::string_view bytes, int ascent, int descent, Band band);
   void RecordWaitingObjects(int line, int lineTop);
@@ -58,9 +77,9 @@ class BandPrinter {
   BandUnits units_;
   std::vector<bool> printingLines_;
   std::vector<int> objectTops_;  // 1/720 inch down the page, for each slot of the band
+  std::string scratch_;
 
-  std::vector<LabelCell> cells_;  // label column by row line
-  int linesPerRow_ = 0;
+  std::vector<std::vector<LabelCell>> cells_;  // by label column, then row line
   int rowLine_ = 0;
   int rowLinesUsed_ = 0;
 };

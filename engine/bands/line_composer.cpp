@@ -155,7 +155,7 @@ void LineComposer::ComposeObject(ObjectSlot& slot, int line, bool first) {
   ReportObject& object = *slot.object;
   if (object.IsDrawn()) {
     // Boxes, lines and pictures are drawn by the page driver once their bottom is known.
-    if (!output_.exporting && output_.recordPage) {
+    if (!output_.exporting && output_.recordPage && !measuring_) {
       const bool counted = object.kind == ObjectKind::Picture ||
                            (static_cast<const LineBoxRecord&>(object).pendingTop == 0 &&
                             (report_.print.labelsAcross == 0 || output_.labelIndex == 0));

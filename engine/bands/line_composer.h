@@ -79,6 +79,9 @@ class LineComposer {
   // Whether a wrapped text continues or an object waits below one.
   bool Pending() const;
   std::vector<ObjectSlot>& Slots() { return slots_; }
+  FieldFormatter& Formatter() { return formatter_; }
+  // While a band is only measured, boxes and pictures are not registered for the page.
+  void SetMeasuring(bool measuring) { measuring_ = measuring; }
 
   // The x offset of the snaking column or the label being printed, in layout pixels.
   int ColumnOffset(Band band) const;
@@ -141,6 +144,7 @@ class LineComposer {
   bool previousRich_ = false;
   bool printed_ = false;
   bool onlyDrawn_ = false;
+  bool measuring_ = false;
   int justifyWidth_ = 0;
 
   // Widths of one font, measured once for the run of characters that use it.

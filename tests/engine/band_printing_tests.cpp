@@ -469,3 +469,65 @@ TEST(BandPrinting, ComposesALineWithoutAllocatingOnceWarmed) {
 
 }  // namespace
 }  // namespace zdk
+
+namespace zdk {
+namespace {
+
+// The recorder's fonts are 100 high; a line without objects is 120.
+TEST(BandHeights, CountTheLinesThatPrintAsTheRunLoopAsks) {
+  Layout layout;
+  layout.Text("A", layout.Line(), 0, 9);
+  layout.Line();
+  layout.Text("B", layout.Line(), 0, 9);
+  layout.Line();
+  layout.Line();
+  Recorder recorder;
+  OutputRun run(layout.report, recorder.Driver());
+  BandPrinter& printer = run.printer;
+
+  EXPECT_EQ(printer.BandHeight(Band::Detail, 0), 100);  // the first printing line only
+  EXPECT_EQ(printer.BandHeight(Band::Detail, 1), 100 + 120 + 100 + 120 + 120);
+  layout.report.print.setting48 = true;  // kept on one page: the blank lines at the end are out
+  EXPECT_EQ(printer.BandHeight(Band::Detail, 0), 100 + 120 + 100);
+  EXPECT_EQ(printer.BandLineSpan(Band::Detail, false, true), 5);
+  EXPECT_EQ(printer.BandLineSpan(Band::Detail, false, false), 560);
+  EXPECT_EQ(printer.BandHeight(Band::PageHeader, 0), 0);  // a band without lines
+
+  Layout breaking;
+  breaking.report.lines[breaking.Line()].lineFlags = LineFlag::PageBreak;
+  breaking.Text("after", breaking.Line(), 0, 49);
+  OutputRun second(breaking.report, recorder.Driver());
+  EXPECT_EQ(second.printer.BandHeight(Band::Detail, 1), -1);
+  EXPECT_EQ(second.printer.BandLineSpan(Band::Detail, true, true), -1);
+}
+
+TEST(BandHeights, AGrowingTextIsMeasuredByPrintingItWithoutOutput) {
+  Layout layout;
+  layout.report.print.setting48 = true;
+  layout.TextField("one two three", layout.Line(), 0, 59, kWrapped);  // five to a line
+  Recorder recorder;
+  OutputRun run(layout.report, recorder.Driver());
+  EXPECT_EQ(run.printer.BandHeight(Band::Detail, 0), 3 * 120);
+  EXPECT_EQ(recorder.Take(), "");
+}
+
+TEST(BandHeights, ARecordPrintsAsManyRowsAsItsCountField) {
+  Layout layout;
+  layout.report.print.labelsDown = 3;
+  FieldRecord& count = layout.builder.Column("COPIES");
+  const FieldRecord& total = layout.builder.Total("SUM", count, kReportLevel);
+  Recorder recorder;
+  OutputRun run(layout.report, recorder.Driver());
+  EXPECT_EQ(run.printer.DetailRowCount(nullptr), 3);
+  for (const auto& [value, rows] : {std::pair{4.7, 4}, {1.0, 1}, {-5.0, 1}, {kMissingNumber, 1}}) {
+    count.current.value.number = value;
+    EXPECT_EQ(run.printer.DetailRowCount(&count), rows) << value;
+  }
+  EXPECT_TRUE(BandPrinter::IsCountField(count));
+  EXPECT_FALSE(BandPrinter::IsCountField(total));
+  EXPECT_FALSE(
+      BandPrinter::IsCountField(layout.builder.Column("NAME", kMasterSlot, ValueType::Text)));
+}
+
+}  // namespace
+}  // namespace zdk
