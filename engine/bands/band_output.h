@@ -11,10 +11,12 @@
 
 namespace zdk {
 
-// The run loop's answer when a band needs a new page. False stops the band.
+// What the run loop does for the bands: ends the page when a band needs a new one (false stops
+// the band), and after every line says whether the user has cancelled the run.
 class PageBreaker {
  public:
   virtual bool EndPage() = 0;
+  virtual bool Cancelled() { return false; }
 
  protected:
   ~PageBreaker() = default;

@@ -116,6 +116,7 @@ bool BandPrinter::PrintBand(Band band, int measureLimit) {
       if (!EmitLine(band, kind, setHeight, measureLimit)) return true;
     }
     if (measureLimit == 0) RecordWaitingObjects(line, top);
+    if (measureLimit == 0 && pages_.Cancelled()) output_.runStatus = RunStatus::Cancelled;
   }
   return output_.runStatus != RunStatus::Running;
 }

@@ -467,12 +467,6 @@ TEST(BandPrinting, ComposesALineWithoutAllocatingOnceWarmed) {
   EXPECT_EQ(test::AllocationCount(), before);
 }
 
-}  // namespace
-}  // namespace zdk
-
-namespace zdk {
-namespace {
-
 // The recorder's fonts are 100 high; a line without objects is 120.
 TEST(BandHeights, CountTheLinesThatPrintAsTheRunLoopAsks) {
   Layout layout;
@@ -527,6 +521,26 @@ TEST(BandHeights, ARecordPrintsAsManyRowsAsItsCountField) {
   EXPECT_FALSE(BandPrinter::IsCountField(total));
   EXPECT_FALSE(
       BandPrinter::IsCountField(layout.builder.Column("NAME", kMasterSlot, ValueType::Text)));
+}
+
+TEST(BandPrinting, StopsBetweenLinesWhenTheRunIsCancelled) {
+  struct CancelAfterFirst final : PageBreaker {
+    bool EndPage() override { return true; }
+    bool Cancelled() override { return true; }
+  };
+  Layout layout;
+  layout.Text("A", layout.Line(), 0, 9);
+  layout.Text("B", layout.Line(), 0, 9);
+  TextFile text;
+  DriverMeasurer measurer(text.Driver());
+  FieldFormatter formatter(layout.report, &measurer);
+  const PrinterFontTable fonts = PrinterFontTable::ForTextFile();
+  BandOutput output;
+  CancelAfterFirst pages;
+  BandPrinter printer(layout.report, text.Driver(), formatter, fonts, output, pages);
+  EXPECT_TRUE(printer.PrintBand(Band::Detail));
+  EXPECT_EQ(output.runStatus, RunStatus::Cancelled);
+  EXPECT_EQ(text.Finish(), "A" + kEnd);
 }
 
 }  // namespace
