@@ -40,7 +40,8 @@ BandPrinter::BandPrinter(Report& report, PageDriver& driver, FieldFormatter& for
       pages_(pages),
       composer_(report, driver, formatter, output, window),
       units_(report),
-      printingLines_(kMaxLines + 1, false) {
+      printingLines_(kMaxLines + 1, false),
+      covered_(kMaxLines + 1, false) {
   objectTops_.reserve(report.pageObjects.size());
   if (report.print.labelsAcross > 0) {
     int linesPerRow = 0;
@@ -93,6 +94,15 @@ bool BandPrinter::PrintBand(Band band, int measureLimit) {
   composer_.StartBand(band, printingLines_);
   composer_.SetMeasuring(measureLimit > 0);
   objectTops_.assign(composer_.Slots().size(), 0);
+  continued_.assign(composer_.Slots().size(), false);
+  std::fill(covered_.begin(), covered_.end(), false);
+  for (const ObjectSlot& slot : composer_.Slots()) {
+    if (slot.object->kind != ObjectKind::LineBox || slot.Is(ObjectSlot::Skip)) continue;
+    const auto& box = static_cast<const LineBoxRecord&>(*slot.object);
+    for (int line = box.line + 1; line <= std::min(box.lastLine, last); ++line) {
+      covered_[static_cast<std::size_t>(line)] = true;
+    }
+  }
   const bool labels = report_.print.labelsAcross > 0 && band == Band::Detail;
   if (labels) rowLine_ = 0;
 
@@ -104,18 +114,22 @@ bool BandPrinter::PrintBand(Band band, int measureLimit) {
     if (entry && entry->lineFlags.Has(LineFlag::PageBreak) && !composer_.Pending()) {
       if (output_.testPage || measureLimit > 0) break;
       output_.pageEndCause = band;
-      if (!pages_.EndPage()) return true;
+      if (!EndPage()) return true;
       continue;
     }
-    const int top = output_.position;
-    const LineKind kind = composer_.Compose(line);
+    currentLine_ = line;
+    lineTop_ = output_.position;
+    LineKind kind = composer_.Compose(line);
+    if (kind == LineKind::NoObjects && inBand && covered_[static_cast<std::size_t>(line)]) {
+      kind = LineKind::Covered;
+    }
     const bool blank =
         kind == LineKind::Empty && !report_.print.countBandLines && IsPlainBand(band);
     if (!blank) {
       const int setHeight = entry && entry->spacingKind != 0 ? LineSpacing(report_, *entry, 0) : 0;
       if (!EmitLine(band, kind, setHeight, measureLimit)) return true;
     }
-    if (measureLimit == 0) RecordWaitingObjects(line, top);
+    if (measureLimit == 0) RecordWaitingObjects(line, lineTop_);
     if (measureLimit == 0 && pages_.Cancelled()) output_.runStatus = RunStatus::Cancelled;
   }
   return output_.runStatus != RunStatus::Running;
@@ -153,10 +167,11 @@ bool BandPrinter::EmitLine(Band band, LineKind kind, int setHeight, int measureL
     if (driver_.PageRoom(bottom) < height + output_.footerReserve) {
       if (kind == LineKind::Empty || kind == LineKind::NoObjects) return true;
       output_.pageEndCause = band;
-      if (!pages_.EndPage()) return false;
+      if (!EndPage()) return false;
     }
   }
 
+  lineTop_ = output_.position;  // after any page end
   if (labelLine) {
     // Collected in the label's cell and written with its row.
     // A label whose wrapped text runs past the detail's lines gets more row lines: its text
@@ -208,6 +223,49 @@ bool BandPrinter::SendLine(std::string_view bytes, int ascent, int descent, Band
   return output_.runStatus == RunStatus::Running;
 }
 
+int BandPrinter::EndLineOf(const ReportObject& object) {
+  if (object.kind != ObjectKind::LineBox) return object.line;
+  return std::max(static_cast<const LineBoxRecord&>(object).lastLine, object.line);
+}
+
+// A box that spans lines is cut at the page end: the part on this page has no bottom edge, the
+// part on the next no top edge.
+bool BandPrinter::EndPage() {
+  std::vector<ObjectSlot>& slots = composer_.Slots();
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const ObjectSlot& slot = slots[i];
+    if (!slot.Is(ObjectSlot::Waiting) || slot.object->kind != ObjectKind::LineBox) continue;
+    if (slot.doneLine >= currentLine_) continue;  // starts on the new page
+    Flags<BoxSide> sides = static_cast<const LineBoxRecord&>(*slot.object).borders;
+    if (continued_[i]) sides = sides.Without(BoxSide::Top);
+    RecordBox(i, objectTops_[i], output_.position, sides.Without(BoxSide::Bottom));
+    continued_[i] = true;
+  }
+  const bool going = pages_.EndPage();
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (continued_[i] && slots[i].Is(ObjectSlot::Waiting)) objectTops_[i] = output_.position;
+  }
+  return going;
+}
+
+void BandPrinter::RecordBox(std::size_t slot, int top, int bottom, Flags<BoxSide> sides) {
+  const auto& box = static_cast<const LineBoxRecord&>(*composer_.Slots()[slot].object);
+  const int offset = composer_.ColumnOffset(report_.lines[box.line].bandCode);
+  PageBoxRecord record;
+  record.x1 = PrinterX(units_.LayoutX(box.x) + offset);
+  record.x2 = PrinterX(units_.LayoutX(box.endX) + offset);
+  record.y1 = PrinterY(top);
+  record.y2 = PrinterY(bottom);
+  record.lineWidth = box.lineWidth;
+  record.hatch = box.hatch;
+  record.flags = sides;
+  record.printLineColour = record.screenLineColour = BoxColour(box.lineColour, false);
+  record.printHatchColour = record.screenHatchColour = BoxColour(box.hatchColour, false);
+  record.printFillColour = record.screenFillColour = BoxColour(box.fillColour, true);
+  record.alignment = box.format >> 4;
+  driver_.RecordBox(record);
+}
+
 void BandPrinter::RecordWaitingObjects(int line, int lineTop) {
   std::vector<ObjectSlot>& slots = composer_.Slots();
   for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -217,10 +275,7 @@ void BandPrinter::RecordWaitingObjects(int line, int lineTop) {
     if (slot.doneLine == line) {
       objectTops_[i] = lineTop + units_.DeviceY(object.linePosition - LineTop(object.line));
     }
-    const int endLine = object.kind == ObjectKind::LineBox
-                            ? std::max(static_cast<LineBoxRecord&>(object).lastLine, object.line)
-                            : object.line;
-    if (endLine != line && slot.doneLine != line) continue;
+    const int endLine = EndLineOf(object);
     if (endLine > line) continue;
     // The bottom lies as far into this line as the object's bottom lies into its end line.
     const int bottom = lineTop + units_.DeviceY(object.extentPosition - LineTop(endLine));
@@ -228,20 +283,9 @@ void BandPrinter::RecordWaitingObjects(int line, int lineTop) {
     const int left = units_.LayoutX(object.x) + offset;
     const int right = units_.LayoutX(object.endX) + offset;
     if (object.kind == ObjectKind::LineBox) {
-      const auto& box = static_cast<const LineBoxRecord&>(object);
-      PageBoxRecord record;
-      record.x1 = PrinterX(left);
-      record.x2 = PrinterX(right);
-      record.y1 = PrinterY(objectTops_[i]);
-      record.y2 = PrinterY(bottom);
-      record.lineWidth = box.lineWidth;
-      record.hatch = box.hatch;
-      record.flags = box.borders;
-      record.printLineColour = record.screenLineColour = BoxColour(box.lineColour, false);
-      record.printHatchColour = record.screenHatchColour = BoxColour(box.hatchColour, false);
-      record.printFillColour = record.screenFillColour = BoxColour(box.fillColour, true);
-      record.alignment = box.format >> 4;
-      driver_.RecordBox(record);
+      Flags<BoxSide> sides = static_cast<const LineBoxRecord&>(object).borders;
+      if (continued_[i]) sides = sides.Without(BoxSide::Top);
+      RecordBox(i, objectTops_[i], bottom, sides);
       if (output_.pendingBoxes > 0) --output_.pendingBoxes;
     } else {
       const auto& picture = static_cast<const PictureRecord&>(object);

@@ -63,6 +63,9 @@ class BandPrinter {
   bool DetailHasWrappedText() const;
   bool EmitLine(Band band, LineKind kind, int setHeight, int measureLimit);
   bool SendLine(std::string_view bytes, int ascent, int descent, Band band);
+  bool EndPage();
+  static int EndLineOf(const ReportObject& object);
+  void RecordBox(std::size_t slot, int top, int bottom, Flags<BoxSide> sides);
   void RecordWaitingObjects(int line, int lineTop);
   int LineTop(int line) const;
   int PrinterX(int x) const;
@@ -77,6 +80,10 @@ class BandPrinter {
   BandUnits units_;
   std::vector<bool> printingLines_;
   std::vector<int> objectTops_;  // 1/720 inch down the page, for each slot of the band
+  std::vector<bool> continued_;  // a box that a page end has cut
+  std::vector<bool> covered_;    // lines inside a box that spans lines
+  int currentLine_ = 0;
+  int lineTop_ = 0;  // where the line being printed starts, 1/720 inch down the page
   std::string scratch_;
 
   std::vector<std::vector<LabelCell>> cells_;  // by label column, then row line

@@ -418,6 +418,30 @@ TEST(BandPrinting, RecordsBoxesForThePrinterWhichTheTextFileLeavesOut) {
   EXPECT_EQ(PrintToText(layout), " In box" + kEnd + kEnd);
 }
 
+TEST(BandPrinting, CutsABoxThatSpansAPageEnd) {
+  Layout layout;
+  for (int i = 0; i < 9; ++i) layout.Text("x", layout.Line(), 0, 9);
+  const int start = layout.Line();
+  LineBoxRecord& box = layout.Box(start, 0, 199);
+  layout.Text("top", start, 0, 29);
+  const int end = layout.Line();
+  layout.Text("end", end, 0, 29);
+  box.lastLine = end;
+  box.extentPosition = layout.report.lines[end].position;
+
+  // Nine lines of 120 fill 1080 of the page's 1200; the box starts there (dot 900) and is cut at
+  // the page's end (dot 1000) without its bottom edge. On the next page it goes on from the top
+  // without its top edge, down to 17 design units into its last line: 122/720 inch, dot 102.
+  const auto line = [](const char* text) {
+    return Recorder::Line(Recorded([&](RecordedLineWriter& w) { Styled(w.MoveTo(0)).Text(text); }));
+  };
+  std::string expected;
+  for (int i = 0; i < 9; ++i) expected += line("x");
+  expected +=
+      line("top") + "box 0 900 1194 1000 7\n" + "page\n" + line("end") + "box 0 0 1194 102 11\n";
+  EXPECT_EQ(PrintToRecorder(layout), expected);
+}
+
 TEST(BandPrinting, EndsThePageAtABreakLineAndWhenALineDoesNotFit) {
   Layout layout;
   layout.Text("A", layout.Line(), 0, 9);
