@@ -282,6 +282,28 @@ TEST(BandPrinting, AFieldWithTextClosesItsRunAndWritesFontOnlyWhereItChanges) {
   EXPECT_EQ(PrintToText(layout), Blanks(14) + "RomeHi" + Blanks(10) + "x" + kEnd);
 }
 
+TEST(BandPrinting, RaisesObjectsAboveTheBottomOfALineOfSetHeight) {
+  Layout layout;
+  const int line = layout.Line();
+  layout.report.lines[line].spacingKind = 1;  // 1/720 inch
+  layout.report.lines[line].spacing = 240;
+  const int bottom = layout.report.lines[line].position;
+  for (TextObjectRecord* text :
+       {&layout.Text("x", line, 0, 9), &layout.Text("y", line, 10, 19, 0x10, false)}) {
+    text->extentPosition = bottom - 5;  // a baseline 8 design units up: 8 layout pixels
+    text->verticalOffset = 3;
+  }
+  layout.Text("z", line, 200, 209, 0x10, false);  // on the bottom: another baseline, no join
+
+  const std::string bytes = Recorded([](RecordedLineWriter& w) {
+    Styled(w.Raise(8).MoveTo(0)).Text("x");
+    w.Raise(8).Text("y");
+    w.Raise(0).MoveTo(192).Text("z");
+  });
+  EXPECT_EQ(PrintToRecorder(layout), Recorder::Line(bytes, 240, 0));
+  EXPECT_EQ(PrintToText(layout), "xy" + Blanks(18) + "z" + kEnd);  // a text line is one line
+}
+
 TEST(BandPrinting, WrapsALongTextAndPushesDownWhatLiesUnderIt) {
   Layout layout;
   const int first = layout.Line();
