@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/format/text_window.h"
+#include "engine/layout/layout.h"
 
 #include "model/colours.h"
 #include "model/measures.h"
@@ -184,11 +185,15 @@ void LineComposer::ComposeObject(ObjectSlot& slot, int line, bool first) {
   if (IsWrappedField(object)) {
     printed = WrapField(slot);
     previousRich_ = true;
+  } else if (object.IsField() && output_.testPage) {
+    printed =
+        ComposePlaced(object, TestLetters(static_cast<const FieldRecord&>(object)), joined, x);
+    previousRich_ = false;
   } else if (object.IsField()) {
     printed = ComposeField(static_cast<const FieldRecord&>(object), joined, x);
     previousRich_ = false;
   } else {
-    printed = ComposeText(static_cast<const TextObjectRecord&>(object), joined, x);
+    printed = ComposePlaced(object, static_cast<const TextObjectRecord&>(object).text, joined, x);
     previousRich_ = false;
   }
   printed_ = printed_ || printed;
@@ -234,7 +239,27 @@ bool LineComposer::ComposeField(const FieldRecord& field, bool joined, int x) {
   return true;
 }
 
-bool LineComposer::ComposeText(const TextObjectRecord& text, bool joined, int x) {
+// On the test page a field shows as a run of one letter, a different one in each column, as
+// long as the field is wide.
+std::string_view LineComposer::TestLetters(const FieldRecord& field) {
+  constexpr int kLetters = 26;
+  const int column =
+      report_.print.labelsAcross > 0 ? output_.labelIndex : output_.snakingColumn - 1;
+  const char letter = static_cast<char>('A' + std::max(column, 0) % kLetters);
+  testLetters_.clear();
+  if (field.HasMeasuredWidth()) {
+    const int room = driver_.DotWidth(MeasuredFieldWidth(field));
+    const CharacterStyle style{field.fontIndex, field.attributes.Stored(), field.fontSize};
+    const int width = std::max(CharacterWidth(letter, style), 1);
+    testLetters_.assign(static_cast<std::size_t>(std::max(room / width, 1)), letter);
+  } else {
+    testLetters_.assign(static_cast<std::size_t>(FieldDisplayWidth(field)), letter);
+  }
+  return testLetters_;
+}
+
+bool LineComposer::ComposePlaced(const ReportObject& text, std::string_view bytes, bool joined,
+                                 int x) {
   RecordedLineWriter writer(line_);
   if (!joined) {
     switch (ObjectAlignment(text)) {
@@ -255,9 +280,10 @@ bool LineComposer::ComposeText(const TextObjectRecord& text, bool joined, int x)
   }
   WriteFont(text.fontIndex, text.attributes, text.fontSize);
   WriteColour(text.colourIndex);
-  writer.Text(text.text);
+  writer.Text(bytes);
+  if (output_.testPage) return true;
   if (text.attributes.HasAny({FontStyle::Underline, FontStyle::StrikeOut})) return true;
-  return text.text.find_last_not_of(kHardBlank) != std::string::npos;
+  return bytes.find_last_not_of(kHardBlank) != std::string_view::npos;
 }
 
 void LineComposer::WriteFont(int font, FontAttributes attributes, int size) {
@@ -372,7 +398,7 @@ bool LineComposer::WrapField(ObjectSlot& slot) {
 
   const bool measured = field.HasMeasuredWidth();
   const int room = measured ? driver_.DotWidth(MeasuredFieldWidth(field))
-                            : std::clamp(field.charWidth - 1, 1, kMaxWrappedLine);
+                            : std::clamp(FieldDisplayWidth(field) - 1, 1, kMaxWrappedLine);
   const char widest = field.IsTextWindow() ? 'm' : 'x';
   justifyWidth_ = measured ? room : CharacterWidth(widest, own) * room;
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/bands/band_output.h"
@@ -97,7 +98,9 @@ class LineComposer {
   void ExtendRun(const ReportObject& object);
   void AppendTail();
   bool ComposeField(const FieldRecord& field, bool joined, int x);
-  bool ComposeText(const TextObjectRecord& text, bool joined, int x);
+  // A text, or a field on the test page: placed by its alignment, with its font and colour.
+  bool ComposePlaced(const ReportObject& text, std::string_view bytes, bool joined, int x);
+  std::string_view TestLetters(const FieldRecord& field);
   void WriteFont(int font, FontAttributes attributes, int size);
   void WriteColour(int colourIndex);
 
@@ -129,6 +132,7 @@ class LineComposer {
   std::string wrapped_;          // the characters of one wrapped line
   std::vector<int> wrapSource_;  // where each of them was read
   std::vector<CharacterStyle> wrapStyles_;
+  std::string testLetters_;
 
   // The line's state.
   int lastFont_ = -1;

@@ -337,7 +337,7 @@ TEST(BandPrinting, WrapsATextBlockWithItsFieldsInsertedAndItsCodesFollowed) {
   name.current.value.text = "Ann";
   FieldRecord& note = layout.builder.Column("NOTE", kMasterSlot, ValueType::Memo);
   note.displayFormat.word = kWrapped;
-  note.charWidth = 11;
+  note.displayWidth = 11;
   layout.Place(note, layout.Line(), 0, 109);
   note.fontIndex = 3;
   note.fontSize = 100;
@@ -422,6 +422,26 @@ TEST(BandPrinting, SetsLabelsSideBySideInRows) {
   const std::string last = Recorded([](RecordedLineWriter& w) { Styled(w.MoveTo(0)).Text("Cy"); });
   EXPECT_EQ(recorder.Take(), Recorder::Line(row, 120, 0) + Recorder::Line(last, 120, 0));
   EXPECT_EQ(run.output.labelIndex, 0);
+}
+
+TEST(BandPrinting, TheTestPageShowsFieldsAsLettersOfTheirColumn) {
+  Layout layout;
+  layout.report.print.labelsAcross = 1;
+  layout.report.geometry.columnPitch = 192;
+  FieldRecord& no = layout.builder.Column("NO", kMasterSlot, ValueType::Logical);
+  layout.TextField("Smith", layout.Line(), 0, 39);  // four characters wide
+  const int conditional = layout.Line();
+  layout.report.lines[conditional].conditionField = no.index;  // false, but the test page prints
+  layout.Text("t", conditional, 0, 9);
+
+  TextFile text;
+  OutputRun run(layout.report, text.Driver());
+  run.output.testPage = true;
+  for (int label = 0; label < 2; ++label) {
+    EXPECT_FALSE(run.printer.PrintBand(Band::Detail));
+    EXPECT_TRUE(run.printer.NextLabel());
+  }
+  EXPECT_EQ(text.Finish(), "AAAA" + Blanks(16) + "BBBB" + kEnd + "t" + Blanks(19) + "t" + kEnd);
 }
 
 TEST(BandPrinting, RecordsBoxesForThePrinterWhichTheTextFileLeavesOut) {
