@@ -1,0 +1,468 @@
+#include "engine/bands/band_printer.h"
+
+#include <algorithm>
+
+#include "base/messages.h"
+#include "model/colours.h"
+#include "model/measures.h"
+
+namespace zdk {
+namespace {
+
+constexpr int kDefaultLinesPerInch = 6;
+constexpr int kDrawnLineHeight = 120;  // of a line with only boxes, lines or pictures
+
+bool IsLineTrue(const FieldRecord& field) {
+  const FieldValue& value = field.CurrentValue();
+  switch (field.Type()) {
+    case ValueType::Logical:
+      return value.logical;
+    case ValueType::Number:
+      return value.number != 0 && value.number != kMissingNumber;
+    default:
+      return !IsEmptyValue(field.Type(), value);
+  }
+}
+
+Colour BoxColour(std::uint8_t index, bool fill) {
+  return fill && index == kNoFillColour ? kNoFill : ReportColour(index);
+}
+
+}  // namespace
+
+BandPrinter::BandPrinter(Report& report, PageDriver& driver, FieldFormatter& formatter,
+                         const PrinterFontTable& fonts, BandOutput& output, PageBreaker& pages,
+                         FieldTextWindow* window)
+    : report_(report),
+      driver_(driver),
+      fonts_(fonts),
+      output_(output),
+      pages_(pages),
+      composer_(report, driver, formatter, output, window),
+      units_(report),
+      printingLines_(kMaxLines + 1, false),
+      covered_(kMaxLines + 1, false) {
+  objectTops_.reserve(report.pageObjects.size());
+  if (report.print.labelsAcross > 0) {
+    int linesPerRow = 0;
+    for (int line = 0; line <= report.lastLine && line <= kMaxLines; ++line) {
+      if (report.lines[line].bandCode == Band::Detail) ++linesPerRow;
+    }
+    cells_.resize(static_cast<std::size_t>(report.print.labelsAcross + 1));
+    for (auto& column : cells_) column.resize(static_cast<std::size_t>(linesPerRow));
+  }
+}
+
+int BandPrinter::DefaultLineHeight() const {
+  const int perInch =
+      report_.print.linesPerInch > 0 ? report_.print.linesPerInch : kDefaultLinesPerInch;
+  return kUnitsPerInch / perInch;
+}
+
+bool BandPrinter::LineConditionHolds(int line) const {
+  if (output_.testPage) return true;
+  const ReportLine& entry = report_.lines[line];
+  if (entry.conditionField == kNoField) return true;
+  const FieldRecord* field = report_.fields.FieldByIndex(entry.conditionField);
+  if (!field) return true;
+  return IsLineTrue(*field) != entry.lineFlags.Has(LineFlag::InvertCondition);
+}
+
+// The page header and footer and the report's header and footer always print their blank lines.
+bool BandPrinter::IsPlainBand(Band band) const {
+  return band != Band::ReportHeader && band != Band::PageHeader && band != Band::ReportFooter &&
+         band != Band::PageFooter;
+}
+
+int BandPrinter::LineTop(int line) const {
+  return line > 0 ? report_.lines[line - 1].position : -1;
+}
+
+int BandPrinter::PrinterX(int x) const { return MulDiv(fonts_.PrinterPpiX(), x, kLayoutPpi); }
+int BandPrinter::PrinterY(int y) const { return MulDiv(y, fonts_.PrinterPpiY(), kUnitsPerInch); }
+
+bool BandPrinter::PrintBand(Band band, int measureLimit) {
+  const int last = std::min(report_.lastLine, kMaxLines);
+  int first = -1;
+  std::fill(printingLines_.begin(), printingLines_.end(), false);
+  for (int line = 0; line <= last; ++line) {
+    if (report_.lines[line].bandCode != band) continue;
+    if (first < 0) first = line;
+    printingLines_[static_cast<std::size_t>(line)] = LineConditionHolds(line);
+  }
+  if (first < 0) return false;
+  composer_.StartBand(band, printingLines_);
+  composer_.SetMeasuring(measureLimit > 0);
+  objectTops_.assign(composer_.Slots().size(), 0);
+  continued_.assign(composer_.Slots().size(), false);
+  std::fill(covered_.begin(), covered_.end(), false);
+  for (const ObjectSlot& slot : composer_.Slots()) {
+    if (slot.object->kind != ObjectKind::LineBox || slot.Is(ObjectSlot::Skip)) continue;
+    const auto& box = static_cast<const LineBoxRecord&>(*slot.object);
+    for (int line = box.line + 1; line <= std::min(box.lastLine, last); ++line) {
+      covered_[static_cast<std::size_t>(line)] = true;
+    }
+  }
+  const bool labels = report_.print.labelsAcross > 0 && band == Band::Detail;
+  if (labels) rowLine_ = 0;
+
+  for (int line = first; output_.runStatus == RunStatus::Running; ++line) {
+    const bool inBand = line <= last && report_.lines[line].bandCode == band;
+    if (!inBand && !composer_.Pending()) break;
+    if (inBand && !printingLines_[static_cast<std::size_t>(line)]) continue;
+    const ReportLine* entry = inBand ? &report_.lines[line] : nullptr;
+    if (entry && entry->lineFlags.Has(LineFlag::PageBreak) && !composer_.Pending()) {
+      if (output_.testPage || measureLimit > 0) break;
+      output_.pageEndCause = band;
+      if (!EndPage()) return true;
+      continue;
+    }
+    currentLine_ = line;
+    lineTop_ = output_.position;
+    LineKind kind = composer_.Compose(line);
+    if (kind == LineKind::NoObjects && inBand && covered_[static_cast<std::size_t>(line)]) {
+      kind = LineKind::Covered;
+    }
+    const bool blank =
+        kind == LineKind::Empty && !report_.print.countBandLines && IsPlainBand(band);
+    if (!blank) {
+      const int setHeight = entry && entry->spacingKind != 0 ? LineSpacing(report_, *entry, 0) : 0;
+      if (!EmitLine(band, kind, setHeight, measureLimit)) return true;
+    }
+    if (measureLimit == 0) RecordWaitingObjects(line, lineTop_);
+    if (measureLimit == 0 && pages_.Cancelled()) output_.runStatus = RunStatus::Cancelled;
+  }
+  return output_.runStatus != RunStatus::Running;
+}
+
+bool BandPrinter::EmitLine(Band band, LineKind kind, int setHeight, int measureLimit) {
+  if (output_.runStatus != RunStatus::Running) return true;
+  const bool labelLine = report_.print.labelsAcross > 0 && band == Band::Detail;
+  const std::string& bytes = composer_.Bytes();
+  int ascent = setHeight;
+  int descent = 0;
+  if (composer_.OnlyDrawn()) {
+    ascent = setHeight > 0 ? setHeight : kDrawnLineHeight;
+  } else if (kind == LineKind::Printed && setHeight == 0) {
+    const LineExtent extent = driver_.LineHeight(bytes, !report_.print.setting38);
+    ascent = std::max(extent.ascent, 0);
+    descent = std::max(extent.descent, 0);
+  }
+  if (ascent + descent == 0) ascent = DefaultLineHeight();
+  const int height = ascent + descent;
+
+  if (kind == LineKind::NoObjects && output_.topOfPage && output_.pageEndCause != Band::None &&
+      IsPlainBand(band)) {
+    return true;  // blank lines do not open a page that a band began
+  }
+  if (measureLimit > 0) {
+    output_.measuredTotal += height;
+    output_.measuredBlank = kind == LineKind::Printed ? 0 : output_.measuredBlank + height;
+    return !(kind == LineKind::Printed && !output_.topOfPage &&
+             output_.measuredTotal > measureLimit);
+  }
+  if (!output_.testPage && !output_.footerLinesPending && IsPlainBand(band) && !output_.topOfPage &&
+      !labelLine) {
+    const int bottom = report_.geometry.bottomMargin;
+    if (driver_.PageRoom(bottom) < height + output_.footerReserve) {
+      if (kind == LineKind::Empty || kind == LineKind::NoObjects) return true;
+      output_.pageEndCause = band;
+      if (!EndPage()) return false;
+    }
+  }
+
+  lineTop_ = output_.position;  // after any page end
+  if (labelLine) {
+    // Collected in the label's cell and written with its row.
+    // A label whose wrapped text runs past the detail's lines gets more row lines: its text
+    // is not cut off.
+    const auto row = static_cast<std::size_t>(rowLine_);
+    if (row >= cells_[0].size()) {
+      for (auto& column : cells_) column.resize(row + 1);
+    }
+    if (kind == LineKind::Printed) {
+      cells_[static_cast<std::size_t>(output_.labelIndex)][row].bytes.append(bytes);
+    }
+    int& rowHeight = cells_[0][row].height;
+    rowHeight = std::max(rowHeight, height);
+    ++rowLine_;
+    rowLinesUsed_ = std::max(rowLinesUsed_, rowLine_);
+    return true;
+  }
+
+  if (kind == LineKind::Printed) return SendLine(bytes, ascent, descent, band);
+  output_.blankHeight += height;
+  if (!(kind == LineKind::Covered && band == Band::Detail && output_.topOfPage)) {
+    if (!driver_.Vertical(height, output_.recordPage)) return true;
+    output_.position += height;
+  }
+  if (band == Band::Detail) output_.printedHeight += height;
+  if (output_.recordPage) output_.somethingPrinted = true;
+  if (band != Band::PageHeader) output_.topOfPage = false;
+  return true;
+}
+
+bool BandPrinter::SendLine(std::string_view bytes, int ascent, int descent, Band band) {
+  const bool record = output_.recordPage;
+  if (!driver_.BeginLine(ascent, record)) {
+    // The line cannot be drawn: the run ends with the message rather than go on without it.
+    if (output_.runStatus == RunStatus::Running) ErrorBoxIn(nullptr, Message::NoMemoryForOutput);
+    output_.runStatus = RunStatus::Stopped;
+    return false;
+  }
+  if (record && !driver_.RecordLine(bytes)) {
+    if (output_.runStatus == RunStatus::Running) ErrorBoxIn(nullptr, Message::NoMemoryForOutput);
+    output_.runStatus = RunStatus::Stopped;
+  }
+  driver_.EndLine(descent, record);
+  output_.position += ascent + descent;
+  if (band == Band::Detail) output_.printedHeight += ascent + descent;
+  output_.blankHeight = 0;
+  if (record) output_.somethingPrinted = true;
+  if (band != Band::PageHeader) output_.topOfPage = false;
+  return output_.runStatus == RunStatus::Running;
+}
+
+int BandPrinter::EndLineOf(const ReportObject& object) {
+  if (object.kind != ObjectKind::LineBox) return object.line;
+  return std::max(static_cast<const LineBoxRecord&>(object).lastLine, object.line);
+}
+
+// A box that spans lines is cut at the page end: the part on this page has no bottom edge, the
+// part on the next no top edge.
+bool BandPrinter::EndPage() {
+  std::vector<ObjectSlot>& slots = composer_.Slots();
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const ObjectSlot& slot = slots[i];
+    if (!slot.Is(ObjectSlot::Waiting) || slot.object->kind != ObjectKind::LineBox) continue;
+    if (slot.doneLine >= currentLine_) continue;  // starts on the new page
+    Flags<BoxSide> sides = static_cast<const LineBoxRecord&>(*slot.object).borders;
+    if (continued_[i]) sides = sides.Without(BoxSide::Top);
+    RecordBox(i, objectTops_[i], output_.position, sides.Without(BoxSide::Bottom));
+    continued_[i] = true;
+  }
+  const bool going = pages_.EndPage();
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (continued_[i] && slots[i].Is(ObjectSlot::Waiting)) objectTops_[i] = output_.position;
+  }
+  return going;
+}
+
+void BandPrinter::RecordBox(std::size_t slot, int top, int bottom, Flags<BoxSide> sides) {
+  const auto& box = static_cast<const LineBoxRecord&>(*composer_.Slots()[slot].object);
+  const int offset = composer_.ColumnOffset(report_.lines[box.line].bandCode);
+  PageBoxRecord record;
+  record.x1 = PrinterX(units_.LayoutX(box.x) + offset);
+  record.x2 = PrinterX(units_.LayoutX(box.endX) + offset);
+  record.y1 = PrinterY(top);
+  record.y2 = PrinterY(bottom);
+  record.lineWidth = box.lineWidth;
+  record.hatch = box.hatch;
+  record.flags = sides;
+  record.printLineColour = record.screenLineColour = BoxColour(box.lineColour, false);
+  record.printHatchColour = record.screenHatchColour = BoxColour(box.hatchColour, false);
+  record.printFillColour = record.screenFillColour = BoxColour(box.fillColour, true);
+  record.alignment = box.format >> 4;
+  driver_.RecordBox(record);
+}
+
+void BandPrinter::RecordWaitingObjects(int line, int lineTop) {
+  std::vector<ObjectSlot>& slots = composer_.Slots();
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    ObjectSlot& slot = slots[i];
+    if (!slot.Is(ObjectSlot::Waiting)) continue;
+    ReportObject& object = *slot.object;
+    if (slot.doneLine == line) {
+      objectTops_[i] = lineTop + units_.DeviceY(object.linePosition - LineTop(object.line));
+    }
+    const int endLine = EndLineOf(object);
+    if (endLine > line) continue;
+    // The bottom lies as far into this line as the object's bottom lies into its end line.
+    const int bottom = lineTop + units_.DeviceY(object.extentPosition - LineTop(endLine));
+    const int offset = composer_.ColumnOffset(report_.lines[object.line].bandCode);
+    const int left = units_.LayoutX(object.x) + offset;
+    const int right = units_.LayoutX(object.endX) + offset;
+    if (object.kind == ObjectKind::LineBox) {
+      Flags<BoxSide> sides = static_cast<const LineBoxRecord&>(object).borders;
+      if (continued_[i]) sides = sides.Without(BoxSide::Top);
+      RecordBox(i, objectTops_[i], bottom, sides);
+      if (output_.pendingBoxes > 0) --output_.pendingBoxes;
+    } else {
+      const auto& picture = static_cast<const PictureRecord&>(object);
+      const gui::Image* image =
+          picture.deviceBitmap ? picture.deviceBitmap.get() : picture.image.get();
+      const PageImageRecord record{
+          .image = image,
+          .x = left,
+          .y = PrinterY(bottom),
+          .width = right - left,
+          .height = units_.LayoutY(object.extentPosition - object.linePosition)};
+      driver_.RecordImage(record);
+      if (output_.pendingPictures > 0) --output_.pendingPictures;
+    }
+    slot.state &= static_cast<std::uint8_t>(~ObjectSlot::Waiting);
+  }
+}
+
+int BandPrinter::FontHeight(const ReportObject& object) {
+  return driver_.FontHeight(object.fontIndex, object.attributes, object.fontSize,
+                            !report_.print.setting38);
+}
+
+int BandPrinter::LineHeight(int line) {
+  const ReportLine& entry = report_.lines[line];
+  if (entry.spacingKind != 0) return LineSpacing(report_, entry, DefaultLineHeight());
+  int tallest = 0;
+  for (const ReportObject* object : report_.pageObjects) {
+    if (object->line == line && !object->IsDrawn())
+      tallest = std::max(tallest, FontHeight(*object));
+  }
+  return tallest > 0 ? tallest : DefaultLineHeight();
+}
+
+int BandPrinter::MeasureLine(int line, bool force, Band band) {
+  const bool alwaysShows = !IsPlainBand(band) || report_.print.countBandLines;
+  int objects = 0;
+  int showing = 0;
+  int tallest = 0;
+  for (ReportObject* object : report_.pageObjects) {
+    if (object->line != line) continue;
+    ++objects;
+    if (object->IsDrawn()) {
+      ++showing;
+      continue;
+    }
+    tallest = std::max(tallest, FontHeight(*object));
+    bool shows = alwaysShows;
+    if (!shows && object->IsField()) {
+      scratch_.clear();
+      composer_.Formatter().FormatFieldValue(static_cast<const FieldRecord&>(*object), scratch_);
+      shows = !scratch_.empty();
+    } else if (!shows) {
+      const auto& text = static_cast<const TextObjectRecord&>(*object);
+      const char spaceDot = fonts_.SpaceDot(text.fontIndex);
+      shows = text.attributes.HasAny({FontStyle::Underline, FontStyle::StrikeOut}) ||
+              text.text.find_last_not_of(spaceDot) != std::string::npos;
+    }
+    if (shows) ++showing;
+  }
+  if (objects == 0 && !force) return 0;
+  if (objects > 0 && showing == 0 && !report_.print.countBandLines) return 0;
+  const ReportLine& entry = report_.lines[line];
+  if (entry.spacingKind != 0) return LineSpacing(report_, entry, DefaultLineHeight());
+  return tallest > 0 ? tallest : DefaultLineHeight();
+}
+
+bool BandPrinter::DetailHasWrappedText() const {
+  return std::any_of(report_.pageObjects.begin(), report_.pageObjects.end(), [&](auto* object) {
+    if (!object->IsField() || report_.lines[object->line].bandCode != Band::Detail) return false;
+    const auto& field = static_cast<const FieldRecord&>(*object);
+    return field.displayFormat.IsWordWrapped() &&
+           (field.Type() == ValueType::Text || field.Type() == ValueType::Memo);
+  });
+}
+
+int BandPrinter::BandHeight(Band band, int mode) {
+  const int last = std::min(report_.lastLine, kMaxLines);
+  const bool firstOnly = band == Band::Detail && mode == 0 && !report_.print.setting48;
+  if (band == Band::Detail && mode == 0 && report_.print.setting48 && DetailHasWrappedText()) {
+    // A growing text decides the band's height: it is measured by printing it without output.
+    const int room = driver_.PageRoom(report_.geometry.bottomMargin) - output_.footerReserve;
+    const bool breaks = std::any_of(
+        report_.lines.begin(), report_.lines.begin() + last + 1, [](const ReportLine& line) {
+          return line.bandCode == Band::Detail && line.lineFlags.Has(LineFlag::PageBreak);
+        });
+    if (room > 0 && !breaks) {
+      output_.measuredTotal = output_.measuredBlank = 0;
+      PrintBand(Band::Detail, room);
+      return output_.measuredTotal - output_.measuredBlank;
+    }
+  }
+  int start = last;
+  if (firstOnly) {
+    for (int line = 0; line <= last; ++line) {
+      if (report_.lines[line].bandCode == Band::Detail && LineConditionHolds(line)) {
+        start = line;
+        break;
+      }
+    }
+  }
+  int sum = 0;
+  bool metBreak = false;
+  for (int line = start; line >= 0; --line) {
+    if (report_.lines[line].bandCode != band || !LineConditionHolds(line)) continue;
+    if (report_.lines[line].lineFlags.Has(LineFlag::PageBreak)) {
+      sum = 0;
+      metBreak = true;
+      continue;
+    }
+    sum += MeasureLine(line, mode != 0 || sum > 0, band);
+  }
+  if (sum == 0 && metBreak) return -1;
+  return sum;
+}
+
+int BandPrinter::BandLineSpan(Band band, bool stopAtBreak, bool countOnly) {
+  const int last = std::min(report_.lastLine, kMaxLines);
+  int span = 0;
+  for (int line = 0; line <= last; ++line) {
+    if (report_.lines[line].bandCode != band) continue;
+    if (stopAtBreak && report_.lines[line].lineFlags.Has(LineFlag::PageBreak)) {
+      return span == 0 ? -1 : span;
+    }
+    span += countOnly ? 1 : LineHeight(line);
+  }
+  return span;
+}
+
+bool BandPrinter::IsCountField(const FieldRecord& field) {
+  constexpr TypeWord kExcluded{TypeBit::Derived, TypeBit::AfterTotals, TypeBit::UsesPageNumber};
+  constexpr int kNotAKey = 0x01;  // in the high byte of the option word
+  return field.typeWord.Has(TypeBit::Number) && !field.IsTotal() &&
+         !field.typeWord.HasAny(kExcluded) && (field.optionWord.Stored() >> 8 & kNotAKey) == 0;
+}
+
+std::int32_t BandPrinter::DetailRowCount(const FieldRecord* field) const {
+  if (!field) return report_.print.labelsDown;
+  const double value = field->CurrentValue().number;
+  if (!(value >= 2)) return 1;
+  return value >= INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(value);
+}
+
+bool BandPrinter::NextLabel() {
+  if (report_.print.labelsAcross <= 0) return true;
+  if (output_.labelIndex < report_.print.labelsAcross) {
+    ++output_.labelIndex;
+    return true;
+  }
+  return FlushLabelRow();
+}
+
+bool BandPrinter::FlushLabelRow() {
+  bool going = true;
+  const int columns = report_.print.labelsAcross + 1;
+  for (int row = 0; row < rowLinesUsed_ && going; ++row) {
+    const auto at = static_cast<std::size_t>(row);
+    std::string& joined = cells_[0][at].bytes;
+    for (int column = 1; column < columns; ++column) {
+      std::string& cell = cells_[static_cast<std::size_t>(column)][at].bytes;
+      joined.append(cell);
+      cell.clear();
+    }
+    const int height = cells_[0][at].height;
+    if (joined.empty()) {
+      driver_.Vertical(height, output_.recordPage);  // a failing move is no reason to stop
+      output_.position += height;
+    } else {
+      going = SendLine(joined, height, 0, Band::Detail);
+    }
+    joined.clear();
+    cells_[0][at].height = 0;
+  }
+  output_.labelIndex = 0;
+  rowLine_ = 0;
+  rowLinesUsed_ = 0;
+  return going && output_.runStatus == RunStatus::Running;
+}
+
+}  // namespace zdk

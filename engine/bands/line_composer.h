@@ -1,0 +1,162 @@
+// Composes one line of a band into the bytes of a recorded line: places each object, opens and
+// closes right-aligned and centred runs, writes font and colour commands only where they change,
+// word-wraps long texts over the lines that follow and pushes the objects under a growing text
+// down.
+//
+// A composer lives for an output run. Its buffers keep their room, so composing a line allocates
+// nothing once the longest line has been seen.
+
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/bands/band_output.h"
+#include "engine/format/field_format.h"
+
+namespace zdk {
+
+enum class LineKind : std::uint8_t {
+  Empty = 0,  // objects, all of which came out empty
+  NoObjects = 1,
+  Printed = 2,
+  Covered = 3,  // no objects, but inside a box that spans lines
+};
+
+// What composition does with each object of the band being printed.
+struct ObjectSlot {
+  enum Bit : std::uint8_t {
+    Continues = 0x01,  // a wrapped text has more lines
+    Done = 0x02,
+    Deferred = 0x04,  // waits below a growing text
+    Skip = 0x08,      // its line does not print
+    HardEnd = 0x10,   // a wrapped text's last line ended at a line feed
+    Waiting = 0x10,   // a drawn object waits for its bottom to be known
+  };
+
+  ReportObject* object = nullptr;
+  std::uint8_t state = 0;
+  int deferCount = 0;
+  int readIndex = 0;  // characters of a wrapped text already placed
+  int doneLine = -1;  // the line on which it was composed
+
+  bool Is(Bit bit) const { return (state & bit) != 0; }
+  bool Active() const { return (state & (Continues | Done | Deferred)) != 0; }
+};
+
+// The window through which a memo or text block is read, which the run joins to the text's file.
+class FieldTextWindow {
+ public:
+  // Drops the first `used` characters of the field's window and reads on, or starts the text
+  // again (255). Returns how many characters the window holds, negative when the text cannot
+  // be read.
+  virtual int Refill(FieldRecord& field, int used) = 0;
+  // Whether the window holds an attribute byte after each character, with the font and size of
+  // each in its side block.
+  virtual bool IsLong(const FieldRecord& field) const = 0;
+
+ protected:
+  ~FieldTextWindow() = default;
+};
+
+class LineComposer {
+ public:
+  LineComposer(const Report& report, PageDriver& driver, FieldFormatter& formatter,
+               BandOutput& output, FieldTextWindow* window = nullptr);
+
+  // Takes the band's objects in page order with their states cleared; the objects of lines that
+  // do not print are skipped.
+  void StartBand(Band band, const std::vector<bool>& printingLines);
+
+  // Composes `line` (past the band's last line: only what is pending). Returns the line's kind.
+  LineKind Compose(int line);
+
+  const std::string& Bytes() const { return line_; }
+  // The line composed last held boxes, lines or pictures and nothing else.
+  bool OnlyDrawn() const { return onlyDrawn_; }
+  // Whether a wrapped text continues or an object waits below one.
+  bool Pending() const;
+  std::vector<ObjectSlot>& Slots() { return slots_; }
+  FieldFormatter& Formatter() { return formatter_; }
+  // While a band is only measured, boxes and pictures are not registered for the page.
+  void SetMeasuring(bool measuring) { measuring_ = measuring; }
+
+  // The x offset of the snaking column or the label being printed, in layout pixels.
+  int ColumnOffset(Band band) const;
+
+ private:
+  enum class Run : std::uint8_t { None, Right, Centre };
+
+  bool Defers(ObjectSlot& slot, std::size_t index, int line);
+  void ComposeObject(ObjectSlot& slot, int line, bool first);
+  bool Joins(const ReportObject& object, bool first) const;
+  void CloseRun();
+  void OpenRun(Run kind, const ReportObject& object);
+  void ExtendRun(const ReportObject& object);
+  void AppendTail();
+  bool ComposeField(const FieldRecord& field, bool joined, int x);
+  // A text, or a field on the test page: placed by its alignment, with its font and colour.
+  bool ComposePlaced(const ReportObject& text, std::string_view bytes, bool joined, int x);
+  std::string_view TestLetters(const FieldRecord& field);
+  void WriteFont(int font, FontAttributes attributes, int size);
+  void WriteColour(int colourIndex);
+
+  // Word wrap.
+  struct CharacterStyle {
+    int font = 0;
+    std::uint8_t attributes = 0;
+    int size = 0;
+    bool operator==(const CharacterStyle&) const = default;
+  };
+  bool StartWindow(ObjectSlot& slot, FieldRecord& field);
+  bool WrapField(ObjectSlot& slot);
+  void CutAtBreak(int breakAt, int& read);
+  void EmitWrappedLine(const FieldRecord& field, bool paragraphEnd);
+  int CharacterWidth(char character, const CharacterStyle& style);
+
+  const Report& report_;
+  PageDriver& driver_;
+  FieldFormatter& formatter_;
+  BandOutput& output_;
+  FieldTextWindow* window_;
+  BandUnits units_;
+  Band band_ = Band::None;
+
+  std::vector<ObjectSlot> slots_;
+  std::string line_;
+  std::string tail_;             // what the last field leaves to close its text
+  std::string fieldTail_;        // the tail of the field being composed
+  std::string wrapped_;          // the characters of one wrapped line
+  std::vector<int> wrapSource_;  // where each of them was read
+  std::vector<CharacterStyle> wrapStyles_;
+  std::string testLetters_;
+
+  // The line's state.
+  int lastFont_ = -1;
+  int lastAttributes_ = -1;
+  int lastSize_ = -1;
+  int lastColour_ = -1;
+  Run run_ = Run::None;
+  int runRight_ = 0;
+  int runLeft_ = 0;
+  int runWidth_ = 0;
+  int offset_ = 0;
+  const ReportObject* previous_ = nullptr;
+  bool previousRich_ = false;
+  bool printed_ = false;
+  bool onlyDrawn_ = false;
+  bool measuring_ = false;
+  int justifyWidth_ = 0;
+
+  // Widths of one font, measured once for the run of characters that use it.
+  static constexpr int kNoWidth = -1;
+  std::array<int, 256> widths_{};
+  int widthFont_ = -1;
+  int widthAttributes_ = -1;
+  int widthSize_ = -1;
+};
+
+}  // namespace zdk
