@@ -26,6 +26,12 @@ class PageDriver {
   bool deviceOpen = false;
   int jobStatus = 0;
 
+  // Whether the loaded driver has the operation at all.
+  template <typename Signature>
+  bool Offers(Ordinal<Signature> operation) const {
+    return module_.Find(operation) != nullptr;
+  }
+
   // Measuring.
   FontAttributes FindAttributes(int font, FontAttributes wanted) {
     Call(page_operation::PWFINDATT, font, &wanted);

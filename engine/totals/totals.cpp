@@ -216,11 +216,11 @@ void ResetTotal(FieldRecord& total) {
   result.attributeBits.Clear(kAttributeBits);
 }
 
-void ResetPageTotals(Report& report) {
+void ResetPageTotals(Report& report, PreviousValues previous) {
   for (FieldRecord& field : report.fields) {
     if (!field.IsTotal() || field.total.resetLevel != kPageLevel) continue;
     ResetTotal(field);
-    if (field.hasPreviousValue) CopyCurrentToPrevious(field);
+    if (previous == PreviousValues::Reset && field.hasPreviousValue) CopyCurrentToPrevious(field);
   }
 }
 

@@ -60,8 +60,10 @@ void AccumulateTotal(const Report& report, FieldRecord& total, const GroupBreaks
 // The total starts again, empty for its kind.
 void ResetTotal(FieldRecord& total);
 
-// Totals over a page start again, and their previous value shows the start too.
-void ResetPageTotals(Report& report);
+// Totals over a page start again. At a new page their previous value shows the start too; while
+// the record that ends a page is evaluated it keeps the page's figure for the page footer.
+enum class PreviousValues { Reset, Keep };
+void ResetPageTotals(Report& report, PreviousValues previous = PreviousValues::Reset);
 void ResetAllTotals(Report& report);
 // The totals over a group that the current record starts.
 void ResetGroupTotals(Report& report, const GroupBreaks& breaks, TotalPass pass);

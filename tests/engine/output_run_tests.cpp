@@ -1,0 +1,145 @@
+// Whole runs onto pages of the real text-file driver: group bands, page ends, page numbers, page
+// totals, page ranges and copies. Each expected file is worked out by hand from pages of six lines,
+// the last of which the page footer keeps.
+
+#include <gtest/gtest.h>
+
+#include "base/messages.h"
+#include "engine/totals/totals.h"
+#include "tests/engine/run_fixture.h"
+
+namespace zdk {
+namespace {
+
+using test::Figure;
+using test::Lines;
+
+constexpr int kSixLines = 100;  // a page an inch high, in 1/100 inch
+
+// Orders by region: East 1, 2; West 4, 8, 16. Region is the group; the totals are over the
+// region, the page and the report.
+struct RegionReport : test::RunFixture {
+  FieldRecord& region = Column("region", ValueType::Text);
+  FieldRecord& amount = Column("amount");
+  FieldRecord& regionSum = Total("region sum", amount, 0);
+  FieldRecord& pageSum = Total("page sum", amount, kPageLevel);
+  FieldRecord& reportSum = Total("report sum", amount, kReportLevel);
+  int pageNumber = 0;
+
+  explicit RegionReport(
+      std::vector<test::Row> data = {
+          {"East", 1.0}, {"East", 2.0}, {"West", 4.0}, {"West", 8.0}, {"West", 16.0}}) {
+    for (FieldRecord* total : {&regionSum, &pageSum, &reportSum})
+      total->total.kind = TotalKind::Sum;
+    rows.rows = std::move(data);
+    report.groups[0].field = region.index;
+    report.print.printDetails = true;
+    bands.bands[Band::PageHeader] = {[this](bool) { return "Page " + std::to_string(pageNumber); }};
+    bands.bands[GroupHeader(0)] = {[this](bool) { return "Region " + region.CurrentValue().text; }};
+    bands.bands[Band::Detail] = {[this](bool) {
+      return region.CurrentValue().text + " " + Figure(amount.CurrentValue().number);
+    }};
+    bands.bands[GroupFooter(0)] = {[this](bool) {
+      return "Sum " + region.PreviousValue().text + " " + Figure(regionSum.PreviousValue().number);
+    }};
+    bands.bands[Band::ReportFooter] = {
+        [this](bool) { return "Total " + Figure(reportSum.PreviousValue().number); }};
+    bands.bands[Band::PageFooter] = {
+        [this](bool) { return "Page sum " + Figure(pageSum.PreviousValue().number); }};
+  }
+
+  // The page header reads the page number from the run it belongs to.
+  std::string RunPages(OutputOptions options = {}) {
+    Start();
+    file = os::File::Create(path);
+    driver.context.TextFile().outputFile = &file;
+    const PageSetupRecord setup{.pageHeight = kSixLines};
+    EXPECT_EQ(driver.Open(setup, "", "", path), kDeviceOpen);
+    OutputRun run(report, engine, driver, bands, device, observer, options);
+    bands.bands[Band::PageHeader] = {
+        [&run](bool) { return "Page " + std::to_string(run.state.pageNumber); }};
+    run.RunReportOutput();
+    finalState = run.state;
+    EXPECT_TRUE(driver.Reset(0));
+    EXPECT_TRUE(file.Close());
+    return os::ReadWholeFile(path).value_or("(unreadable)");
+  }
+};
+
+const std::vector<std::string> kPage1 = {"Page 1", "Region East", "East 1",
+                                         "East 2", "Sum East 3",  "Page sum 3"};
+const std::vector<std::string> kPage2 = {"Page 2", "Region West", "West 4",
+                                         "West 8", "West 16",     "Page sum 28"};
+const std::vector<std::string> kPage3 = {"Page 3", "Sum West 28", "Total 31", "", "", "Page sum 0"};
+
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pages) {
+  std::vector<std::string> all;
+  for (const auto& page : pages) all.insert(all.end(), page.begin(), page.end());
+  return all;
+}
+
+TEST(OutputRun, PrintsGroupsAndTotalsOverPages) {
+  RegionReport run;
+  // The West header and its first detail do not fit under the East footer, so page 1 ends there;
+  // the West footer does not fit on page 2 and the report footer follows it on page 3.
+  EXPECT_EQ(run.RunPages(), Lines(Join({kPage1, kPage2, kPage3})));
+  EXPECT_EQ(run.observer.pages, 3);
+  EXPECT_EQ(run.finalState.detailsPrinted, 5);
+}
+
+TEST(OutputRun, ComposesPagesBeforeTheRangeAndStopsAfterIt) {
+  RegionReport run;
+  run.report.firstPage = 2;
+  run.report.lastPage = 2;
+  EXPECT_EQ(run.RunPages(), Lines(kPage2));
+  EXPECT_EQ(run.finalState.pageCounter, 2);
+}
+
+TEST(OutputRun, EveryCopyStartsAgainFromPageOne) {
+  RegionReport run;
+  run.report.lastPage = 1;
+  EXPECT_EQ(run.RunPages({.copies = 3}), Lines(Join({kPage1, kPage1, kPage1})));
+}
+
+TEST(OutputRun, ARangeAfterTheLastPageIsAnError) {
+  RegionReport run;
+  run.report.firstPage = 4;
+  test::RecordedFailures failures;
+  EXPECT_THROW(run.RunPages(), RunEnded);
+  ASSERT_EQ(failures.texts.size(), 1u);
+  EXPECT_EQ(failures.texts[0], LoadMessageText(Message::NothingInPageRange));
+}
+
+TEST(OutputRun, WithoutRecordsPrintsTheReportFrameOnce) {
+  RegionReport run(std::vector<test::Row>{});
+  EXPECT_EQ(run.RunPages({.copies = 2}), Lines({"Total 0", "", "", "", "", "Page sum 0"}));
+}
+
+TEST(OutputRun, WithoutRecordsAndTheSilentSwitchPrintsNothing) {
+  RegionReport run(std::vector<test::Row>{});
+  EXPECT_EQ(run.RunPages({.silentWithoutRecords = true}), "");
+}
+
+TEST(OutputRun, AGroupWithANewPageRestartsThePageNumber) {
+  RegionReport run;
+  run.report.groups[0].flags = GroupFlag::RestartPageNumber;
+  EXPECT_EQ(run.RunPages(), Lines({"Page 1", "Region East", "East 1", "East 2", "Sum East 3",
+                                   "Page sum 3",  //
+                                   "Page 1", "Region West", "West 4", "West 8", "West 16",
+                                   "Page sum 28",  //
+                                   "Page 2", "Sum West 28", "Total 31", "", "", "Page sum 0"}));
+}
+
+TEST(OutputRun, ABandTallerThanThePageStillMovesOn) {
+  RegionReport run;
+  run.bands.bands[Band::Detail].assign(9, [](bool) { return std::string("x"); });
+  run.report.lastPage = 50;
+  const std::string pages = run.RunPages();
+  EXPECT_EQ(run.finalState.detailsPrinted, 5);
+  EXPECT_GT(run.observer.pages, 5);
+  EXPECT_LT(run.observer.pages, 50);
+  EXPECT_FALSE(pages.empty());
+}
+
+}  // namespace
+}  // namespace zdk
