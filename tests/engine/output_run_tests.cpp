@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "base/messages.h"
+#include "engine/export/export_run.h"
 #include "engine/totals/totals.h"
 #include "tests/engine/run_fixture.h"
 
@@ -24,7 +27,6 @@ struct RegionReport : test::RunFixture {
   FieldRecord& regionSum = Total("region sum", amount, 0);
   FieldRecord& pageSum = Total("page sum", amount, kPageLevel);
   FieldRecord& reportSum = Total("report sum", amount, kReportLevel);
-  int pageNumber = 0;
 
   explicit RegionReport(
       std::vector<test::Row> data = {
@@ -34,21 +36,22 @@ struct RegionReport : test::RunFixture {
     rows.rows = std::move(data);
     report.groups[0].field = region.index;
     report.print.printDetails = true;
-    bands.bands[Band::PageHeader] = {[this](bool) { return "Page " + std::to_string(pageNumber); }};
-    bands.bands[GroupHeader(0)] = {[this](bool) { return "Region " + region.CurrentValue().text; }};
-    bands.bands[Band::Detail] = {[this](bool) {
+    bands.bands[Band::PageHeader] = {
+        [](const RunState& state) { return "Page " + std::to_string(state.pageNumber); }};
+    bands.bands[GroupHeader(0)] = {
+        [this](const RunState&) { return "Region " + region.CurrentValue().text; }};
+    bands.bands[Band::Detail] = {[this](const RunState&) {
       return region.CurrentValue().text + " " + Figure(amount.CurrentValue().number);
     }};
-    bands.bands[GroupFooter(0)] = {[this](bool) {
+    bands.bands[GroupFooter(0)] = {[this](const RunState&) {
       return "Sum " + region.PreviousValue().text + " " + Figure(regionSum.PreviousValue().number);
     }};
     bands.bands[Band::ReportFooter] = {
-        [this](bool) { return "Total " + Figure(reportSum.PreviousValue().number); }};
+        [this](const RunState&) { return "Total " + Figure(reportSum.PreviousValue().number); }};
     bands.bands[Band::PageFooter] = {
-        [this](bool) { return "Page sum " + Figure(pageSum.PreviousValue().number); }};
+        [this](const RunState&) { return "Page sum " + Figure(pageSum.PreviousValue().number); }};
   }
 
-  // The page header reads the page number from the run it belongs to.
   std::string RunPages(OutputOptions options = {}) {
     Start();
     file = os::File::Create(path);
@@ -56,8 +59,6 @@ struct RegionReport : test::RunFixture {
     const PageSetupRecord setup{.pageHeight = kSixLines};
     EXPECT_EQ(driver.Open(setup, "", "", path), kDeviceOpen);
     OutputRun run(report, engine, driver, bands, device, observer, options);
-    bands.bands[Band::PageHeader] = {
-        [&run](bool) { return "Page " + std::to_string(run.state.pageNumber); }};
     run.RunReportOutput();
     finalState = run.state;
     EXPECT_TRUE(driver.Reset(0));
@@ -132,13 +133,82 @@ TEST(OutputRun, AGroupWithANewPageRestartsThePageNumber) {
 
 TEST(OutputRun, ABandTallerThanThePageStillMovesOn) {
   RegionReport run;
-  run.bands.bands[Band::Detail].assign(9, [](bool) { return std::string("x"); });
+  run.bands.bands[Band::Detail].assign(9, [](const RunState&) { return std::string("x"); });
   run.report.lastPage = 50;
   const std::string pages = run.RunPages();
   EXPECT_EQ(run.finalState.detailsPrinted, 5);
   EXPECT_GT(run.observer.pages, 5);
   EXPECT_LT(run.observer.pages, 50);
   EXPECT_FALSE(pages.empty());
+}
+
+}  // namespace
+}  // namespace zdk
+
+namespace zdk {
+namespace {
+
+// The text export puts the real text-file driver in place of a print driver that has no
+// operations at all, so that the test can see which one is in place.
+struct ExportedReport : RegionReport {
+  ExportedReport() {
+    driver.SwapModule(os::Module());
+    driver.context.layout = PrintLayout{};
+    report.print.pageHeight = kSixLines;
+    report.exports.text.file = scratch.File("orders");
+  }
+  void Export() {
+    Start();
+    RunTextExport({report, engine, driver, bands, observer, {}}, ZDK_TEXT_DRIVER);
+  }
+  void ExpectPrintDriverBack() {
+    EXPECT_FALSE(driver.Offers(page_operation::PWPAGEROOM));
+    EXPECT_FALSE(driver.deviceOpen);
+    EXPECT_TRUE(std::holds_alternative<PrintLayout>(driver.context.layout));
+  }
+};
+
+TEST(TextExport, WritesThePagesToTheFileAndPutsThePrintDriverBack) {
+  ExportedReport run;
+  run.Export();
+  EXPECT_EQ(os::ReadWholeFile(run.scratch.File("orders.TXT")),
+            Lines(Join({kPage1, kPage2, kPage3})));
+  run.ExpectPrintDriverBack();
+}
+
+TEST(TextExport, AFileThatCannotBeWrittenIsAnErrorAndThePrintDriverComesBack) {
+  struct Case {
+    const char* what;
+    std::string file;
+    Message message;
+  };
+  for (Case test : std::vector<Case>{
+           {"no such folder", "/nonexistent-folder/orders.txt", Message::CannotOpenFile},
+           {"a device that is always full", "full.txt", Message::CannotWriteFile}}) {
+    ExportedReport run;
+    if (test.file == "full.txt") {
+      test.file = run.scratch.File(test.file);
+      std::filesystem::create_symlink("/dev/full", test.file);
+    }
+    run.report.exports.text.file = test.file;
+    test::RecordedFailures failures;
+    EXPECT_THROW(run.Export(), RunEnded) << test.what;
+    ASSERT_EQ(failures.texts.size(), 1u) << test.what;
+    EXPECT_EQ(failures.texts[0], FormatMessage(test.message, {test.file})) << test.what;
+    run.ExpectPrintDriverBack();
+  }
+}
+
+TEST(TextExport, AnObjectOnAPageBreakLineIsRefusedBeforeAnythingIsWritten) {
+  ExportedReport run;
+  run.report.lines[3].lineFlags = LineFlag::PageBreak;
+  run.amount.line = 3;
+  run.report.pageObjects.push_back(&run.amount);
+  test::RecordedFailures failures;
+  EXPECT_THROW(run.Export(), RunEnded);
+  ASSERT_EQ(failures.texts.size(), 1u);
+  EXPECT_EQ(failures.texts[0], LoadMessageText(Message::ObjectOnBreakLine));
+  EXPECT_FALSE(os::ReadWholeFile(run.scratch.File("orders.TXT")).has_value());
 }
 
 }  // namespace

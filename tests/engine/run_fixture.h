@@ -1,6 +1,7 @@
 // A report run onto pages of the real text-file driver, with a stand-in for band printing: each
-// band is a list of lines, each line a text made from the values of the record, one sixth of an
-// inch high. What the driver writes is what the test compares.
+// band is a list of lines, each line a text made from the values of the record (the footers take
+// the previous ones, of the group that ended), one sixth of an inch high. What the driver writes is
+// what the test compares.
 
 #pragma once
 
@@ -22,14 +23,9 @@ namespace zdk::test {
 
 constexpr int kLineHeight = 120;  // 1/720 inch: the text driver's line
 
-// Which value a band shows: the record's own, or for footers the record before, whose group ended.
-inline bool ShowsPrevious(Band band) {
-  return IsGroupFooter(band) || band == Band::ReportFooter || band == Band::PageFooter;
-}
-
 class StandInBands final : public BandPrinter {
  public:
-  using Line = std::function<std::string(bool previous)>;
+  using Line = std::function<std::string(const RunState& run)>;
 
   explicit StandInBands(PageDriver& driver) : driver_(driver) {}
 
@@ -47,7 +43,7 @@ class StandInBands final : public BandPrinter {
     if (found == bands.end()) return false;
     for (const Line& line : found->second) {
       std::string bytes;
-      RecordedLineWriter(bytes).MoveTo(0).Text(line(ShowsPrevious(band)));
+      RecordedLineWriter(bytes).MoveTo(0).Text(line(run));
       const bool record = run.Records();
       if (!driver_.BeginLine(kLineHeight, record) || (record && !driver_.RecordLine(bytes))) {
         run.runStatus = RunStatus::DriverFailed;
