@@ -45,7 +45,7 @@ void OutputRun::RunReportOutput() {
 
   if (driverFailed_) device_.Fail();
   if (state.IsRunning() && !state.somethingPrinted && state.outputMode == OutputMode::Normal &&
-      !options_.isExport && state.detailsPrinted > 0)
+      state.pageCounter < state.firstPage && !options_.isExport && state.detailsPrinted > 0)
     FatalError(Message::NothingInPageRange);
 }
 

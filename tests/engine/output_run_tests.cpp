@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "base/messages.h"
 #include "engine/export/export_run.h"
 #include "engine/totals/totals.h"
+#include "tests/engine/allocation_counter.h"
 #include "tests/engine/run_fixture.h"
 
 namespace zdk {
@@ -129,6 +131,72 @@ TEST(OutputRun, AGroupWithANewPageRestartsThePageNumber) {
                                    "Page 1", "Region West", "West 4", "West 8", "West 16",
                                    "Page sum 28",  //
                                    "Page 2", "Sum West 28", "Total 31", "", "", "Page sum 0"}));
+}
+
+TEST(OutputRun, TotalsOfEveryKindCoverTheirGroupPageAndReport) {
+  RegionReport run;
+  auto total = [&](const char* name, TotalKind kind, Level level) -> FieldRecord& {
+    FieldRecord& field = run.Total(name, run.amount, level);
+    field.total.kind = kind;
+    return field;
+  };
+  FieldRecord& count = total("count", TotalKind::Count, 0);
+  FieldRecord& average = total("average", TotalKind::Average, 0);
+  FieldRecord& largest = total("largest", TotalKind::Maximum, 0);
+  FieldRecord& variance = total("variance", TotalKind::Variance, 0);
+  FieldRecord& pageAverage = total("page average", TotalKind::Average, kPageLevel);
+  FieldRecord& smallest = total("smallest", TotalKind::Minimum, kReportLevel);
+  FieldRecord& deviation = total("deviation", TotalKind::Deviation, kReportLevel);
+  // A conditional count: the orders above 3.
+  FieldRecord& large = total("large", TotalKind::Count, kReportLevel);
+  large.code = "large";
+  run.evaluator.formulas["large"] = [&run](FieldValue& result) {
+    result.logical = run.amount.CurrentValue().number > 3;
+    return EvaluationResult::Ok;
+  };
+  auto previous = [](const FieldRecord& field) { return Figure(field.PreviousValue().number); };
+  run.bands.bands[GroupFooter(0)] = {[&](const RunState&) {
+    return "n " + previous(count) + " avg " + previous(average) + " max " + previous(largest) +
+           " var " + previous(variance);
+  }};
+  run.bands.bands[Band::PageFooter] = {
+      [&](const RunState&) { return "avg " + previous(pageAverage); }};
+  run.bands.bands[Band::ReportFooter] = {[&](const RunState&) {
+    return "min " + previous(smallest) + " dev " + previous(deviation) + " large " +
+           previous(large);
+  }};
+  run.report.lastPage = 2;
+  // By hand: East 1, 2 and West 4, 8, 16. West's variance is (16 + 64 + 256) / 3 - (28 / 3)^2;
+  // the report's is (1 + 4 + 16 + 64 + 256) / 5 - (31 / 5)^2 = 29.76, whose root is 5.455273.
+  EXPECT_EQ(run.RunPages(),
+            Lines({"Page 1", "Region East", "East 1", "East 2", "n 2 avg 1.5 max 2 var 0.25",
+                   "avg 1.5",  //
+                   "Page 2", "Region West", "West 4", "West 8", "West 16", "avg 9.333333"}));
+  EXPECT_NEAR(variance.CurrentValue().number, 336.0 / 3 - 28.0 * 28 / 9, 1e-9);
+  EXPECT_NEAR(deviation.CurrentValue().number, std::sqrt(29.76), 1e-9);
+  EXPECT_EQ(large.CurrentValue().number, 3);
+  EXPECT_EQ(smallest.CurrentValue().number, 1);
+}
+
+// Once the run is under way, a record costs no allocation, whether it starts a group or not.
+TEST(OutputRun, RecordsCostNoAllocation) {
+  auto allocations = [](int rowCount) {
+    std::vector<test::Row> data;
+    for (int row = 0; row < rowCount; ++row)
+      data.push_back({row % 20 < 10 ? std::string("East") : std::string("West"), double(row)});
+    RegionReport run(std::move(data));
+    run.rows.fetches.reserve(1000);
+    run.bands.bands.clear();
+    FieldRecord& average = run.Total("average", run.amount, 0);
+    average.total.kind = TotalKind::Average;
+    FieldRecord& largest = run.Total("largest", run.region, kPageLevel);
+    largest.total.kind = TotalKind::Maximum;
+    largest.typeWord = TypeWord(TypeBit::FromRecord);
+    const std::size_t before = test::AllocationCount();
+    run.RunPages();
+    return test::AllocationCount() - before;
+  };
+  EXPECT_EQ(allocations(400), allocations(40));
 }
 
 TEST(OutputRun, ABandTallerThanThePageStillMovesOn) {
