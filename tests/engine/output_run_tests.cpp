@@ -199,6 +199,35 @@ TEST(OutputRun, RecordsCostNoAllocation) {
   EXPECT_EQ(allocations(400), allocations(40));
 }
 
+TEST(OutputRun, AGroupHeaderRepeatsAtTheTopOfEachPageOfItsGroup) {
+  const std::vector<std::string> start = Join({kPage1, kPage2});
+  struct Case {
+    const char* what;
+    Flags<GroupFlag> flags;
+    std::vector<std::string> rest;
+  };
+  for (const Case& test : std::vector<Case>{
+           {"with the option",
+            GroupFlag::RepeatHeader,
+            {"Page 3", "Region West", "West 32", "West 64", "Sum West 124", "Page sum 96",  //
+             "Page 4", "Total 127", "", "", "", "Page sum 0"}},
+           {"without it",
+            {},
+            {"Page 3", "West 32", "West 64", "Sum West 124", "Total 127", "Page sum 96"}}}) {
+    RegionReport run({{"East", 1.0},
+                      {"East", 2.0},
+                      {"West", 4.0},
+                      {"West", 8.0},
+                      {"West", 16.0},
+                      {"West", 32.0},
+                      {"West", 64.0}});
+    run.report.groups[0].flags = test.flags;
+    std::vector<std::string> expected = start;
+    expected.insert(expected.end(), test.rest.begin(), test.rest.end());
+    EXPECT_EQ(run.RunPages(), Lines(expected)) << test.what;
+  }
+}
+
 TEST(OutputRun, ABandTallerThanThePageStillMovesOn) {
   RegionReport run;
   run.bands.bands[Band::Detail].assign(9, [](const RunState&) { return std::string("x"); });
