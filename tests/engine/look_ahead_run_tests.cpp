@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "data/records/level_file.h"
+#include "engine/run/run_data.h"
 #include "tests/engine/run_fixture.h"
 
 namespace zdk {
@@ -85,9 +90,7 @@ struct LookAheadReport : test::RunFixture {
   }
 };
 
-TEST(LookAheadRun, GroupHeadersShowTheTotalsOfTheGroupsTheyOpen) {
-  LookAheadReport run;
-  run.PrePass();
+void RunOutput(LookAheadReport& run) {
   run.file = os::File::Create(run.path);
   run.driver.context.TextFile().outputFile = &run.file;
   ASSERT_EQ(run.driver.Open({.pageHeight = 200}, "", "", run.path), kDeviceOpen);
@@ -95,11 +98,71 @@ TEST(LookAheadRun, GroupHeadersShowTheTotalsOfTheGroupsTheyOpen) {
   output.RunReportOutput();
   ASSERT_TRUE(run.driver.Reset(0));
   ASSERT_TRUE(run.file.Close());
-  EXPECT_EQ(
-      os::ReadWholeFile(run.path),
-      Lines({"Region east of 3 in 70", "east 1 #1", "east 2 #2", "Sum east 3",
-             "Region north of 50 in 70", "north 50 #3", "Sum north 50", "Region west of 17 in 70",
-             "west 3 #4", "west 4 #5", "west 10 #6", "Sum west 17"}));
+}
+
+const std::string kGroupsWithTheirSums =
+    Lines({"Region east of 3 in 70", "east 1 #1", "east 2 #2", "Sum east 3",
+           "Region north of 50 in 70", "north 50 #3", "Sum north 50", "Region west of 17 in 70",
+           "west 3 #4", "west 4 #5", "west 10 #6", "Sum west 17"});
+
+TEST(LookAheadRun, GroupHeadersShowTheTotalsOfTheGroupsTheyOpen) {
+  LookAheadReport run;
+  run.PrePass();
+  RunOutput(run);
+  EXPECT_EQ(os::ReadWholeFile(run.path), kGroupsWithTheirSums);
+}
+
+TEST(LookAheadRun, PreparingTheRunWritesTheLevelFileFromTheReport) {
+  LookAheadReport run;
+  run.levels.records = {};
+  run.report.sortKeys[0].field = run.region.index;
+  run.engine.state.passMode = PassMode::Straight;
+  run.Start();
+  bool mustQuery = false;
+  ASSERT_EQ(PrepareRunData(run.report, run.engine, run.levels, mustQuery), Status::Ok);
+  EXPECT_TRUE(mustQuery) << "the rows must come again in the order of the sort keys";
+  EXPECT_EQ(run.levels.deepest, 1);
+  RunOutput(run);
+  EXPECT_EQ(os::ReadWholeFile(run.path), kGroupsWithTheirSums);
+}
+
+TEST(LookAheadRun, PreparingRefusesLevelsThatDoNotFit) {
+  struct Case {
+    const char* what;
+    std::function<void(LookAheadReport&)> arrange;
+    Status expected;
+  };
+  const std::vector<Case> cases = {
+      {"a group without a sort key", [](LookAheadReport&) {}, Status::UnusedGroupLevel},
+      {"a total of an unused group level",
+       [](LookAheadReport& run) {
+         run.report.sortKeys[0].field = run.region.index;
+         run.regionSum.total.resetLevel = 1;
+       },
+       Status::UnusedGroupLevel},
+      {"groups in another order than their sort keys",
+       [](LookAheadReport& run) {
+         run.report.sortKeys[0].field = run.amount.index;
+         run.report.sortKeys[1].field = run.region.index;
+         run.report.groups[1].field = run.amount.index;
+       },
+       Status::GroupOrderConflict},
+      {"a group field computed ahead",
+       [](LookAheadReport& run) {
+         run.report.sortKeys[0].field = run.region.index;
+         run.region.stateByte.Set(StateBit::LookAhead);
+       },
+       Status::LookAheadGroupField},
+  };
+  for (const Case& test : cases) {
+    LookAheadReport run;
+    run.levels.records = {};
+    test.arrange(run);
+    run.Start();
+    bool mustQuery = false;
+    EXPECT_EQ(PrepareRunData(run.report, run.engine, run.levels, mustQuery), test.expected)
+        << test.what;
+  }
 }
 
 }  // namespace
