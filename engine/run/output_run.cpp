@@ -43,7 +43,8 @@ void OutputRun::RunReportOutput() {
   records_.CloseAllRecordFiles();
   bands_.FreeLabelRows();
 
-  if (driverFailed_) device_.Fail();
+  // Band printing reports its own failed driver calls through the run status.
+  if (driverFailed_ || state.runStatus == RunStatus::DriverFailed) device_.Fail();
   if (state.IsRunning() && !state.somethingPrinted && state.outputMode == OutputMode::Normal &&
       state.pageCounter < state.firstPage && !options_.isExport && state.detailsPrinted > 0)
     FatalError(Message::NothingInPageRange);

@@ -228,6 +228,15 @@ TEST(OutputRun, AGroupHeaderRepeatsAtTheTopOfEachPageOfItsGroup) {
   }
 }
 
+TEST(OutputRun, AFailedWriteOfTheDriverFailsTheRun) {
+  std::vector<test::Row> data;
+  for (int row = 0; row < 300; ++row) data.push_back({std::string("East"), double(row)});
+  RegionReport run(std::move(data));
+  std::filesystem::create_symlink("/dev/full", run.scratch.File("full.txt"));
+  run.path = run.scratch.File("full.txt");
+  EXPECT_THROW(run.RunPages(), std::runtime_error);
+}
+
 TEST(OutputRun, ABandTallerThanThePageStillMovesOn) {
   RegionReport run;
   run.bands.bands[Band::Detail].assign(9, [](const RunState&) { return std::string("x"); });
