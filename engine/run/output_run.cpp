@@ -50,6 +50,13 @@ void OutputRun::RunReportOutput() {
     FatalError(Message::NothingInPageRange);
 }
 
+void OutputRun::CancelRun() {
+  state.runStatus = RunStatus::Cancelled;
+  records_.DeleteRunWorkFiles();
+  driver_.Reset(state.pageResult);
+  zdk::CancelRun();
+}
+
 void OutputRun::StartRunPages() {
   state.outputMode = OutputMode::Normal;
   state.pageNumber = kNoPageNumber;

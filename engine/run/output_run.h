@@ -56,6 +56,10 @@ class OutputRun {
   // Every failure is fatal.
   void RunReportOutput();
 
+  // The user stopped the run: its work files go, the driver lets go of its device, and the job
+  // ends as cancelled.
+  [[noreturn]] void CancelRun();
+
   // The record engine's callback for this run.
   Status HandleRecordEvent(FieldRecord* field, RecordEvent event);
 

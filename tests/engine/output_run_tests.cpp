@@ -237,6 +237,30 @@ TEST(OutputRun, AFailedWriteOfTheDriverFailsTheRun) {
   EXPECT_THROW(run.RunPages(), std::runtime_error);
 }
 
+TEST(OutputRun, ACancelledRunLetsGoOfTheDriverAndEndsTheJob) {
+  RegionReport run;
+  run.bands.bands[Band::Detail] = {[&run](const RunState&) -> std::string {
+    if (run.amount.CurrentValue().number == 4) throw std::logic_error("not cancelled");
+    return "";
+  }};
+  run.bands.bands[GroupFooter(0)].clear();
+  OutputRun* cancelled = nullptr;
+  run.bands.bands[GroupHeader(0)] = {[&](const RunState& state) -> std::string {
+    if (state.detailsPrinted == 2) cancelled->CancelRun();
+    return "";
+  }};
+  run.Start();
+  run.file = os::File::Create(run.path);
+  run.driver.context.TextFile().outputFile = &run.file;
+  ASSERT_EQ(run.driver.Open({.pageHeight = kSixLines}, "", "", run.path), kDeviceOpen);
+  OutputRun output(run.report, run.engine, run.driver, run.bands, run.device, run.observer, {});
+  cancelled = &output;
+  test::RecordedFailures failures;
+  EXPECT_THROW(output.RunReportOutput(), RunEnded);
+  EXPECT_FALSE(run.driver.deviceOpen);
+  EXPECT_EQ(output.state.runStatus, RunStatus::Cancelled);
+}
+
 TEST(OutputRun, ABandTallerThanThePageStillMovesOn) {
   RegionReport run;
   run.bands.bands[Band::Detail].assign(9, [](const RunState&) { return std::string("x"); });
