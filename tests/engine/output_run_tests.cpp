@@ -199,6 +199,16 @@ TEST(OutputRun, RecordsCostNoAllocation) {
   EXPECT_EQ(allocations(400), allocations(40));
 }
 
+TEST(OutputRun, AGroupWhoseHeaderOpensAPageTakesThePlaceOfThePageHeader) {
+  RegionReport run;
+  run.report.groups[0].flags = GroupFlag::HeaderOnNewPage;
+  EXPECT_EQ(run.RunPages(), Lines({"Region East", "East 1", "East 2", "Sum East 3", "",
+                                   "Page sum 3",  //
+                                   "Region West", "West 4", "West 8", "West 16", "Sum West 28",
+                                   "Page sum 28",  //
+                                   "Page 3", "Total 31", "", "", "", "Page sum 0"}));
+}
+
 TEST(OutputRun, AGroupHeaderRepeatsAtTheTopOfEachPageOfItsGroup) {
   const std::vector<std::string> start = Join({kPage1, kPage2});
   struct Case {
