@@ -19,7 +19,7 @@ struct TextExportRun {
   Report& report;
   RecordEngine& records;
   PageDriver& driver;  // holds the print driver before and after
-  BandPrinter& bands;
+  RunBands& bands;
   PageObserver& observer;
   std::span<const PrinterFontEntry> fonts;
 };

@@ -13,7 +13,7 @@ constexpr Flags<GroupFlag> kEndsPage{GroupFlag::RestartPageNumber, GroupFlag::Fo
 
 }  // namespace
 
-OutputRun::OutputRun(Report& report, RecordEngine& records, PageDriver& driver, BandPrinter& bands,
+OutputRun::OutputRun(Report& report, RecordEngine& records, PageDriver& driver, RunBands& bands,
                      PageDevice& device, PageObserver& observer, const OutputOptions& options)
     : report_(report),
       records_(records),
@@ -35,23 +35,23 @@ void OutputRun::RunReportOutput() {
   // Every output pass hears of each record's page checks, whether or not a pass looked ahead.
   records_.state.passMode = PassMode::Output;
   if (!bands_.PrepareBandOutput()) return;
-  state.runStatus = RunStatus::Running;
+  state.runStatus = RunStatusCode::Running;
   StartRunPages();
   do {
-    RunReportLoop(state.runStatus == RunStatus::Restart);
-  } while (state.runStatus == RunStatus::Restart);
+    RunReportLoop(state.runStatus == RunStatusCode::Restart);
+  } while (state.runStatus == RunStatusCode::Restart);
   records_.CloseAllRecordFiles();
   bands_.FreeLabelRows();
 
   // Band printing reports its own failed driver calls through the run status.
-  if (driverFailed_ || state.runStatus == RunStatus::DriverFailed) device_.Fail();
+  if (driverFailed_ || state.runStatus == RunStatusCode::DriverFailed) device_.Fail();
   if (state.IsRunning() && !state.somethingPrinted && state.outputMode == OutputMode::Normal &&
       state.pageCounter < state.firstPage && !options_.isExport && state.detailsPrinted > 0)
     FatalError(Message::NothingInPageRange);
 }
 
 void OutputRun::CancelRun() {
-  state.runStatus = RunStatus::Cancelled;
+  state.runStatus = RunStatusCode::Cancelled;
   records_.DeleteRunWorkFiles();
   driver_.Reset(state.pageResult);
   zdk::CancelRun();
@@ -86,15 +86,15 @@ Status OutputRun::NextRecord() {
 }
 
 void OutputRun::ReportStatus(Status status) {
-  state.runStatus = RunStatus::Stopped;
+  state.runStatus = RunStatusCode::Stopped;
   RaiseStatusCode(status);
 }
 
 bool OutputRun::RunCopy(int copyIndex, bool restart) {
   state.copyNumber = copyIndex + 1;
-  if (!state.IsRunning() && state.runStatus != RunStatus::Restart) return false;
+  if (!state.IsRunning() && state.runStatus != RunStatusCode::Restart) return false;
   if (copyIndex > 0 && !state.somethingPrinted) return false;
-  state.runStatus = RunStatus::Running;
+  state.runStatus = RunStatusCode::Running;
 
   const Status opened = records_.OpenRecordFiles();
   if (opened != Status::Ok) ReportStatus(opened);

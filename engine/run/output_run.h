@@ -1,6 +1,6 @@
 // One run of a report onto pages: every copy, record by record, deciding which group footers,
 // group headers and details print and where pages end, and handing each finished page to the page
-// driver. Band printing does the printing itself, through BandPrinter.
+// driver. Band printing does the printing itself, through RunBands.
 
 #pragma once
 
@@ -8,7 +8,7 @@
 
 #include "data/records/record_engine.h"
 #include "engine/page_driver.h"
-#include "engine/run/band_printer.h"
+#include "engine/run/run_bands.h"
 #include "engine/run/run_state.h"
 #include "engine/session.h"
 #include "engine/totals/totals.h"
@@ -45,7 +45,7 @@ struct OutputOptions {
 
 class OutputRun {
  public:
-  OutputRun(Report& report, RecordEngine& records, PageDriver& driver, BandPrinter& bands,
+  OutputRun(Report& report, RecordEngine& records, PageDriver& driver, RunBands& bands,
             PageDevice& device, PageObserver& observer, const OutputOptions& options);
   OutputRun(const OutputRun&) = delete;
 
@@ -95,7 +95,7 @@ class OutputRun {
   void ResetGroupState();
   Status NextRecord();
   void ReportStatus(Status status);
-  void DriverFailed() { state.runStatus = RunStatus::DriverFailed; }
+  void DriverFailed() { state.runStatus = RunStatusCode::DriverFailed; }
   bool Record() const { return state.Records(); }
   TotalPass Pass() const;
   int BottomMargin() const { return report_.geometry.bottomMargin; }
@@ -106,7 +106,7 @@ class OutputRun {
   Report& report_;
   RecordEngine& records_;
   PageDriver& driver_;
-  BandPrinter& bands_;
+  RunBands& bands_;
   PageDevice& device_;
   PageObserver& observer_;
   OutputOptions options_;

@@ -57,12 +57,12 @@ bool OutputRun::EndPage(bool last) {
     // Leaving the preview is no failure: the run just ends.
     if (!device_.EndPage(wanted,
                          last || (state.outputMode == OutputMode::Normal && state.AtLastPage())))
-      state.runStatus = RunStatus::Stopped;
+      state.runStatus = RunStatusCode::Stopped;
   } else if (state.pageResult >= 0) {
     state.pageResult = driver_.FormFeed(wanted);
     if (state.pageResult < 0) {
       driverFailed_ = true;
-      if (state.runStatus != RunStatus::Cancelled) state.runStatus = RunStatus::Stopped;
+      if (state.runStatus != RunStatusCode::Cancelled) state.runStatus = RunStatusCode::Stopped;
     }
   }
   observer_.OnPageEnd(state.detailsPrinted > 0);

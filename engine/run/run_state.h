@@ -10,7 +10,7 @@
 
 namespace zdk {
 
-enum class RunStatus : int {
+enum class RunStatusCode : int {
   Running = 0,
   Stopped = -1,       // after a message, or a page the driver could not write
   DriverFailed = -2,  // a page-driver call failed
@@ -25,7 +25,7 @@ enum class OutputMode { Normal = 0, TestPage = 1, PreparedByExport = 2 };
 constexpr int kNoPageNumber = 9999;
 
 struct RunState {
-  RunStatus runStatus = RunStatus::Running;
+  RunStatusCode runStatus = RunStatusCode::Running;
   OutputMode outputMode = OutputMode::Normal;
   int copies = 1;
   int copyNumber = 0;
@@ -72,7 +72,7 @@ struct RunState {
     footerReserve = 0;
     pageEndRecord = 0;
   }
-  bool IsRunning() const { return runStatus == RunStatus::Running; }
+  bool IsRunning() const { return runStatus == RunStatusCode::Running; }
   // Every page-driver call records only on the pages of the range.
   bool Records() const { return pageCounter >= firstPage || outputMode == OutputMode::TestPage; }
   bool AtLastPage() const { return pageCounter >= lastPage; }

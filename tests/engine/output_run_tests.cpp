@@ -268,7 +268,7 @@ TEST(OutputRun, ACancelledRunLetsGoOfTheDriverAndEndsTheJob) {
   test::RecordedFailures failures;
   EXPECT_THROW(output.RunReportOutput(), RunEnded);
   EXPECT_FALSE(run.driver.deviceOpen);
-  EXPECT_EQ(output.state.runStatus, RunStatus::Cancelled);
+  EXPECT_EQ(output.state.runStatus, RunStatusCode::Cancelled);
 }
 
 TEST(OutputRun, ABandTallerThanThePageStillMovesOn) {

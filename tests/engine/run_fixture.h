@@ -23,7 +23,7 @@ namespace zdk::test {
 
 constexpr int kLineHeight = 120;  // 1/720 inch: the text driver's line
 
-class StandInBands final : public BandPrinter {
+class StandInBands final : public RunBands {
  public:
   using Line = std::function<std::string(const RunState& run)>;
 
@@ -46,7 +46,7 @@ class StandInBands final : public BandPrinter {
       RecordedLineWriter(bytes).MoveTo(0).Text(line(run));
       const bool record = run.Records();
       if (!driver_.BeginLine(kLineHeight, record) || (record && !driver_.RecordLine(bytes))) {
-        run.runStatus = RunStatus::DriverFailed;
+        run.runStatus = RunStatusCode::DriverFailed;
         return true;
       }
       driver_.EndLine(0, record);

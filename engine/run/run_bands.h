@@ -15,7 +15,7 @@ enum class BandMeasure {
   HeaderAtBreak = -1  // a group header as it prints at a break
 };
 
-class BandPrinter {
+class RunBands {
  public:
   // Checks the bands and takes the rows of labels before the first page. False stops the run
   // (the reason is shown already).
@@ -35,7 +35,7 @@ class BandPrinter {
   virtual bool PrintBand(Band band, RunState& run) = 0;
 
  protected:
-  ~BandPrinter() = default;
+  ~RunBands() = default;
 };
 
 }  // namespace zdk
