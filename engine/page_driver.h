@@ -26,6 +26,19 @@ class PageDriver {
   bool deviceOpen = false;
   int jobStatus = 0;
 
+  // Puts another driver in this one's place and gives back the one that was there. The context
+  // stays; its layout must fit the driver that comes in.
+  os::Module SwapModule(os::Module other) {
+    std::swap(module_, other);
+    return other;
+  }
+
+  // Whether the loaded driver has the operation at all.
+  template <typename Signature>
+  bool Offers(Ordinal<Signature> operation) const {
+    return module_.Find(operation) != nullptr;
+  }
+
   // Measuring.
   FontAttributes FindAttributes(int font, FontAttributes wanted) {
     Call(page_operation::PWFINDATT, font, &wanted);

@@ -1,20 +1,34 @@
-// Writing a report to a file instead of printing it. Every failure is fatal.
+// Writing a report's pages to a text file instead of printing them: the text-file page driver takes
+// the page driver's place for the run, and the print driver is back in its place afterwards,
+// however the run ends. Every failure is fatal.
 
 #pragma once
 
+#include <span>
 #include <string_view>
 
-#include "engine/session.h"
+#include "engine/run/output_run.h"
 
 namespace zdk {
 
-// As Report::exports says: a text file, an xBase table or a worksheet.
-void RunExport(ReportSession& session);
+constexpr char kTextDriverName[] = "ZDKEXP.DLL";
+constexpr char kTextExportExtension[] = "TXT";
 
-// Hands the report to the export type that the job names.
-void CallExportRuntimeEntry(ReportSession& session);
+// What a text export runs with.
+struct TextExportRun {
+  Report& report;
+  RecordEngine& records;
+  PageDriver& driver;  // holds the print driver before and after
+  RunBands& bands;
+  PageObserver& observer;
+  std::span<const PrinterFontEntry> fonts;
+};
 
-// Hands the report to an export type that the user chose; true when it exported something.
-bool CallExportInteractiveEntry(ReportSession& session, int handle, gui::Window* dialog);
+// An object on a page-break line cannot be placed on any page.
+void CheckBreakLineObjects(const Report& report);
+
+// Writes the report's pages to its text export file, the name given the extension "TXT" when it
+// has none. `driverModule` is the text-file driver's module.
+void RunTextExport(const TextExportRun& run, std::string_view driverModule = kTextDriverName);
 
 }  // namespace zdk

@@ -33,7 +33,7 @@ void ResetBuffer(FieldRecord& field, ValueBuffer& buffer) {
 
 }  // namespace
 
-void ResetFieldValue(FieldRecord& field) {
+void ResetRunValue(FieldRecord& field) {
   if (field.IsDerived()) return;  // it shows its source's
   ResetBuffer(field, field.current);
   if (field.hasPreviousValue) ResetBuffer(field, field.previous);
@@ -41,11 +41,11 @@ void ResetFieldValue(FieldRecord& field) {
 
 void ResetNeededValues(Report& report) {
   for (FieldRecord& field : report.fields) {
-    if (field.IsNeeded() && field.hasCurrentValue) ResetFieldValue(field);
+    if (field.IsNeeded() && field.hasCurrentValue) ResetRunValue(field);
   }
 }
 
-void AllocFieldValueBuffers(Report& report) {
+void AllocRunValueBuffers(Report& report) {
   bool anyDerived = false;
   // A derived field's needs pass to its source, which may be derived too: sources come in any
   // order, so the chain is followed from each field.
@@ -70,7 +70,7 @@ void AllocFieldValueBuffers(Report& report) {
     field.hasPreviousValue = field.previousWanted != 0;
     Reserve(field, field.current);
     if (field.hasPreviousValue) Reserve(field, field.previous);
-    ResetFieldValue(field);
+    ResetRunValue(field);
   }
   for (FieldRecord& field : report.fields) {
     if (!field.IsDerived() || !field.IsNeeded()) continue;

@@ -1,29 +1,36 @@
-// One run of a report onto pages: every copy, band by band, through a page driver.
+// One run of a report onto pages: every copy, record by record, deciding which group footers,
+// group headers and details print and where pages end, and handing each finished page to the page
+// driver. Band printing does the printing itself, through RunBands.
 
 #pragma once
 
 #include <cstdint>
 
+#include "data/records/record_engine.h"
+#include "engine/page_driver.h"
+#include "engine/run/run_bands.h"
+#include "engine/run/run_state.h"
 #include "engine/session.h"
+#include "engine/totals/totals.h"
 
 namespace zdk {
 
-// Where the pages go: a print job, the preview or a text file.
+// Where the pages go besides the driver: the preview waits at each page end.
 class PageDevice {
  public:
-  // The page is complete. `wanted` is false before the first page asked for, and `last` says that
-  // no page follows. False stops the run, which is no failure.
+  // The page is complete. `last` says that no page follows. False stops the run, which is no
+  // failure.
   virtual bool EndPage(bool wanted, bool last) = 0;
 
-  // A driver operation failed: ends the run with the message that fits the device.
+  // A driver operation failed or a page could not be written: ends the run with the message
+  // that fits the device.
   [[noreturn]] virtual void Fail() = 0;
 
-  // Asked between lines: whether the user has stopped the run, which is no failure.
-  virtual bool Stopped() const { return false; }
+  // Whether the pages are shown instead of ejected through the driver.
+  virtual bool IsPreview() const { return false; }
 
   virtual void ShowCopy(int /*number*/) {}
   virtual void ShowPage(std::int32_t /*count*/) {}
-  virtual void ShowRecord(std::int64_t /*count*/) {}
 
  protected:
   ~PageDevice() = default;
@@ -31,20 +38,79 @@ class PageDevice {
 
 struct OutputOptions {
   int copies = 1;
-  bool toText = false;            // no snaking columns, boxes or pictures
-  bool useWindowColours = false;  // for the screen colours of boxes
-  bool countsPages = true;        // whether page ends are reported to the page observer
+  bool isExport = false;              // a text export: no message when the page range is empty
+  bool silentWithoutRecords = false;  // a copy without records prints nothing at all
+  StopCallback stop;                  // asked at each record: whether the user cancelled
 };
 
-// An object on a page-break line is fatal.
-void CheckBreakLineObjects(const Report& report);
+class OutputRun {
+ public:
+  OutputRun(Report& report, RecordEngine& records, PageDriver& driver, RunBands& bands,
+            PageDevice& device, PageObserver& observer, const OutputOptions& options);
+  OutputRun(const OutputRun&) = delete;
 
-// The driver must be open.
-void RunReportOutput(ReportSession& session, PageDriver& driver, PageDevice& device,
-                     const OutputOptions& options);
+  RunState state;
+  GroupBreaks breaks;
 
-// One page of sample rows, without reading any record.
-void PrintTestPage(ReportSession& session, PageDriver& driver, PageDevice& device,
-                   const OutputOptions& options);
+  // Every copy, with the records as the record engine delivers them; its query must be running.
+  // Every failure is fatal.
+  void RunReportOutput();
+
+  // The user stopped the run: its work files go, the driver lets go of its device, and the job
+  // ends as cancelled.
+  [[noreturn]] void CancelRun();
+
+  // The record engine's callback for this run.
+  Status HandleRecordEvent(FieldRecord* field, RecordEvent event);
+
+  // Page control, also for band printing.
+  void SetPageNumber(int number);
+  bool PageEnd(bool groupHeaders);  // true while the run goes on
+  bool EndPage(bool last);          // true when the run must stop
+  void NextPage(bool restartNumbering);
+  void StartPage(bool afterFooter);
+  bool EndDetailRow();
+  int PageRoom(int reserve);
+  bool BandsDoNotFit(int height, int reserve);
+  bool DetailDoesNotFit();
+  bool GroupBroke(int level) const { return level < breaks.levelCount && breaks.broke[level]; }
+
+ private:
+  void StartRunPages();
+  void RunReportLoop(bool restart);
+  // One copy; false when no further copy is to run.
+  bool RunCopy(int copyIndex, bool restart);
+  bool PrintRecordLoop(Status first);
+  bool PrintEndOfData();
+  Status PageChecks();
+  bool PrintReportHeader();
+  bool PrintReportFooter();
+  bool PrintReportFooterBreak(Band band, bool withFooter);
+  bool PrintGroupFooters();
+  bool PrintGroupHeaders(int mode);
+  bool PrintGroupBreakBands();
+  bool GroupHeaderRepeats(int level) const;
+  bool CheckGroupBandRoom();
+  Status UpdateAllLevels();
+  void ResetGroupState();
+  Status NextRecord();
+  void ReportStatus(Status status);
+  void DriverFailed() { state.runStatus = RunStatusCode::DriverFailed; }
+  bool Record() const { return state.Records(); }
+  TotalPass Pass() const;
+  int BottomMargin() const { return report_.geometry.bottomMargin; }
+  int TopMargin() const { return report_.geometry.topMargin; }
+  Flags<GroupFlag> FlagsOf(int level) const { return report_.groups[level].flags; }
+  int LevelCount() const { return breaks.levelCount; }
+
+  Report& report_;
+  RecordEngine& records_;
+  PageDriver& driver_;
+  RunBands& bands_;
+  PageDevice& device_;
+  PageObserver& observer_;
+  OutputOptions options_;
+  bool driverFailed_ = false;
+};
 
 }  // namespace zdk

@@ -25,7 +25,7 @@ TEST(ValueBuffers, DerivedFieldsShareTheirSourcesValue) {
     return nullptr;
   };
 
-  AllocFieldValueBuffers(report);
+  AllocRunValueBuffers(report);
   EXPECT_TRUE(source.IsNeeded());
   EXPECT_TRUE(source.hasCurrentValue);
   EXPECT_TRUE(source.hasPreviousValue);  // wanted by the derived field

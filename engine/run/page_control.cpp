@@ -1,0 +1,108 @@
+// Ending and starting pages, and measuring the room left on them.
+
+#include <algorithm>
+
+#include "engine/run/output_run.h"
+
+namespace zdk {
+
+void OutputRun::SetPageNumber(int number) {
+  state.pageNumber = number;
+  records_.EvaluateOnPreviousValues();
+}
+
+bool OutputRun::PageEnd(bool groupHeaders) {
+  if (state.detailsPrinted != state.pageEndRecord - 1) state.pageBreakDue = true;
+  if (!state.topOfPage) {
+    StartPage(true);
+    if (EndPage(false)) return false;
+    if (state.AtLastPage()) return false;
+    if (state.IsRunning()) {
+      NextPage(groupHeaders);
+      StartPage(false);
+      const bool stepFailed = state.lastStepStatus != Status::Ok && !state.inPageEnd;
+      if (!stepFailed && PrintGroupHeaders(2)) return false;
+    }
+  }
+  return state.IsRunning();
+}
+
+void OutputRun::StartPage(bool afterFooter) {
+  if (state.IsRunning() && (!afterFooter || !state.footerLinesPending)) {
+    if (!afterFooter) {
+      if (!driver_.TopMargin(TopMargin(), Record())) DriverFailed();
+    } else if (state.pageFooterReserve > 0 &&
+               !driver_.Vertical(PageRoom(state.pageFooterReserve), Record())) {
+      DriverFailed();
+    }
+    if (state.IsRunning()) {
+      if (afterFooter) {
+        bands_.PrintBand(Band::PageFooter, state);
+      } else if (state.headerOnNewPage && !state.headerReprint && !state.inPageEnd &&
+                 !IsGroupHeader(state.bandPrinting)) {
+        PrintGroupHeaders(1);
+      } else {
+        bands_.PrintBand(Band::PageHeader, state);
+      }
+    }
+  }
+  state.footerLinesPending = false;
+}
+
+bool OutputRun::EndPage(bool last) {
+  if (!state.IsRunning()) return true;
+  const bool wanted =
+      state.outputMode != OutputMode::Normal || state.pageCounter >= state.firstPage;
+  if (device_.IsPreview()) {
+    // Leaving the preview is no failure: the run just ends.
+    if (!device_.EndPage(wanted,
+                         last || (state.outputMode == OutputMode::Normal && state.AtLastPage())))
+      state.runStatus = RunStatusCode::Stopped;
+  } else if (state.pageResult >= 0) {
+    state.pageResult = driver_.FormFeed(wanted);
+    if (state.pageResult < 0) {
+      driverFailed_ = true;
+      if (state.runStatus != RunStatusCode::Cancelled) state.runStatus = RunStatusCode::Stopped;
+    }
+  }
+  observer_.OnPageEnd(state.detailsPrinted > 0);
+  return !state.IsRunning();
+}
+
+void OutputRun::NextPage(bool restartNumbering) {
+  SetPageNumber(restartNumbering ? 1 : state.pageNumber + 1);
+  ++state.pageCounter;
+  device_.ShowPage(state.pageCounter);
+  state.topOfPage = true;
+  if (state.lastStepStatus != Status::Ok) ResetPageTotals(report_);
+}
+
+bool OutputRun::EndDetailRow() {
+  const int fixed = report_.geometry.fixedDetailHeight;
+  const int printed = state.printedHeight;
+  if (fixed != 0 && printed != 0 && fixed != printed &&
+      driver_.Offers(page_operation::PWVERTICAL)) {
+    const int rest = printed > fixed ? fixed - printed % fixed : fixed - printed;
+    if (!driver_.Vertical(std::min(rest, PageRoom(state.pageFooterReserve)), Record())) {
+      DriverFailed();
+      return false;
+    }
+  }
+  state.printedHeight = 0;
+  return true;
+}
+
+int OutputRun::PageRoom(int reserve) {
+  return std::max(0, driver_.PageRoom(BottomMargin()) - reserve);
+}
+
+bool OutputRun::BandsDoNotFit(int height, int reserve) {
+  if (!driver_.Offers(page_operation::PWPAGEROOM) || state.topOfPage) return false;
+  return driver_.PageRoom(BottomMargin()) < height + reserve;
+}
+
+bool OutputRun::DetailDoesNotFit() {
+  return BandsDoNotFit(state.detailHeight, state.pageFooterReserve);
+}
+
+}  // namespace zdk
