@@ -4,6 +4,7 @@
 
 #include "base/messages.h"
 #include "data/sql/column_fields.h"
+#include "data/sql/user_statement.h"
 #include "data/tables/relation_slots.h"
 #include "data/tables/table_names.h"
 #include "model/field_editing.h"
@@ -19,6 +20,12 @@ constexpr int kNoLinkFile = 255;
 constexpr std::uint16_t kNoLinkKind = 0xFFFF;
 constexpr int kSpecialSlotBit = 0x80;
 constexpr int kOemVersion = 7;  // reports before it store names in OEM
+// A procedure call this short may have a view of the same name that describes its columns.
+constexpr std::size_t kMaxViewProbeText = 511;
+
+bool StartsWithWord(std::string_view text, std::string_view word) {
+  return text.size() >= word.size() && os::EqualNoCase(text.substr(0, word.size()), word);
+}
 
 constexpr TypeWord kKindMask{TypeBit::Number, TypeBit::Logical, TypeBit::Date, TypeBit::Memo};
 
@@ -238,11 +245,35 @@ bool TableLoader::OpenBySql(int slot, std::string_view statement,
     const Message text = traits.addWhereFalse ? Message::SqlDescribeTable : Message::SqlWholeTable;
     if (!statement_.ExecuteText(FormatMessage(text, {name}), &error)) return false;
   } else {
-    statement_.ExecuteText(statement);
+    ExecuteToDescribe(statement);
   }
   CreateColumnFields(statement_, report_, slot, !statement.empty(), names);
   statement_.CloseOpenStatement();
   return true;
+}
+
+// Runs the report's own statement so that its columns can be described, if the source allows
+// without delivering its rows. Every failure is fatal.
+void TableLoader::ExecuteToDescribe(std::string_view statement) {
+  const std::string text = SubstituteRunParameters(statement, report_.job.replacement);
+  const SourceTraits& traits = statement_.Traits();
+  std::string error;
+  if (StartsWithWord(text, "select")) {
+    const std::string probe = traits.addWhereFalse ? AddZeroRowCondition(text) : text;
+    if (statement_.ExecuteText(probe, &error)) return;
+    // The rewritten statement is not one the source takes; the statement itself is.
+    statement_.ExecuteText(text);
+    FatalWarning(Message::StatementRanUnrestricted);
+  }
+  if (text.size() <= kMaxViewProbeText) {
+    const std::size_t end = text.find_first_of(" \t\n");
+    const std::string name = text.substr(0, end);
+    if (!name.empty() &&
+        statement_.ExecuteText(FormatMessage(Message::SqlProcedureView, {name}), &error)) {
+      return;
+    }
+  }
+  statement_.ExecuteText(text);
 }
 
 void TableLoader::ResetTableFields(bool freeSlot) {
@@ -513,6 +544,15 @@ void TableLoader::OpenMaster(std::string_view storedPath) {
     currentSlot_ = kMasterSlot;
     return;
   }
+  std::vector<std::string> columnNames;
+  std::string resultName;
+  if (!userSql_.empty()) {
+    ParsedUserStatement parsed = ParseUserStatement(userSql_);
+    if (parsed.status != Status::Ok) FatalError(StatusCodeText(parsed.status));
+    userStatementText_ = userSql_.substr(parsed.statement.offset);
+    columnNames = parsed.statement.columnNames.value_or(std::vector<std::string>{});
+    resultName = parsed.statement.resultName;
+  }
   const SourceTraits& traits = statement_.Traits();
   std::string path;
   const std::string extension =
@@ -521,7 +561,8 @@ void TableLoader::OpenMaster(std::string_view storedPath) {
       PathOverride::TooLong) {
     JobFailure(Message::BadParameter, {"RI_MASTER"});
   }
-  if (!userSql_.empty() && path.empty()) path = "RESULT";
+  // The statement's result stands for the master table of the run.
+  if (!userSql_.empty() && path.empty()) path = resultName;
   if (!override.empty()) defaultSource_ = false;
 
   // Where a file master is looked for, by what the report asks.
@@ -550,7 +591,7 @@ void TableLoader::OpenMaster(std::string_view storedPath) {
   for (;;) {
     std::optional<int> slot = kMasterSlot;
     report_.tables[kMasterSlot].emplace();
-    const Status status = OpenTableSlot(path, slot, userSql_);
+    const Status status = OpenTableSlot(path, slot, userStatementText_, columnNames);
     if (status == Status::Ok) break;
     report_.tables[kMasterSlot].reset();
     if (IsReportableStatus(status)) ShowFileStatus(path, status);

@@ -75,6 +75,9 @@ class TableLoader {
   // The report's own statement, or empty.
   const std::string& UserSql() const { return userSql_; }
   bool HasUserSql() const { return !userSql_.empty(); }
+  // The part of the report's own statement that runs: from its SELECT, or from the procedure's
+  // name. Empty until the master is opened.
+  const std::string& UserStatementText() const { return userStatementText_; }
 
   // Opens `name` into `slot` (a new slot when it has none) by selecting its columns, or the
   // columns of `statement` when one is given, and makes a field of each. `columnNames`, when not
@@ -104,6 +107,7 @@ class TableLoader {
   bool HandleDataSourceRecord(RecordType type, ByteReader body);
   void TakeDataSourceName(std::string_view name);
   bool OpenBySql(int slot, std::string_view statement, std::span<const std::string> names);
+  void ExecuteToDescribe(std::string_view statement);
   void ResetTableFields(bool freeSlot);
   std::optional<std::string> SearchPath(int state, std::string_view storedPath);
   std::vector<RelationLink> CollectLinks(int slot, const FieldRecord* parent);
@@ -120,6 +124,7 @@ class TableLoader {
   std::string serverText_;
   std::string directoryText_;
   std::string userSql_;
+  std::string userStatementText_;
   std::string sourceDatabase_;
   TypeWord ownLinkKind_;
   std::string ownLinkName_;
