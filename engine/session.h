@@ -4,6 +4,7 @@
 
 #include "base/run_counters.h"
 #include "data/report_data.h"
+#include "engine/format/run_needs.h"
 #include "engine/export/export_types.h"
 #include "engine/fonts/printer_fonts.h"
 #include "engine/page_driver.h"
@@ -35,7 +36,9 @@ struct ReportSession {
       : engine(itsEngine),
         report(engine.settings, job),
         data(report, engine.connections, engine.functions),
-        counters(job) {}
+        counters(job) {
+    InstallRunNeeds(data);
+  }
 
   const Engine& engine;
   Report report;  // its `printer` is the current one
