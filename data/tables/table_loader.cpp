@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/messages.h"
-#include "data/sql/column_fields.h"
+#include "data/sql/sql_table_open.h"
 #include "data/sql/user_statement.h"
 #include "data/tables/relation_slots.h"
 #include "data/tables/table_names.h"
@@ -20,12 +20,6 @@ constexpr int kNoLinkFile = 255;
 constexpr std::uint16_t kNoLinkKind = 0xFFFF;
 constexpr int kSpecialSlotBit = 0x80;
 constexpr int kOemVersion = 7;  // reports before it store names in OEM
-// A procedure call this short may have a view of the same name that describes its columns.
-constexpr std::size_t kMaxViewProbeText = 511;
-
-bool StartsWithWord(std::string_view text, std::string_view word) {
-  return text.size() >= word.size() && os::EqualNoCase(text.substr(0, word.size()), word);
-}
 
 constexpr TypeWord kKindMask{TypeBit::Number, TypeBit::Logical, TypeBit::Date, TypeBit::Memo};
 
@@ -233,47 +227,14 @@ bool TableLoader::HandleDataSourceRecord(RecordType type, ByteReader body) {
 
 bool TableLoader::OpenBySql(int slot, std::string_view statement,
                             std::span<const std::string> names) {
-  const SourceTraits& traits = statement_.Traits();
+  const std::vector<std::string> columnNames(names.begin(), names.end());
   std::string error;
-  if (statement.empty()) {
-    std::string name = report_.tables[slot]->path;
-    if (!traits.useFileExtension) name = name.substr(0, name.rfind('.'));
-    if (traits.Is(PlatformType::Btrieve) && !traits.identifierQuote.empty() &&
-        name.ends_with(traits.identifierQuote) && !name.starts_with(traits.identifierQuote)) {
-      name.insert(0, traits.identifierQuote);
-    }
-    const Message text = traits.addWhereFalse ? Message::SqlDescribeTable : Message::SqlWholeTable;
-    if (!statement_.ExecuteText(FormatMessage(text, {name}), &error)) return false;
-  } else {
-    ExecuteToDescribe(statement);
-  }
-  CreateColumnFields(statement_, report_, slot, !statement.empty(), names);
-  statement_.CloseOpenStatement();
-  return true;
-}
-
-// Runs the report's own statement so that its columns can be described, if the source allows
-// without delivering its rows. Every failure is fatal.
-void TableLoader::ExecuteToDescribe(std::string_view statement) {
-  const std::string text = SubstituteRunParameters(statement, report_.job.replacement);
-  const SourceTraits& traits = statement_.Traits();
-  std::string error;
-  if (StartsWithWord(text, "select")) {
-    const std::string probe = traits.addWhereFalse ? AddZeroRowCondition(text) : text;
-    if (statement_.ExecuteText(probe, &error)) return;
-    // The rewritten statement is not one the source takes; the statement itself is.
-    statement_.ExecuteText(text);
-    FatalWarning(Message::StatementRanUnrestricted);
-  }
-  if (text.size() <= kMaxViewProbeText) {
-    const std::size_t end = text.find_first_of(" \t\n");
-    const std::string name = text.substr(0, end);
-    if (!name.empty() &&
-        statement_.ExecuteText(FormatMessage(Message::SqlProcedureView, {name}), &error)) {
-      return;
-    }
-  }
-  statement_.ExecuteText(text);
+  return OpenSqlTableAsData(report_, statement_.connections,
+                            {.slot = slot,
+                             .statement = statement,
+                             .replacement = report_.job.replacement,
+                             .columnNames = columnNames.empty() ? nullptr : &columnNames,
+                             .errorText = statement.empty() ? &error : nullptr});
 }
 
 void TableLoader::ResetTableFields(bool freeSlot) {
@@ -314,6 +275,10 @@ Status TableLoader::OpenTableSlot(std::string_view name, std::optional<int>& slo
     if (newSlot) slot.reset();
     return status;
   };
+  // A list of names must name every column it reaches.
+  if (std::ranges::any_of(columnNames, [](const std::string& name) { return name.empty(); })) {
+    return fail(Status::UnnamedColumn);
+  }
   if (!OpenBySql(*slot, statement, columnNames)) return fail(Status::CannotOpenTable);
   if (table.fieldCount == 0) return fail(Status::TableWithoutFields);
   if (!columnNames.empty()) {

@@ -107,7 +107,6 @@ class TableLoader {
   bool HandleDataSourceRecord(RecordType type, ByteReader body);
   void TakeDataSourceName(std::string_view name);
   bool OpenBySql(int slot, std::string_view statement, std::span<const std::string> names);
-  void ExecuteToDescribe(std::string_view statement);
   void ResetTableFields(bool freeSlot);
   std::optional<std::string> SearchPath(int state, std::string_view storedPath);
   std::vector<RelationLink> CollectLinks(int slot, const FieldRecord* parent);

@@ -199,7 +199,7 @@ TEST_F(TableLoaderTest, OpensATableIntoFieldsOfEachColumn) {
   library.Answer(
       "CUSTOMERS.DBF",
       Columns(
-          {{.name = "NAME", .columnClass = ColumnClass::Text, .length = 31},
+          {{.name = "NAME", .columnClass = ColumnClass::Text, .length = 30},
            {.name = "NOTE",
             .columnClass = ColumnClass::VarText,
             .sqlType = db::SqlType::LongText,
