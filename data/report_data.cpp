@@ -8,8 +8,7 @@
 
 namespace zdk {
 
-ReportData::ReportData(Report& itsReport, Connections& itsConnections,
-                       const UdfLibrary& functions)
+ReportData::ReportData(Report& itsReport, Connections& itsConnections, const UdfLibrary& functions)
     : report(itsReport),
       connections(itsConnections),
       formulas(itsReport, functions, this),

@@ -4,9 +4,9 @@
 
 #include "base/run_counters.h"
 #include "data/report_data.h"
-#include "engine/format/run_needs.h"
 #include "engine/export/export_types.h"
 #include "engine/fonts/printer_fonts.h"
+#include "engine/format/run_needs.h"
 #include "engine/page_driver.h"
 #include "expr/udf_library.h"
 

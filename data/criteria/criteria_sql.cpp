@@ -74,10 +74,10 @@ class CriteriaRenderer {
 
  private:
   std::string Group(const TreeNode& group) {
-    const std::string joint = " " + Text(group.connector == CriteriaToken::And
-                                             ? Message::SqlGroupAnd
-                                             : Message::SqlGroupOr) +
-                              " ";
+    const std::string joint =
+        " " +
+        Text(group.connector == CriteriaToken::And ? Message::SqlGroupAnd : Message::SqlGroupOr) +
+        " ";
     std::string members;
     for (const TreeNode& member : GroupMembers(tree_, group)) {
       std::string text = Node(member);
@@ -110,10 +110,9 @@ class CriteriaRenderer {
                                   .number = value.number,
                                   .date = value.date,
                                   .logical = value.logical};
-    return FormatCriteriaValue(literal, {.sql = true,
-                                         .foldCase = foldCase,
-                                         .testsForEqual = equalTest,
-                                         .templates = templates_});
+    return FormatCriteriaValue(
+        literal,
+        {.sql = true, .foldCase = foldCase, .testsForEqual = equalTest, .templates = templates_});
   }
 
   // "column = value", or the missing-value test that a blank value stands for.
@@ -158,7 +157,7 @@ class CriteriaRenderer {
     const CriteriaValue& value = values.front();
     if (value.kind == CriteriaToken::Logical) {
       // A set flag is any value other than the zero; a clear one is the zero.
-      const Message turned = !value.logical                 ? OperatorText(op)
+      const Message turned = !value.logical                   ? OperatorText(op)
                              : op == SelectionOperator::Equal ? Message::SqlNotEqual
                                                               : Message::SqlEqual;
       return plain + Text(turned) + std::string(kSqlLogicalZero);

@@ -2,8 +2,7 @@
 
 namespace zdk {
 
-EngineSelection::EngineSelection(const Report& report, const Collation& collation,
-                                 MemoTexts* memos)
+EngineSelection::EngineSelection(const Report& report, const Collation& collation, MemoTexts* memos)
     : report_(report), collation_(collation), memos_(memos) {}
 
 TreeBuildResult EngineSelection::Prepare() {
