@@ -292,6 +292,25 @@ TEST_F(TableLoaderTest, AStatementColumnOfNoUsableTypeEndsTheRun) {
             LoadMessageText(Message::UnusableColumn));
 }
 
+TEST_F(TableLoaderTest, OpensTheReportsOwnStatementAsItsDefinitionSays) {
+  builder.job.replacement = "<<7>>";
+  library.Answer("from items", Columns({{.name = "X", .columnClass = ColumnClass::Int32},
+                                        {.name = "Y"}}));
+  const std::string own = "define reportview Stock (Code, Label) as select x, y from items "
+                          "where k > <<5>>";
+  Record(RecordType::UserSql, own + '\0');
+  loader.OpenMaster("");
+
+  // The view names the master and its columns; the job's value replaces the marker, and the
+  // columns are learnt from a run that returns no rows.
+  EXPECT_EQ(builder.report.masterPath, "Stock");
+  EXPECT_EQ(loader.UserStatementText(), "select x, y from items where k > <<5>>");
+  ASSERT_NE(Field("Code", kMasterSlot), nullptr);
+  EXPECT_EQ(Field("Code", kMasterSlot)->Type(), ValueType::Number);
+  EXPECT_NE(FindFieldByName(builder.report, TypeWord{}, "Label", kMasterSlot), nullptr);
+  EXPECT_EQ(library.statements.back(), "select x, y from items where  ( 1 = 2 ) and ( k > 7 ) ");
+}
+
 TEST_F(TableLoaderTest, OpensTheMasterAndARelatedTableWithItsLinks) {
   library.Answer("FROM ORDERS", Columns({{.name = "ORDERNO", .columnClass = ColumnClass::Int32},
                                          {.name = "CUSTNO", .columnClass = ColumnClass::Int32}}));
