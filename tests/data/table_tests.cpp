@@ -294,10 +294,11 @@ TEST_F(TableLoaderTest, AStatementColumnOfNoUsableTypeEndsTheRun) {
 
 TEST_F(TableLoaderTest, OpensTheReportsOwnStatementAsItsDefinitionSays) {
   builder.job.replacement = "<<7>>";
-  library.Answer("from items", Columns({{.name = "X", .columnClass = ColumnClass::Int32},
-                                        {.name = "Y"}}));
-  const std::string own = "define reportview Stock (Code, Label) as select x, y from items "
-                          "where k > <<5>>";
+  library.Answer("from items",
+                 Columns({{.name = "X", .columnClass = ColumnClass::Int32}, {.name = "Y"}}));
+  const std::string own =
+      "define reportview Stock (Code, Label) as select x, y from items "
+      "where k > <<5>>";
   Record(RecordType::UserSql, own + '\0');
   loader.OpenMaster("");
 
