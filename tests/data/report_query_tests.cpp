@@ -221,6 +221,40 @@ TEST_P(ReportQueryOnDatabases, AKeyOnlyTheEngineComputesIsSortedByTheEngine) {
   EXPECT_EQ(ids, (std::vector<int>{3, 2, 5}));
 }
 
+TEST_P(ReportQueryOnDatabases, TheReportsOwnStatementRunsWithTheJobsValues) {
+  test::ReportBuilder own;
+  ReportData ownData{own.report, connections, functions};
+  RecordEngine ownEngine{own.report, evaluator, &ownData.query, &ownData};
+  ownData.query.engine = &ownEngine;
+  ownData.query.markNeeded = [](Report& marked) {
+    for (FieldRecord& field : marked.fields) field.typeWord.Set(TypeBit::Needed);
+  };
+  const std::string statement =
+      "select amount, id from " + report.tables[kMasterSlot]->path + " where amount > <<100>> " +
+      "order by id";
+  own.job.replacement = "<<140>>";
+  own.report.tables[kMasterSlot].emplace().path = "RESULT";
+  ASSERT_TRUE(OpenSqlTableAsData(own.report, connections,
+                                 {.slot = kMasterSlot,
+                                  .statement = statement,
+                                  .replacement = own.job.replacement,
+                                  .quiet = true}));
+  ownData.SetUserSql(statement, statement);
+
+  ASSERT_TRUE(ownEngine.StartQuery());
+  EXPECT_EQ(ownData.query.LastText().find("<<"), std::string::npos) << ownData.query.LastText();
+  // Amounts above 140, by id: 2 (150), 3 (250), 4 (400). The columns bind by their places.
+  std::vector<std::pair<int, int>> rows;
+  while (ownEngine.NextRunRecord({}) == Status::Ok) {
+    const RelationSlot& master = *own.report.tables[kMasterSlot];
+    rows.emplace_back(
+        static_cast<int>(own.report.fields[master.firstField->index + 1].CurrentValue().number),
+        static_cast<int>(own.report.fields[master.firstField->index].CurrentValue().number));
+  }
+  EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{2, 150}, {3, 250}, {4, 400}}));
+  ownData.query.EndQuery();
+}
+
 TEST_P(ReportQueryOnDatabases, ALostStatementEndsTheRunWithTheDriversText) {
   ASSERT_TRUE(engine.StartQuery());
   ASSERT_EQ(engine.NextRunRecord({}), Status::Ok);
