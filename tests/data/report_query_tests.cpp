@@ -9,6 +9,7 @@
 
 #include "base/messages.h"
 #include "data/criteria/engine_selection.h"
+#include "data/records/level_file.h"
 #include "data/records/value_buffers.h"
 #include "data/report_data.h"
 #include "data/sort/record_sorts.h"
@@ -221,6 +222,79 @@ TEST_P(ReportQueryOnDatabases, AKeyOnlyTheEngineComputesIsSortedByTheEngine) {
   EXPECT_EQ(ids, (std::vector<int>{3, 2, 5}));
 }
 
+TEST_P(ReportQueryOnDatabases, TotalsComputedAheadAreKnownAtTheFirstRecordOfTheirGroup) {
+  // Grouped by customer, with the customer's sum and the grand sum of the amounts computed in a
+  // pass before the output. The test plays the run loop: it finds the breaks and accumulates.
+  FieldRecord& customerSum = builder.Total("customersum", *amount, 0);
+  FieldRecord& grandSum = builder.Total("grandsum", *amount, kReportLevel);
+  for (FieldRecord* total : {&customerSum, &grandSum}) {
+    total->stateByte.Set(StateBit::LookAhead);
+    // As the run prepares them: a group's figures are taken from its last record.
+    total->previousWanted = 1;
+    report.lists.record.push_back(total);
+  }
+  report.groups[0].field = name->index;
+  report.sortKeys[0] = {.field = name->index, .ascending = true};
+  report.sortKeys[1] = {.field = id->index, .ascending = true};
+  name->previousWanted = 1;
+  LookAheadLevels levels{engine};
+  levels.records[0].captured = {{&grandSum}};
+  levels.records[1].captured = {{&customerSum}};
+  levels.levelMap[0] = 1;
+  engine.levels = &levels;
+  engine.state.recordCallback = [&](FieldRecord* field, RecordEvent event) {
+    const bool prePass = engine.state.passMode == PassMode::LookAhead;
+    if (event == RecordEvent::NewRecord) {
+      const bool broke = engine.state.recordsSelected > 0 &&
+                         name->CurrentValue().text != name->PreviousValue().text;
+      levels.groupBroke[0] = broke;
+      if (broke && prePass) customerSum.current.value.number = 0;
+      return prePass || engine.IsLookAheadOutput() ? Status::Ok : levels.FinishLookAheadLevels();
+    }
+    if (event == RecordEvent::TotalReady && prePass) {
+      FieldValue& value = field->current.value;
+      value.number =
+          (IsMissingNumber(value.number) ? 0 : value.number) + amount->CurrentValue().number;
+    }
+    return Status::Ok;
+  };
+
+  engine.state.passMode = PassMode::LookAhead;
+  ASSERT_TRUE(engine.StartQuery());
+  EXPECT_TRUE(data.query.LookAhead());
+  EXPECT_TRUE(engine.state.fetchByNumber);
+  levels.MeasureEntries();
+  ASSERT_EQ(levels.CreateLevelFile(), Status::Ok);
+  Status result;
+  while ((result = engine.NextRunRecord({})) == Status::Ok) {
+    ASSERT_EQ(levels.WriteLevelRecords(false), Status::Ok);
+    levels.ClearGroupMarks();
+  }
+  ASSERT_EQ(result, Status::EndOfData);
+  for (const Level level : {Level{0}, kPageLevel, kReportLevel}) {
+    ASSERT_EQ(levels.UpdateLevelFields(level), Status::Ok);
+  }
+  ASSERT_EQ(levels.WriteLevelRecords(true), Status::Ok);
+  ASSERT_EQ(levels.FinishWriting(), Status::Ok);
+
+  engine.CloseRecordFiles(false);
+  engine.state.passMode = PassMode::Output;
+  ASSERT_EQ(engine.OpenRecordFiles(), Status::Ok);
+  ASSERT_TRUE(engine.RewindRecordSource(true));
+  // Ann 1 (50) and 3 (250) make 300; Bob 2 (150) and 5 (120) 270; Cy 4 (400); all of them 970.
+  std::vector<std::array<int, 3>> seen;
+  while (engine.NextRunRecord({}) == Status::Ok) {
+    levels.ClearGroupMarks();
+    seen.push_back({static_cast<int>(id->CurrentValue().number),
+                    static_cast<int>(customerSum.CurrentValue().number),
+                    static_cast<int>(grandSum.CurrentValue().number)});
+  }
+  EXPECT_EQ(seen, (std::vector<std::array<int, 3>>{
+                      {1, 300, 970}, {3, 300, 970}, {2, 270, 970}, {5, 270, 970}, {4, 400, 970}}));
+  engine.DeleteRunWorkFiles();
+  engine.levels = nullptr;
+}
+
 TEST_P(ReportQueryOnDatabases, TheReportsOwnStatementRunsWithTheJobsValues) {
   test::ReportBuilder own;
   ReportData ownData{own.report, connections, functions};
@@ -229,9 +303,8 @@ TEST_P(ReportQueryOnDatabases, TheReportsOwnStatementRunsWithTheJobsValues) {
   ownData.query.markNeeded = [](Report& marked) {
     for (FieldRecord& field : marked.fields) field.typeWord.Set(TypeBit::Needed);
   };
-  const std::string statement =
-      "select amount, id from " + report.tables[kMasterSlot]->path + " where amount > <<100>> " +
-      "order by id";
+  const std::string statement = "select amount, id from " + report.tables[kMasterSlot]->path +
+                                " where amount > <<100>> " + "order by id";
   own.job.replacement = "<<140>>";
   own.report.tables[kMasterSlot].emplace().path = "RESULT";
   ASSERT_TRUE(OpenSqlTableAsData(own.report, connections,
