@@ -75,10 +75,11 @@ QueryResult ReportQuery::BuildAndRunQuery() {
   const bool ownStatement = !userStatement.empty();
 
   SortCheck sort;
-  if (!ownStatement) {
-    if (report_.sortKeys[0].field != kNoField) sort = CheckSortForQuery(report_, state);
-    ResetFieldFetchFlags();
+  // The report's own statement keeps its own order.
+  if (!ownStatement && report_.sortKeys[0].field != kNoField) {
+    sort = CheckSortForQuery(report_, state);
   }
+  ResetFieldFetchFlags();
   lookAhead_ = AnyNeededLookAheadField() || sort.plan == SortPlan::SortedByEngine;
 
   const SqlDialect dialect = CurrentSqlDialect(statement_.connections);
@@ -90,7 +91,11 @@ QueryResult ReportQuery::BuildAndRunQuery() {
                               .criteria = criteria,
                               .userStatement = userStatement};
   select_ = BuildSelectText(request);
-  if (state) state->criteriaEnabled = ownStatement || select_.engineAppliesCriteria;
+  // Some sources are not trusted with a selection: the engine applies it again.
+  if (state) {
+    state->criteriaEnabled =
+        ownStatement || select_.engineAppliesCriteria || dialect.Is(PlatformType::NetWareSql);
+  }
   // Only the engine's files go back to their start: the statement that ran before is not run
   // again, since the new one replaces it.
   if (engine) engine->RewindRecordSource(false);

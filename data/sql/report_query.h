@@ -14,11 +14,9 @@
 #include "data/records/run_setup.h"
 #include "data/sql/select_text.h"
 #include "data/sql/statement.h"
+#include "expr/compile_readiness.h"
 
 namespace zdk {
-
-// Marks the fields that the run needs (TypeBit::Needed) and their wish for previous values.
-using FieldNeedMarking = std::function<void(Report& report)>;
 
 enum class QueryResult { Done = 0, Failed = 1 };
 
@@ -40,7 +38,7 @@ class ReportQuery final : public RowSource {
   ~ReportQuery();
 
   // The run's marking of needed fields; without one only the marks already set count.
-  FieldNeedMarking markNeeded;
+  NeededFieldMarking markNeeded;
   // The selection's WHERE part; none sends the whole selection to the engine.
   CriteriaSqlWriter* criteria = nullptr;
   // The engine that steps the rows: told whether it must sort or select itself.

@@ -53,8 +53,10 @@ void MarkNeededFields(ReportData& data, bool totals, bool all) {
   }
 }
 
-void InstallRunNeeds(ReportData& data) {
-  data.query.markNeeded = [&data](Report&) { MarkNeededFields(data, true, false); };
+NeededFieldMarking RunNeedMarking(ReportData& data) {
+  return [&data](Report&) { MarkNeededFields(data, true, false); };
 }
+
+void InstallRunNeeds(ReportData& data) { data.query.markNeeded = RunNeedMarking(data); }
 
 }  // namespace zdk

@@ -14,6 +14,10 @@ namespace zdk {
 // key and the fields of every condition, and what formulas need even through the source.
 void MarkNeededFields(ReportData& data, bool totals, bool all);
 
+// The marking of a run, for the report's query and for the checks that whatever a run needs has
+// compiled.
+NeededFieldMarking RunNeedMarking(ReportData& data);
+
 // Makes the report's query mark its fields so before each statement.
 void InstallRunNeeds(ReportData& data);
 
