@@ -22,7 +22,10 @@ std::unique_ptr<TableLoader> ReportData::MakeTableLoader(DataSourceLookup& sourc
 }
 
 void ReportData::TakeLoadedTables(const TableLoader& loader) {
-  SetUserSql(loader.UserSql(), loader.UserStatementText());
+  // A formula names the statement's columns by the alias of the master that it opened as.
+  const RelationSlot* master = report.Table(kMasterSlot);
+  SetUserSql(loader.UserSql(), loader.UserStatementText(),
+             loader.HasUserSql() && master ? master->alias : std::string());
 }
 
 void ReportData::SetUserSql(std::string stored, std::string running, std::string alias) {

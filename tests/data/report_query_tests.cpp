@@ -328,6 +328,37 @@ TEST_P(ReportQueryOnDatabases, TheReportsOwnStatementRunsWithTheJobsValues) {
   ownData.query.EndQuery();
 }
 
+TEST_P(ReportQueryOnDatabases, ProbesLearnTheTypeOfAnExpressionOverTheReportsTables) {
+  struct Case {
+    std::string_view expression;
+    bool accepted;
+    ValueType type;
+    ValueType onSqlite;  // which describes every computed column as text
+  };
+  const Case cases[] = {
+      {"amount + 1", true, ValueType::Number, ValueType::Text},
+      {"amount", true, ValueType::Number, ValueType::Number},
+      {"name", true, ValueType::Text, ValueType::Text},
+      {"no_such_column", false, ValueType::Date, ValueType::Date},
+  };
+  for (const Case& each : cases) {
+    FieldRecord probe;
+    probe.typeWord = TypeWordOf(ValueType::Date);
+    EXPECT_EQ(data.ProbeSqlExpression(each.expression, probe, ProbeMode::SetType, false),
+              each.accepted)
+        << each.expression;
+    if (each.accepted) {
+      EXPECT_EQ(probe.Type(), GetParam().isServer ? each.type : each.onSqlite) << each.expression;
+    }
+  }
+  // A check leaves the field's type alone and says whether the column suits it.
+  FieldRecord text;
+  text.typeWord = TypeWordOf(ValueType::Text);
+  EXPECT_TRUE(data.ProbeSqlExpression("name", text, ProbeMode::CheckType, false));
+  EXPECT_FALSE(data.ProbeSqlExpression("amount", text, ProbeMode::CheckType, false));
+  EXPECT_EQ(text.Type(), ValueType::Text);
+}
+
 TEST_P(ReportQueryOnDatabases, ALostStatementEndsTheRunWithTheDriversText) {
   ASSERT_TRUE(engine.StartQuery());
   ASSERT_EQ(engine.NextRunRecord({}), Status::Ok);
