@@ -113,6 +113,11 @@ QueryResult ReportQuery::BuildAndRunQuery() {
       .joinOrder = select_.joinOrder,
       .leadingColumns = select_.leadingSortColumns,
       .order = ownStatement ? BindOrder::TablePositions : BindOrder::NeededFields};
+  // A report without a master table has no statement to run.
+  if (text_.empty() && !ownStatement) {
+    SetLookAheadCopyMarks();
+    return QueryResult::Done;
+  }
   if (text_.empty() || !statement_.ExecuteStatement(report_, text_, plan)) {
     FreeAllValueBuffers(report_);
     return QueryResult::Failed;

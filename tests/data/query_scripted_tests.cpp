@@ -1,7 +1,9 @@
-// The report's query when the source fails under it: the run ends with the driver's words, and
-// ending the query afterwards leaves nothing behind.
+// The report's query over a scripted source: what it runs when, and what happens when the source
+// fails under it.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "data/records/record_engine.h"
 #include "data/sql/report_query.h"
@@ -19,9 +21,9 @@ class NoFormulas final : public FieldEvaluator {
   }
 };
 
-class QueryFailure : public StatementFixture {
+class ScriptedQuery : public StatementFixture {
  protected:
-  QueryFailure() {
+  ScriptedQuery() {
     builder.report.tables[kMasterSlot]->path = "ORDERS";
     name.isColumn = true;
     query.engine = &engine;
@@ -33,7 +35,29 @@ class QueryFailure : public StatementFixture {
   RecordEngine engine{builder.report, evaluator, &query};
 };
 
-TEST_F(QueryFailure, AConnectionLostInMidReportEndsTheRunWithTheDriversText) {
+TEST_F(ScriptedQuery, ANewQueryReplacesTheOldStatementAndAPassRunsTheSameOneAgain) {
+  library.Answer("FROM ORDERS",
+                 {.columns = {ColumnOf(db::ColumnClass::VarText)}, .rows = {{"one"}, {"two"}}});
+  const auto runs = [&] {
+    return std::ranges::count_if(library.statements, [](const std::string& text) {
+      return text.find("FROM ORDERS") != std::string::npos;
+    });
+  };
+  ASSERT_TRUE(engine.StartQuery());
+  ASSERT_EQ(engine.NextRunRecord({}), Status::Ok);
+  // Building anew does not run the statement it replaces once more on the way.
+  ASSERT_TRUE(engine.StartQuery());
+  EXPECT_EQ(runs(), 2);
+  ASSERT_EQ(engine.NextRunRecord({}), Status::Ok);
+  EXPECT_EQ(name.CurrentValue().text, "one");
+  // A further pass runs the same statement with the same bindings.
+  ASSERT_TRUE(engine.RewindRecordSource(true));
+  EXPECT_EQ(runs(), 3);
+  ASSERT_EQ(engine.NextRunRecord({}), Status::Ok);
+  EXPECT_EQ(name.CurrentValue().text, "one");
+}
+
+TEST_F(ScriptedQuery, AConnectionLostInMidReportEndsTheRunWithTheDriversText) {
   library.Answer("FROM ORDERS", {.columns = {ColumnOf(db::ColumnClass::VarText)},
                                  .rows = {{"one"}, {"two"}, {"three"}},
                                  .failAtRow = 2,
@@ -50,7 +74,7 @@ TEST_F(QueryFailure, AConnectionLostInMidReportEndsTheRunWithTheDriversText) {
   EXPECT_FALSE(query.Active());
 }
 
-TEST_F(QueryFailure, AStatementTheSourceRefusesEndsTheRunBeforeAnyRecord) {
+TEST_F(ScriptedQuery, AStatementTheSourceRefusesEndsTheRunBeforeAnyRecord) {
   library.Fail(ScriptedLibrary::Call::Execute, "relation \"orders\" does not exist");
   EXPECT_EQ(Failure([&] { engine.StartQuery(); }), "DB access: relation \"orders\" does not exist");
   EXPECT_NE(query.LastText().find("ORDERS"), std::string::npos) << query.LastText();
