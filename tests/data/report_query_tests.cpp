@@ -359,6 +359,46 @@ TEST_P(ReportQueryOnDatabases, ProbesLearnTheTypeOfAnExpressionOverTheReportsTab
   EXPECT_EQ(text.Type(), ValueType::Text);
 }
 
+TEST_P(ReportQueryOnDatabases, FlagsDatesAndExactNumbersAreSelectedByTheSourceAlone) {
+  const std::string table =
+      Table("paid", "id INTEGER, paid BOOLEAN, day DATE, price NUMERIC(12,3)",
+            {"(1, TRUE, '1994-12-25', 2000.5)", "(2, FALSE, '1995-01-10', 3000)",
+             "(3, TRUE, '1995-02-01', 1234.125)", "(4, TRUE, '1995-03-01', 1234.126)"});
+  test::ReportBuilder own;
+  ReportData ownData{own.report, connections, functions};
+  RecordEngine ownEngine{own.report, evaluator, &ownData.query, &ownData};
+  ownData.query.engine = &ownEngine;
+  ownData.query.markNeeded = [](Report& marked) {
+    for (FieldRecord& field : marked.fields) field.typeWord.Set(TypeBit::Needed);
+  };
+  own.report.tables[kMasterSlot].emplace().path = table;
+  ASSERT_TRUE(OpenSqlTableAsData(own.report, connections, {.slot = kMasterSlot}));
+  const int first = own.report.tables[kMasterSlot]->firstField->index;
+  // Paid, from 10 January 1995 on, and dearer than 1234.125, which a rounded number would miss.
+  own.report.criteria = testing::Criteria()
+                            .If(first + 1, SelectionOperator::Equal)
+                            .Logical(true)
+                            .EndValues()
+                            .And()
+                            .If(first + 2, SelectionOperator::GreaterOrEqual)
+                            .Date(*DateToDayNumber({.year = 1995, .month = 1, .day = 10}))
+                            .EndValues()
+                            .And()
+                            .If(first + 3, SelectionOperator::Greater)
+                            .Number(1234.125)
+                            .EndValues()
+                            .End();
+
+  ASSERT_TRUE(ownEngine.StartQuery());
+  EXPECT_FALSE(ownEngine.state.criteriaEnabled) << ownData.query.LastText();
+  std::vector<int> ids;
+  while (ownEngine.NextRunRecord({}) == Status::Ok) {
+    ids.push_back(static_cast<int>(own.report.fields[first].CurrentValue().number));
+  }
+  EXPECT_EQ(ids, std::vector<int>{4}) << ownData.query.LastText();
+  ownData.query.EndQuery();
+}
+
 TEST_P(ReportQueryOnDatabases, ALostStatementEndsTheRunWithTheDriversText) {
   ASSERT_TRUE(engine.StartQuery());
   ASSERT_EQ(engine.NextRunRecord({}), Status::Ok);
