@@ -1,5 +1,6 @@
 #include "engine/run/run_data.h"
 
+#include "data/records/value_buffers.h"
 #include "engine/format/value_buffers.h"
 #include "engine/totals/totals.h"
 
@@ -130,7 +131,7 @@ Status PrepareRunData(Report& report, RecordEngine& records, LookAheadLevels& le
     if (wasCaptured != field.optionWord.Has(OptionBit::Captured)) rebuild = true;
   }
   records.levels = &levels;
-  AllocRunValueBuffers(report);
+  AllocFieldValueBuffers(report);
   levels.MeasureEntries();
 
   if (!rebuild) return levels.Rewind() ? Status::Ok : Status::CannotOpenLevelFile;
