@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "base/numbers.h"
 #include "data/sql/select_text.h"
 #include "data/sql/sql_dialect.h"
 #include "data/sql/sql_table_open.h"
 #include "expr/compile.h"
+#include "expr/interpreter.h"
+#include "expr/run_context.h"
 #include "expr/sql/criteria_literals.h"
 #include "expr/sql/translation.h"
 #include "expr/udf_library.h"
@@ -19,6 +22,28 @@ namespace {
 
 constexpr DayNumber Day(int year, int month, int day) {
   return *DateToDayNumber({.year = year, .month = month, .day = day});
+}
+
+// The run as a formula of the test's report sees it: nothing of it is asked.
+class QuietRun final : public RunContext {
+ public:
+  int PageNumber() const override { return 1; }
+  int CopyNumber() const override { return 1; }
+  std::int64_t RecordCounter() const override { return 0; }
+  std::string_view MemoText(const FieldRecord&) override { return {}; }
+  std::string_view CriteriaDescription() override { return {}; }
+  std::optional<std::string_view> JobParameter(std::string_view) const override { return {}; }
+};
+
+// What the runtime itself computes for a formula, as the database would print it; empty for no
+// value.
+std::string Computed(const FormulaScope& scope, const FieldRecord& field) {
+  QuietRun run;
+  Interpreter interpreter(scope, run);
+  FieldValue value;
+  EXPECT_EQ(interpreter.EvaluateExpression(field.code, field.Type(), value), EvaluationResult::Ok);
+  if (value.attributeBits.Any()) return {};
+  return field.Type() == ValueType::Number ? ExactNumberText(value.number) : value.text;
 }
 
 // The data source of the test's report: formulas go to SQL as the connection's platform says,
@@ -251,6 +276,9 @@ TEST_P(SqlOnDatabases, FormulasComputeWhatTheRuntimeComputes) {
   report.tables[kMasterSlot]->path =
       Table("figures", "qty INTEGER, amount INTEGER, note VARCHAR(10)", {"(7, NULL, 'ab  ')"});
   report.fields[qty].typeWord.Set(TypeBit::Needed);
+  // The row as the runtime reads it: 7, NULL and "ab  ".
+  report.fields[qty].current.value.number = 7;
+  report.fields[qty + 2].current.value.text = "ab  ";
   UdfLibrary functions;
   const FormulaScope scope{report, functions, &source};
   // Worked out by hand for qty 7, no amount and the note "ab  ". "-" does not translate on the
@@ -267,9 +295,13 @@ TEST_P(SqlOnDatabases, FormulasComputeWhatTheRuntimeComputes) {
   };
   for (const Case& each : cases) {
     FieldRecord& field = builder.Calculated(std::string(each.formula), {});
-    field.code = CompileExpression(scope, each.formula, &field, CompileMode::NewText).code;
-    ASSERT_FALSE(field.code.empty()) << each.formula;
+    const CompileResult compiled =
+        CompileExpression(scope, each.formula, &field, CompileMode::NewText);
+    ASSERT_TRUE(compiled) << each.formula;
+    field.code = compiled.code;
+    field.typeWord.Replace(kValueTypeBits, compiled.resultType);
     const std::string_view expected = GetParam().isServer ? each.onServer : each.value;
+    EXPECT_EQ(Computed(scope, field), each.value) << each.formula;
     if (!ExpressionToSql(scope, field)) {
       EXPECT_EQ(expected, "-") << each.formula;
       continue;
