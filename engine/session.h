@@ -7,6 +7,7 @@
 #include "data/source/connections.h"
 #include "engine/export/export_types.h"
 #include "engine/fonts/printer_fonts.h"
+#include "engine/format/run_needs.h"
 #include "engine/page_driver.h"
 #include "expr/udf_library.h"
 
@@ -39,7 +40,9 @@ struct ReportSession {
       : engine(itsEngine),
         report(engine.settings, job),
         data(report, engine.connections, engine.functions),
-        counters(job) {}
+        counters(job) {
+    InstallRunNeeds(data);
+  }
 
   const Engine& engine;
   Report report;  // its `printer` is the current one

@@ -109,6 +109,21 @@ std::size_t FieldValueSizeIfAllocated(const Report& report, const FieldRecord* f
 }
 
 void AllocFieldValueBuffers(Report& report) {
+  // A derived field's needs pass to its source, which may be derived too: sources come in any
+  // order, so the chain is followed from each field.
+  bool anyDerived = false;
+  for (FieldRecord& field : report.fields) {
+    if (!field.IsDerived()) continue;
+    anyDerived = true;
+    FieldRecord* step = &field;
+    for (int hops = 0; step->IsDerived() && hops < report.fields.Count(); ++hops) {
+      FieldRecord* source = report.fields.FieldByIndex(step->sourceIndex);
+      if (!source) break;
+      source->previousWanted |= field.previousWanted;
+      if (field.IsNeeded()) source->typeWord.Set(TypeBit::Needed);
+      step = source;
+    }
+  }
   for (FieldRecord& field : report.fields) {
     field.base = nullptr;
     field.hasCurrentValue = false;
@@ -127,6 +142,9 @@ void AllocFieldValueBuffers(Report& report) {
       ClearFieldValue(field.previous.value);
     }
   }
+  if (anyDerived && report.hooks.rebuildEvaluationLists) {
+    report.hooks.rebuildEvaluationLists(report);
+  }
 }
 
 void FreeAllValueBuffers(Report& report) {
@@ -140,10 +158,15 @@ void FreeAllValueBuffers(Report& report) {
 }
 
 void ResetFieldValue(FieldRecord& field) {
-  if (!field.IsNeeded() || !field.hasCurrentValue) return;
+  // A derived field shows its source's value, and a field without a value has nothing to reset.
+  if (field.IsDerived() || !field.hasCurrentValue) return;
   ClearFieldValue(field.current.value);
+  ClearFieldValue(field.current.before);
   field.current.value.attributeBits = {};
-  if (field.IsMemo()) ResetWindow(field.current.window);
+  if (field.IsMemo()) {
+    ResetWindow(field.current.window);
+    field.current.window.readerState = TextWindowState::Reader::Normal;
+  }
 }
 
 void CopyValueHeader(const TextWindowState& source, TextWindowState& target) {

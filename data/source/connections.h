@@ -211,6 +211,8 @@ class Connections {
   [[noreturn]] void ReportLastLibraryError();
 
   db::Library& library() const { return library_; }
+  // ZDKSQL.INI, which also holds the platforms' SQL forms of formulas.
+  const std::string& SettingsPath() const { return settingsPath_; }
 
  private:
   bool IsPlatform(PlatformType type) const;

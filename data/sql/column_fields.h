@@ -1,25 +1,19 @@
-// Fields from the columns of a statement: the columns of a table or of the report's own
-// statement become fields of its slot, and the one column of a probe gives an SQL expression's
-// field its type.
+// The one column of a probe statement gives an SQL expression's field its type; the columns of a
+// table or of the report's own statement are described by the same rules (data/sql/result_columns).
 
 #pragma once
 
-#include <span>
-#include <string>
 #include <string_view>
 
+#include "data/sql/result_columns.h"
 #include "data/sql/statement.h"
 
 namespace zdk {
 
 enum class ProbeMode;
 
-// A field for every column of the open statement, in column order, at the end of the field list;
-// the slot's first field and count say which they are. `names` replaces the columns' own names
-// position by position. A column of no usable type ends the run for a statement, and is left out
-// for a table. False when the table had such a column.
-bool CreateColumnFields(Statement& statement, Report& report, int slot, bool forStatement,
-                        std::span<const std::string> names);
+// What the open statement says of one of its columns, counted from 1.
+ResultColumn ReadResultColumn(Statement& statement, int column);
 
 // Runs `text`, whose one result column is an SQL expression, and gives the field that column's
 // type, or checks that the field's type can take it. False when the statement fails (the run ends

@@ -16,13 +16,12 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "data/records/row_source.h"
 #include "data/sql/column_conversion.h"
 #include "data/sql/source_traits.h"
 #include "model/report.h"
 
 namespace zdk {
-
-enum class FetchResult { Row, End };
 
 // Which result column each field reads.
 enum class BindOrder {

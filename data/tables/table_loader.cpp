@@ -6,7 +6,8 @@
 #include <algorithm>
 
 #include "base/messages.h"
-#include "data/sql/column_fields.h"
+#include "data/sql/sql_table_open.h"
+#include "data/sql/user_statement.h"
 #include "data/tables/relation_slots.h"
 #include "data/tables/table_names.h"
 #include "model/field_editing.h"
@@ -231,23 +232,14 @@ bool TableLoader::HandleDataSourceRecord(RecordType type, ByteReader body) {
 
 bool TableLoader::OpenBySql(int slot, std::string_view statement,
                             std::span<const std::string> names) {
-  const SourceTraits& traits = statement_.Traits();
+  const std::vector<std::string> columnNames(names.begin(), names.end());
   std::string error;
-  if (statement.empty()) {
-    std::string name = report_.tables[slot]->path;
-    if (!traits.useFileExtension) name = name.substr(0, name.rfind('.'));
-    if (traits.Is(PlatformType::Btrieve) && !traits.identifierQuote.empty() &&
-        name.ends_with(traits.identifierQuote) && !name.starts_with(traits.identifierQuote)) {
-      name.insert(0, traits.identifierQuote);
-    }
-    const Message text = traits.addWhereFalse ? Message::SqlDescribeTable : Message::SqlWholeTable;
-    if (!statement_.ExecuteText(FormatMessage(text, {name}), &error)) return false;
-  } else {
-    statement_.ExecuteText(statement);
-  }
-  CreateColumnFields(statement_, report_, slot, !statement.empty(), names);
-  statement_.CloseOpenStatement();
-  return true;
+  return OpenSqlTableAsData(report_, statement_.connections,
+                            {.slot = slot,
+                             .statement = statement,
+                             .replacement = report_.job.replacement,
+                             .columnNames = columnNames.empty() ? nullptr : &columnNames,
+                             .errorText = statement.empty() ? &error : nullptr});
 }
 
 void TableLoader::ResetTableFields(bool freeSlot) {
@@ -288,6 +280,10 @@ Status TableLoader::OpenTableSlot(std::string_view name, std::optional<int>& slo
     if (newSlot) slot.reset();
     return status;
   };
+  // A list of names must name every column it reaches.
+  if (std::ranges::any_of(columnNames, [](const std::string& name) { return name.empty(); })) {
+    return fail(Status::UnnamedColumn);
+  }
   if (!OpenBySql(*slot, statement, columnNames)) return fail(Status::CannotOpenTable);
   if (table.fieldCount == 0) return fail(Status::TableWithoutFields);
   if (!columnNames.empty()) {
@@ -518,6 +514,15 @@ void TableLoader::OpenMaster(std::string_view storedPath) {
     currentSlot_ = kMasterSlot;
     return;
   }
+  std::vector<std::string> columnNames;
+  std::string resultName;
+  if (!userSql_.empty()) {
+    ParsedUserStatement parsed = ParseUserStatement(userSql_);
+    if (parsed.status != Status::Ok) FatalError(StatusCodeText(parsed.status));
+    userStatementText_ = userSql_.substr(parsed.statement.offset);
+    columnNames = parsed.statement.columnNames.value_or(std::vector<std::string>{});
+    resultName = parsed.statement.resultName;
+  }
   const SourceTraits& traits = statement_.Traits();
   std::string path;
   const std::string extension =
@@ -526,7 +531,8 @@ void TableLoader::OpenMaster(std::string_view storedPath) {
       PathOverride::TooLong) {
     JobFailure(Message::BadParameter, {"RI_MASTER"});
   }
-  if (!userSql_.empty() && path.empty()) path = "RESULT";
+  // The statement's result stands for the master table of the run.
+  if (!userSql_.empty() && path.empty()) path = resultName;
   if (!override.empty()) defaultSource_ = false;
 
   // Where a file master is looked for, by what the report asks.
@@ -555,7 +561,7 @@ void TableLoader::OpenMaster(std::string_view storedPath) {
   for (;;) {
     std::optional<int> slot = kMasterSlot;
     report_.tables[kMasterSlot].emplace();
-    const Status status = OpenTableSlot(path, slot, userSql_);
+    const Status status = OpenTableSlot(path, slot, userStatementText_, columnNames);
     if (status == Status::Ok) break;
     report_.tables[kMasterSlot].reset();
     if (IsReportableStatus(status)) ShowFileStatus(path, status);

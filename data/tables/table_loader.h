@@ -75,6 +75,9 @@ class TableLoader {
   // The report's own statement, or empty.
   const std::string& UserSql() const { return userSql_; }
   bool HasUserSql() const { return !userSql_.empty(); }
+  // The part of the report's own statement that runs: from its SELECT, or from the procedure's
+  // name. Empty until the master is opened.
+  const std::string& UserStatementText() const { return userStatementText_; }
 
   // Opens `name` into `slot` (a new slot when it has none) by selecting its columns, or the
   // columns of `statement` when one is given, and makes a field of each. `columnNames`, when not
@@ -120,6 +123,7 @@ class TableLoader {
   std::string serverText_;
   std::string directoryText_;
   std::string userSql_;
+  std::string userStatementText_;
   std::string sourceDatabase_;
   TypeWord ownLinkKind_;
   std::string ownLinkName_;

@@ -130,7 +130,7 @@ Status PrepareRunData(Report& report, RecordEngine& records, LookAheadLevels& le
     if (wasCaptured != field.optionWord.Has(OptionBit::Captured)) rebuild = true;
   }
   records.levels = &levels;
-  AllocRunValueBuffers(report);
+  AllocFieldValueBuffers(report);
   levels.MeasureEntries();
 
   if (!rebuild) return levels.Rewind() ? Status::Ok : Status::CannotOpenLevelFile;

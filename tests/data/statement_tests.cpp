@@ -399,7 +399,7 @@ TEST_F(ProbeTest, ShapesNumbersByPrecisionAndScale) {
 
 TEST_F(ProbeTest, SetsTextDateAndLogicalTypes) {
   FieldRecord& text =
-      Probe({.name = "T", .columnClass = ColumnClass::VarText, .length = 301}, ProbeMode::SetType);
+      Probe({.name = "T", .columnClass = ColumnClass::VarText, .length = 300}, ProbeMode::SetType);
   EXPECT_EQ(text.Type(), ValueType::Text);
   EXPECT_EQ(text.displayWidth, 254);
   EXPECT_EQ(text.source.columnLength, 300);

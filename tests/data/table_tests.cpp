@@ -199,7 +199,7 @@ TEST_F(TableLoaderTest, OpensATableIntoFieldsOfEachColumn) {
   library.Answer(
       "CUSTOMERS.DBF",
       Columns(
-          {{.name = "NAME", .columnClass = ColumnClass::Text, .length = 31},
+          {{.name = "NAME", .columnClass = ColumnClass::Text, .length = 30},
            {.name = "NOTE",
             .columnClass = ColumnClass::VarText,
             .sqlType = db::SqlType::LongText,
@@ -290,6 +290,26 @@ TEST_F(TableLoaderTest, AStatementColumnOfNoUsableTypeEndsTheRun) {
   std::optional<int> slot;
   EXPECT_EQ(Failure([&] { loader.OpenTableSlot("RESULT", slot, "SELECT * FROM PICTURES"); }),
             LoadMessageText(Message::UnusableColumn));
+}
+
+TEST_F(TableLoaderTest, OpensTheReportsOwnStatementAsItsDefinitionSays) {
+  builder.job.replacement = "<<7>>";
+  library.Answer("from items",
+                 Columns({{.name = "X", .columnClass = ColumnClass::Int32}, {.name = "Y"}}));
+  const std::string own =
+      "define reportview Stock (Code, Label) as select x, y from items "
+      "where k > <<5>>";
+  Record(RecordType::UserSql, own + '\0');
+  loader.OpenMaster("");
+
+  // The view names the master and its columns; the job's value replaces the marker, and the
+  // columns are learnt from a run that returns no rows.
+  EXPECT_EQ(builder.report.masterPath, "Stock");
+  EXPECT_EQ(loader.UserStatementText(), "select x, y from items where k > <<5>>");
+  ASSERT_NE(Field("Code", kMasterSlot), nullptr);
+  EXPECT_EQ(Field("Code", kMasterSlot)->Type(), ValueType::Number);
+  EXPECT_NE(FindFieldByName(builder.report, TypeWord{}, "Label", kMasterSlot), nullptr);
+  EXPECT_EQ(library.statements.back(), "select x, y from items where  ( 1 = 2 ) and ( k > 7 ) ");
 }
 
 TEST_F(TableLoaderTest, OpensTheMasterAndARelatedTableWithItsLinks) {

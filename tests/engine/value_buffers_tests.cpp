@@ -25,7 +25,7 @@ TEST(ValueBuffers, DerivedFieldsShareTheirSourcesValue) {
     return nullptr;
   };
 
-  AllocRunValueBuffers(report);
+  AllocFieldValueBuffers(report);
   EXPECT_TRUE(source.IsNeeded());
   EXPECT_TRUE(source.hasCurrentValue);
   EXPECT_TRUE(source.hasPreviousValue);  // wanted by the derived field
@@ -33,7 +33,7 @@ TEST(ValueBuffers, DerivedFieldsShareTheirSourcesValue) {
   EXPECT_FALSE(unused.hasCurrentValue);
   EXPECT_FALSE(amount.hasPreviousValue);
   EXPECT_EQ(rebuilt, 1);
-  EXPECT_GE(source.current.value.text.capacity(), kMaxTextLength);
+  EXPECT_GE(source.current.value.text.capacity(), FieldValueSize(report, source) - 1);
 
   source.current.value.text = "Smith";
   source.previous.value.text = "Jones";

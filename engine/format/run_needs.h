@@ -1,0 +1,24 @@
+// Which fields a data pass needs, from everything that can need one: what the layout prints, the
+// links between the tables, the sort keys, the part of the selection that the engine applies,
+// the sources of totals and what formulas refer to. Only needed fields are selected, fetched and
+// evaluated.
+
+#pragma once
+
+#include "data/report_data.h"
+
+namespace zdk {
+
+// With `totals`, every total while text windows exist (a text may insert any of them). With
+// `all`, everything the run could read: the columns of the report's own statement, every sort
+// key and the fields of every condition, and what formulas need even through the source.
+void MarkNeededFields(ReportData& data, bool totals, bool all);
+
+// The marking of a run, for the report's query and for the checks that whatever a run needs has
+// compiled.
+NeededFieldMarking RunNeedMarking(ReportData& data);
+
+// Makes the report's query mark its fields so before each statement.
+void InstallRunNeeds(ReportData& data);
+
+}  // namespace zdk
