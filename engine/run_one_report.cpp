@@ -77,10 +77,10 @@ bool RunOneReport(ReportSession& session, LibraryFile& library, const LibraryDir
   report.oemText = library.Type() == LibraryType::OemReports;
   report.job.reportName = entry.name;
   {
-    Statement statement(session.engine.connections, session.engine.settings);
-    TableLoader tables(report, statement, services.sources);
-    LoadContext context{report, session.data.formulas, tables};
+    const std::unique_ptr<TableLoader> tables = session.data.MakeTableLoader(services.sources);
+    LoadContext context{report, session.data.formulas, *tables};
     LoadSelectedReport(context, library, entry.firstChunk, entry.name);
+    session.data.TakeLoadedTables(*tables);
   }
   // A picture that was not found has been reported, and prints as an empty place.
   for (PictureRecord& picture : report.pictures) {
