@@ -66,7 +66,7 @@ void RunTextDestination(ReportSession& session) {
   PrepareSelection(selection);
   MarkNeededFields(session.data, true, false);
   MarkFieldsNeedingPreviousValue(report);
-  if (report.HasMasterTable() && !records.StartQuery()) FatalError(Message::InternalError);
+  if (!records.StartQuery()) FatalError(Message::InternalError);
 
   DriverMeasurer measurer(engine.printDriver);
   FieldFormatter formatter(report, &measurer);

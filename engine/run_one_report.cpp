@@ -32,8 +32,9 @@ void ChooseJobPrinter(Report& report) {
   report.printer = *printer;
 }
 
-// Fonts for the chosen printer, then every object placed with them and the lines laid out; the
-// page's objects are ordered last, from the positions that this gives.
+// Fonts for the chosen printer, then every object placed with them and the lines laid out. The
+// placing goes over the page's objects, so their list is made first, and ordered again from the
+// positions that the placing gives.
 void PrepareReportLayout(ReportSession& session) {
   Report& report = session.report;
   ValidateCurrentPrinter(report);
@@ -44,6 +45,7 @@ void PrepareReportLayout(ReportSession& session) {
   pass.CountBandLines();
   session.fonts.AssignAllFonts(report);
   pass.ComputePageGeometry();
+  BuildPageObjectList(report);
   pass.PositionLineObjects(false, IsCellLayout(report));
   BuildPageObjectList(report);
 }
