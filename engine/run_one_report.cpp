@@ -1,6 +1,7 @@
 #include "engine/run_one_report.h"
 
 #include "base/messages.h"
+#include "engine/export/export_run.h"
 #include "engine/fonts/pictures.h"
 #include "engine/format/text_measurer.h"
 #include "engine/layout/layout.h"
@@ -37,6 +38,11 @@ void ChooseJobPrinter(Report& report) {
 // positions that the placing gives.
 void PrepareReportLayout(ReportSession& session) {
   Report& report = session.report;
+  // A report written to a text file is measured in the file's columns.
+  std::optional<TextDriverSwap> textColumns;
+  if (report.job.destination == Destination::Text && report.job.exportType.empty()) {
+    textColumns.emplace(session.engine.printDriver);
+  }
   ValidateCurrentPrinter(report);
   session.fonts = PrinterFontTable::BuildPrinterFontList(report.printer);
   RecomputeFieldWidths(report);

@@ -140,18 +140,21 @@ TEST_P(ReportRun, PrintsTheRowOfTheTableUnderThePageHeader) {
   WriteJob([](ReportWriter& r) {
     r.Column("CUSTOMER", {.id = 1, .kind = kNeededText, .line = 1, .position = 4, .width = 10})
         .Attributes(kOwnColumn)
+        .Column("AMOUNT", {.id = 2, .kind = kNeededNumber, .line = 1, .position = 14, .width = 6})
+        .Attributes(kOwnColumn)
         .Record(RecordType::PrintDetails, "\x02")
         .Bands({Band::PageHeader, Band::Detail})
         .Text(0, 0, "Sales")
         .Attributes(kOwnColumn)
-        .Text(1, 20, "|")
+        .Text(1, 22, "|")
         .Attributes(kOwnColumn);
   });
   const test::ProgramResult result = Run();
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
   ExpectOneGoodPage();
-  // The customer stands in column 4 and the bar in column 20 of the detail line.
-  EXPECT_EQ(Output(), Page({"Sales", "    Ames            |"}));
+  // The customer starts in column 4; the amount, a number, ends in the last of its six columns
+  // from 14 to 19; the bar stands in column 22.
+  EXPECT_EQ(Output(), Page({"Sales", "    Ames" + std::string(9, ' ') + "120  |"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(OnEachDatabase, ReportRun, testing::ValuesIn(kTestDatabases),
