@@ -24,7 +24,7 @@ constexpr std::uint16_t kNeededNumber = 0x8004;
 // The attributes of an object that stands in its own column instead of following the one before.
 const std::string kOwnColumn("\x02\x00\x00", 3);
 
-// Statements run with the test account, and the one value that a query gives back.
+// Statements run with the test account.
 class Database {
  public:
   explicit Database(const TestDatabase& database) : library_(db::MakeOdbcLibrary(nullptr)) {
@@ -155,6 +155,60 @@ TEST_P(ReportRun, PrintsTheRowOfTheTableUnderThePageHeader) {
   // The customer starts in column 4; the amount, a number, ends in the last of its six columns
   // from 14 to 19; the bar stands in column 22.
   EXPECT_EQ(Output(), Page({"Sales", "    Ames" + std::string(9, ' ') + "120  |"}));
+}
+
+// Right-aligned to end in column `last` of a line that already holds `line`.
+std::string EndingIn(std::string line, std::size_t last, std::string_view figure) {
+  line.resize(last + 1 - figure.size(), ' ');
+  return line + std::string(figure);
+}
+
+TEST_P(ReportRun, PrintsEachRegionUnderItsHeaderInTheOrderOfItsSortKeys) {
+  Insert("('WEST', 'Ames', 120)");
+  Insert("('EAST', 'Cole', 75)");
+  Insert("('WEST', 'Bell', 30)");
+  Insert("('EAST', 'Dunn', 200)");
+  constexpr int kRegion = 1;
+  constexpr int kCustomer = 2;
+  constexpr int kAmount = 3;
+  WriteJob([&](ReportWriter& r) {
+    // Lines: 0 page header, 1 region header, 2 detail, 3 region footer, 4 report footer.
+    r.Column("REGION", {.id = kRegion, .kind = kNeededText, .line = 1, .position = 0, .width = 10})
+        .Attributes(kOwnColumn)
+        .Column("CUSTOMER",
+                {.id = kCustomer, .kind = kNeededText, .line = 2, .position = 4, .width = 10})
+        .Attributes(kOwnColumn)
+        .Column("AMOUNT",
+                {.id = kAmount, .kind = kNeededNumber, .line = 2, .position = 14, .width = 6})
+        .Attributes(kOwnColumn)
+        .Sort(0, kRegion)
+        .Sort(1, kAmount, false)
+        .Group(0, kRegion)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::PageHeader, GroupHeader(0), Band::Detail, GroupFooter(0), Band::ReportFooter})
+        .Text(0, 0, "Sales")
+        .Attributes(kOwnColumn)
+        .Text(3, 0, "End of region")
+        .Attributes(kOwnColumn)
+        .Text(4, 0, "End of report")
+        .Attributes(kOwnColumn);
+  });
+  const test::ProgramResult result = Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  ExpectOneGoodPage();
+  // Regions ascending, and within each the larger amounts first.
+  EXPECT_EQ(Output(), Page({
+                          "Sales",
+                          "EAST",
+                          EndingIn("    Dunn", 19, "200"),
+                          EndingIn("    Cole", 19, "75"),
+                          "End of region",
+                          "WEST",
+                          EndingIn("    Ames", 19, "120"),
+                          EndingIn("    Bell", 19, "30"),
+                          "End of region",
+                          "End of report",
+                      }));
 }
 
 INSTANTIATE_TEST_SUITE_P(OnEachDatabase, ReportRun, testing::ValuesIn(kTestDatabases),
