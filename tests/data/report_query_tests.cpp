@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include <functional>
+#include <sstream>
 
 #include "base/messages.h"
 #include "data/criteria/engine_selection.h"
@@ -54,8 +55,13 @@ class ReportQueryOnDatabases : public ::testing::TestWithParam<TestDatabase> {
     ASSERT_EQ(TestDatabasesMissing(), "");
     const Login login{.user = std::string(kTestUser), .password = std::string(kTestPassword)};
     ASSERT_TRUE(connections.OpenDataSourceByName(GetParam().source, login));
-    prefix = "rq_" + std::string(GetParam().label) + "_";
-    for (char& c : prefix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // Tests run side by side on one database, so each has tables of its own.
+    const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
+    const std::size_t hash =
+        std::hash<std::string>{}(std::string(test.test_suite_name()) + "." + test.name());
+    std::ostringstream unique;
+    unique << "rq_" << std::hex << hash << "_";
+    prefix = unique.str();
 
     // Orders 1 to 5 of customers 10 to 12.
     const std::string orders =
