@@ -1,6 +1,7 @@
 #include "engine/run_one_report.h"
 
 #include "base/messages.h"
+#include "engine/export/export_run.h"
 #include "engine/fonts/pictures.h"
 #include "engine/format/text_measurer.h"
 #include "engine/layout/layout.h"
@@ -32,10 +33,16 @@ void ChooseJobPrinter(Report& report) {
   report.printer = *printer;
 }
 
-// Fonts for the chosen printer, then every object placed with them and the lines laid out; the
-// page's objects are ordered last, from the positions that this gives.
+// Fonts for the chosen printer, then every object placed with them and the lines laid out. The
+// placing goes over the page's objects, so their list is made first, and ordered again from the
+// positions that the placing gives.
 void PrepareReportLayout(ReportSession& session) {
   Report& report = session.report;
+  // A report written to a text file is measured in the file's columns.
+  std::optional<TextDriverSwap> textColumns;
+  if (report.job.destination == Destination::Text && report.job.exportType.empty()) {
+    textColumns.emplace(session.engine.printDriver);
+  }
   ValidateCurrentPrinter(report);
   session.fonts = PrinterFontTable::BuildPrinterFontList(report.printer);
   RecomputeFieldWidths(report);
@@ -44,6 +51,7 @@ void PrepareReportLayout(ReportSession& session) {
   pass.CountBandLines();
   session.fonts.AssignAllFonts(report);
   pass.ComputePageGeometry();
+  BuildPageObjectList(report);
   pass.PositionLineObjects(false, IsCellLayout(report));
   BuildPageObjectList(report);
 }
@@ -77,10 +85,10 @@ bool RunOneReport(ReportSession& session, LibraryFile& library, const LibraryDir
   report.oemText = library.Type() == LibraryType::OemReports;
   report.job.reportName = entry.name;
   {
-    Statement statement(session.engine.connections, session.engine.settings);
-    TableLoader tables(report, statement, services.sources);
-    LoadContext context{report, session.data.formulas, tables};
+    const std::unique_ptr<TableLoader> tables = session.data.MakeTableLoader(services.sources);
+    LoadContext context{report, session.data.formulas, *tables};
     LoadSelectedReport(context, library, entry.firstChunk, entry.name);
+    session.data.TakeLoadedTables(*tables);
   }
   // A picture that was not found has been reported, and prints as an empty place.
   for (PictureRecord& picture : report.pictures) {

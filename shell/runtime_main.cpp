@@ -6,6 +6,7 @@
 #include "shell/command_line.h"
 #include "shell/control_table.h"
 #include "shell/control_table_source.h"
+#include "shell/engine_runner.h"
 #include "shell/job_driver.h"
 #include "shell/runtime.h"
 
@@ -34,6 +35,8 @@ int RuntimeMain(std::span<char*> arguments) {
       return OpenControlTable(*runtime.connections, runtime.settings, line);
     });
     runtime.controlTable = &tableJobs;
+    EngineRunner engine(runtime);
+    runtime.reportRunner = &engine;
     RunJobs(runtime);
   });
 }

@@ -514,6 +514,13 @@ void TableLoader::OpenMaster(std::string_view storedPath) {
     currentSlot_ = kMasterSlot;
     return;
   }
+  // The job's source takes the place of the report's, and the master is read through it.
+  const Job& job = report_.job;
+  if (!job.dataSource.empty()) report_.dataSource = job.dataSource;
+  const bool picking = job.reportPick != ReportPick::None;
+  if (!picking && !sources_.UseSource(report_.dataSource)) {
+    FatalErrorWithValue(Message::CannotConnect, report_.dataSource);
+  }
   std::vector<std::string> columnNames;
   std::string resultName;
   if (!userSql_.empty()) {

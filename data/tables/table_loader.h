@@ -26,6 +26,10 @@ class DataSourceLookup {
   // The login database that the command line gave, or empty.
   virtual std::string LoginDatabase() const = 0;
   virtual void SetLoginDatabase(std::string_view database) = 0;
+  // Makes the source the current connection, connecting it first when need be. False, after the
+  // connections have said why, when it cannot be connected. Sources that are always at hand need
+  // no connecting.
+  virtual bool UseSource(std::string_view /*source*/) { return true; }
 
  protected:
   ~DataSourceLookup() = default;
@@ -45,6 +49,11 @@ class ConnectionSources final : public DataSourceLookup {
   }
   std::string LoginDatabase() const override { return login_.database; }
   void SetLoginDatabase(std::string_view database) override { login_.database = database; }
+  bool UseSource(std::string_view source) override {
+    if (!connections_.IsConnected(source)) return connections_.OpenDataSourceByName(source, login_);
+    connections_.SetCurrentConnection(source);
+    return true;
+  }
 
  private:
   Connections& connections_;

@@ -13,29 +13,6 @@
 namespace zdk {
 namespace {
 
-// The text driver is in the page driver's place while this lives; the print driver and its
-// context come back however the export ends.
-class DriverSwap {
- public:
-  DriverSwap(PageDriver& driver, os::Module textDriver)
-      : driver_(driver),
-        printLayout_(driver.context.layout),
-        printDriver_(driver.SwapModule(std::move(textDriver))) {
-    driver_.context.layout = TextFileLayout{};
-  }
-  DriverSwap(const DriverSwap&) = delete;
-  ~DriverSwap() {
-    if (driver_.deviceOpen) driver_.Reset(0);
-    driver_.SwapModule(std::move(printDriver_));
-    driver_.context.layout = printLayout_;
-  }
-
- private:
-  PageDriver& driver_;
-  decltype(PageWriterContext::layout) printLayout_;
-  os::Module printDriver_;
-};
-
 // A failed write or a failed driver call ends the export with the file it was writing.
 class TextFileDevice final : public PageDevice {
  public:
@@ -76,6 +53,20 @@ void OpenTextDriver(const TextExportRun& run, const std::string& path, os::File&
 
 }  // namespace
 
+TextDriverSwap::TextDriverSwap(PageDriver& driver, std::string_view driverModule)
+    : driver_(driver), printLayout_(driver.context.layout) {
+  os::Module textDriver = os::Module::Load(driverModule);
+  if (!textDriver) FatalError(Message::CannotLoadDriver);
+  printDriver_ = driver.SwapModule(std::move(textDriver));
+  driver_.context.layout = TextFileLayout{};
+}
+
+TextDriverSwap::~TextDriverSwap() {
+  if (driver_.deviceOpen) driver_.Reset(0);
+  driver_.SwapModule(std::move(printDriver_));
+  driver_.context.layout = printLayout_;
+}
+
 void CheckBreakLineObjects(const Report& report) {
   for (const ReportObject* object : report.pageObjects) {
     if (object->line < 0 || object->line > kMaxLines) continue;
@@ -90,10 +81,8 @@ void RunTextExport(const TextExportRun& run, std::string_view driverModule) {
   const std::string path =
       os::ApplyDefaultExtension(report.exports.text.file, kTextExportExtension);
 
-  os::Module textDriver = os::Module::Load(driverModule);
-  if (!textDriver) FatalError(Message::CannotLoadDriver);
   os::File file;  // outlives the swap, whose end may still write to it
-  DriverSwap swap(run.driver, std::move(textDriver));
+  const TextDriverSwap swap(run.driver, driverModule);
 
   file = os::File::Create(path);
   if (!file) FatalErrorWithValue(Message::CannotOpenFile, path);

@@ -14,6 +14,20 @@ namespace zdk {
 constexpr char kTextDriverName[] = "ZDKEXP.DLL";
 constexpr char kTextExportExtension[] = "TXT";
 
+// The text driver is in the page driver's place while this lives; the print driver and its
+// context come back however the export ends. A text driver that cannot be loaded is fatal.
+class TextDriverSwap {
+ public:
+  TextDriverSwap(PageDriver& driver, std::string_view driverModule = kTextDriverName);
+  TextDriverSwap(const TextDriverSwap&) = delete;
+  ~TextDriverSwap();
+
+ private:
+  PageDriver& driver_;
+  decltype(PageWriterContext::layout) printLayout_;
+  os::Module printDriver_;
+};
+
 // What a text export runs with.
 struct TextExportRun {
   Report& report;

@@ -2,11 +2,10 @@
 
 #pragma once
 
+#include "engine/run/run_state.h"
 #include "engine/session.h"
 
 namespace zdk {
-
-enum class OutputMode { Normal, TestPage };
 
 // Falls back to another port, or to the default printer, when the report's is not installed.
 void ValidateCurrentPrinter(Report& report);

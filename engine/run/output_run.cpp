@@ -34,6 +34,7 @@ void OutputRun::RunReportOutput() {
   };
   // Every output pass hears of each record's page checks, whether or not a pass looked ahead.
   records_.state.passMode = PassMode::Output;
+  bands_.BeginRun(*this);
   if (!bands_.PrepareBandOutput()) return;
   state.runStatus = RunStatusCode::Running;
   StartRunPages();

@@ -15,8 +15,13 @@ enum class BandMeasure {
   HeaderAtBreak = -1  // a group header as it prints at a break
 };
 
+class OutputRun;
+
 class RunBands {
  public:
+  // The run that is about to print the bands, whose page control they use.
+  virtual void BeginRun(OutputRun& /*run*/) {}
+
   // Checks the bands and takes the rows of labels before the first page. False stops the run
   // (the reason is shown already).
   virtual bool PrepareBandOutput() = 0;

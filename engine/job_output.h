@@ -1,0 +1,22 @@
+// Where a job's prepared report goes: the destination that the job's RI_PRINTER names. A report
+// exported to text runs its query, steps its records and prints its bands into the text file.
+
+#pragma once
+
+#include "engine/run_one_report.h"
+
+namespace zdk {
+
+class JobOutput final : public ReportOutput {
+ public:
+  // A job asks nothing of the person at the screen unless one of its values is "?"; this output
+  // runs the job with the values that it gives.
+  bool PromptBeforeRun(ReportSession& session) override;
+  bool SendOutput(ReportSession& session) override;
+};
+
+// Runs the report into the text file that the job names, or else into the report's own text
+// export file. Every failure is fatal.
+void RunTextDestination(ReportSession& session);
+
+}  // namespace zdk

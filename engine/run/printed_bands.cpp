@@ -1,0 +1,101 @@
+#include "engine/run/printed_bands.h"
+
+#include <algorithm>
+
+#include "platform/os/process.h"
+
+namespace zdk {
+namespace {
+
+RunStatusCode LoopStatus(RunStatus status) {
+  switch (status) {
+    case RunStatus::Running:
+      return RunStatusCode::Running;
+    case RunStatus::Cancelled:
+      return RunStatusCode::Cancelled;
+    case RunStatus::Restart:
+      return RunStatusCode::Restart;
+    case RunStatus::Stopped:
+    case RunStatus::NoMemory:
+      break;
+  }
+  return RunStatusCode::Stopped;
+}
+
+}  // namespace
+
+PrintedBands::PrintedBands(Report& report, PageDriver& driver, FieldFormatter& formatter,
+                           const PrinterFontTable& fonts)
+    : report_(report), printer_(report, driver, formatter, fonts, output_, *this) {}
+
+bool PrintedBands::PrepareBandOutput() {
+  output_ = BandOutput{};
+  page_ = 0;
+  copy_ = -1;
+  return true;
+}
+
+int PrintedBands::BandHeight(Band band, BandMeasure measure) {
+  return printer_.BandHeight(band, static_cast<int>(measure));
+}
+
+int PrintedBands::BandHeightToPageBreak(Band band) {
+  return std::max(0, printer_.BandLineSpan(band, true, false));
+}
+
+bool PrintedBands::BandHasPageBreakLine(Band band) {
+  const int last = std::min(report_.lastLine, kMaxLines);
+  return std::any_of(report_.lines.begin(), report_.lines.begin() + last + 1,
+                     [band](const ReportLine& line) {
+                       return line.bandCode == band && line.lineFlags.Has(LineFlag::PageBreak);
+                     });
+}
+
+void PrintedBands::TakeRunState(const RunState& run) {
+  if (run.pageCounter != page_ || run.copyNumber != copy_) {
+    page_ = run.pageCounter;
+    copy_ = run.copyNumber;
+    output_.position = 0;
+  }
+  output_.recordPage = run.Records();
+  output_.testPage = run.outputMode == OutputMode::TestPage;
+  output_.exporting = run.outputMode == OutputMode::PreparedByExport;
+  output_.topOfPage = run.topOfPage;
+  output_.somethingPrinted = run.somethingPrinted;
+  output_.printedHeight = run.printedHeight;
+  output_.footerReserve = run.pageFooterReserve;
+  output_.footerLinesPending = run.footerLinesPending;
+  output_.runStatus = RunStatus::Running;
+}
+
+void PrintedBands::GiveRunState(RunState& run) const {
+  run.topOfPage = output_.topOfPage;
+  run.somethingPrinted = output_.somethingPrinted;
+  run.printedHeight = output_.printedHeight;
+  run.footerLinesPending = output_.footerLinesPending;
+  if (output_.runStatus != RunStatus::Running && run.IsRunning()) {
+    run.runStatus = LoopStatus(output_.runStatus);
+  }
+}
+
+bool PrintedBands::PrintBand(Band band, RunState& run) {
+  TakeRunState(run);
+  const bool stopped = printer_.PrintBand(band);
+  GiveRunState(run);
+  return stopped || !run.IsRunning();
+}
+
+bool PrintedBands::EndPage() {
+  if (run_ == nullptr) return false;
+  RunState& run = run_->state;
+  GiveRunState(run);
+  const bool going = run_->PageEnd(false);
+  // The bands that the page end printed have left the loop's state behind them; the band that
+  // asked for the page end goes on from the top of the new page.
+  TakeRunState(run);
+  return going && run.IsRunning();
+}
+
+bool PrintedBands::Cancelled() { return os::CancelRequested(); }
+
+}  // namespace zdk

@@ -1,0 +1,36 @@
+#include "shell/engine_runner.h"
+
+#include "engine/job_output.h"
+#include "engine/run_one_report.h"
+#include "shell/command_line.h"
+
+namespace zdk {
+namespace {
+
+// No window of this process has a handle that a job could name as its parent.
+bool IsOwnWindow(int /*handle*/) { return false; }
+
+}  // namespace
+
+bool EngineRunner::RunOneReport(Job& job, LibraryFile& library, const LibraryDirectoryNode* report,
+                                PageObserver& pages) {
+  if (report == nullptr) FatalErrorWithValue(Message::NoReportPicker, library.Name());
+  const CommandLine& line = runtime_.commandLine;
+  const Engine engine{.settings = runtime_.settings,
+                      .functions = runtime_.functions,
+                      .connections = *runtime_.connections,
+                      .printDriver = *runtime_.printDriver,
+                      .exportTypes = exportTypes_,
+                      .pageObserver = pages,
+                      .silentWithoutRecords = line.silentWithoutRecords,
+                      .reportLogin = ReportLogin(line)};
+  ReportSession session(engine, job);
+  Login login = JobLogin(line, job);
+  ConnectionSources sources(*runtime_.connections, login);
+  JobOutput output;
+  ReportRunServices services{
+      .sources = sources, .output = output, .screen = ScreenMetrics{}, .isWindow = IsOwnWindow};
+  return zdk::RunOneReport(session, library, *report, services);
+}
+
+}  // namespace zdk

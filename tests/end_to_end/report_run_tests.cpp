@@ -1,0 +1,218 @@
+// A whole report run as a scheduler starts it: a control file names the library, the report and a
+// text file as the destination; the runtime reads the rows from a real database, prints the bands
+// into the text file, and says in the status file how the job went.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/database/vqlib.h"
+#include "tests/end_to_end/installation.h"
+#include "tests/support/library_writer.h"
+#include "tests/support/report_writer.h"
+#include "tests/support/test_databases.h"
+
+namespace zdk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReportWriter;
+
+constexpr std::uint16_t kNeededText = 0x8000;
+constexpr std::uint16_t kNeededNumber = 0x8004;
+// The attributes of an object that stands in its own column instead of following the one before.
+const std::string kOwnColumn("\x02\x00\x00", 3);
+
+// Statements run with the test account.
+class Database {
+ public:
+  explicit Database(const TestDatabase& database) : library_(db::MakeOdbcLibrary(nullptr)) {
+    EXPECT_TRUE(library_->Start());
+    connection_ = library_->Connect(TestConnectionString(database));
+    EXPECT_NE(connection_, db::ConnectionHandle::None) << library_->LastErrorText();
+  }
+  ~Database() {
+    if (connection_ != db::ConnectionHandle::None) library_->Disconnect(connection_);
+    library_->Shutdown();
+  }
+
+  void Run(const std::string& sql) {
+    db::StatementHandle statement = db::StatementHandle::None;
+    if (library_->Prepare(connection_, sql)) statement = library_->Execute(connection_);
+    ASSERT_NE(statement, db::StatementHandle::None) << sql << ": " << library_->LastErrorText();
+    library_->Close(statement);
+  }
+
+ private:
+  std::unique_ptr<db::Library> library_;
+  db::ConnectionHandle connection_ = db::ConnectionHandle::None;
+};
+
+std::string StatusValue(const std::string& status, std::string_view key) {
+  const std::string start = "\r\n" + std::string(key) + "=";
+  const std::size_t at = ("\r\n" + status).find(start);
+  if (at == std::string::npos) return "<no " + std::string(key) + ">";
+  const std::size_t from = at + start.size() - 2;
+  return status.substr(from, status.find("\r\n", from) - from);
+}
+
+class ReportRun : public testing::TestWithParam<TestDatabase> {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(TestDatabasesMissing(), "");
+    if (!fs::exists(test::kInstallation / "zdkrun")) GTEST_SKIP() << "zdkrun is not built";
+    table_ = "zdk_rr_";
+    for (const char c :
+         std::string_view(testing::UnitTest::GetInstance()->current_test_info()->name())) {
+      if (c == '/') break;
+      if (std::isalpha(static_cast<unsigned char>(c)) && table_.size() < 40) {
+        table_ += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      }
+    }
+    Database database(GetParam());
+    database.Run("DROP TABLE IF EXISTS " + table_);
+    database.Run("CREATE TABLE " + table_ +
+                 " (REGION varchar(10), CUSTOMER varchar(20), AMOUNT integer)");
+  }
+
+  void Insert(std::string_view values) {
+    Database(GetParam()).Run("INSERT INTO " + table_ + " VALUES " + std::string(values));
+  }
+
+  // Writes the library with its one report, and the job that runs it into OUT.TXT.
+  void WriteJob(const std::function<void(ReportWriter&)>& describe) {
+    LibraryWriter library(LibraryType::Reports, 32);
+    // Objects are placed by character column, as reports of this version store them.
+    ReportWriter report(library.Object("SALES"), 7, 0);
+    // A letter page without margins, ten characters to the inch and six lines.
+    report.Master(table_).PageHeight(6, 1100).Margins(0, 0, 0, 0, 10, 850);
+    describe(report);
+    report.End();
+    library.Write(installation_.Work() + "/sales.zl6");
+    test::WriteTextFile(installation_.Work() + "/job.ini", "RI_LIBRARY=" + installation_.Work() +
+                                                               "/sales.zl6\r\n"
+                                                               "RI_REPORT=SALES\r\n"
+                                                               "RI_DSOURCE=" +
+                                                               std::string(GetParam().source) +
+                                                               "\r\n"
+                                                               "RI_PRINTER=T\r\n"
+                                                               "RI_OUTFILE=" +
+                                                               installation_.Work() + "/OUT\r\n");
+  }
+
+  // The reports' login: the server wants it, SQLite takes no notice of it.
+  test::ProgramResult Run() const {
+    return installation_.Run(
+        {"/U" + std::string(kTestUser), "/P" + std::string(kTestPassword), "/TTjob.ini"},
+        {"ODBCSYSINI=" + std::string(std::getenv("ODBCSYSINI")),
+         "ODBCINI=" + std::string(std::getenv("ODBCINI"))});
+  }
+
+  std::string Status() const {
+    return test::ReadTextFile(installation_.Work() + "/zdkrun.out").value_or("no status file");
+  }
+  std::string Output() const {
+    return test::ReadTextFile(installation_.Work() + "/OUT.TXT").value_or("no output file");
+  }
+
+  void ExpectOneGoodPage() const {
+    const std::string status = Status();
+    EXPECT_EQ(StatusValue(status, "RO_ECODE"), "N") << status;
+    EXPECT_EQ(StatusValue(status, "RO_REPORTS"), "1") << status;
+    EXPECT_EQ(StatusValue(status, "RO_PAGES"), "1") << status;
+  }
+
+  test::Installation installation_;
+  std::string table_;
+};
+
+// A letter page of 11 inches at six lines to the inch has 66 lines, every one of them written.
+std::string Page(const std::vector<std::string>& lines) {
+  constexpr std::size_t kPageLines = 66;
+  std::string text;
+  for (std::size_t i = 0; i < kPageLines; ++i) text += (i < lines.size() ? lines[i] : "") + "\r\n";
+  return text;
+}
+
+TEST_P(ReportRun, PrintsTheRowOfTheTableUnderThePageHeader) {
+  Insert("('WEST', 'Ames', 120)");
+  WriteJob([](ReportWriter& r) {
+    r.Column("CUSTOMER", {.id = 1, .kind = kNeededText, .line = 1, .position = 4, .width = 10})
+        .Attributes(kOwnColumn)
+        .Column("AMOUNT", {.id = 2, .kind = kNeededNumber, .line = 1, .position = 14, .width = 6})
+        .Attributes(kOwnColumn)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::PageHeader, Band::Detail})
+        .Text(0, 0, "Sales")
+        .Attributes(kOwnColumn)
+        .Text(1, 22, "|")
+        .Attributes(kOwnColumn);
+  });
+  const test::ProgramResult result = Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  ExpectOneGoodPage();
+  // The customer starts in column 4; the amount, a number, ends in the last of its six columns
+  // from 14 to 19; the bar stands in column 22.
+  EXPECT_EQ(Output(), Page({"Sales", "    Ames" + std::string(9, ' ') + "120  |"}));
+}
+
+// Right-aligned to end in column `last` of a line that already holds `line`.
+std::string EndingIn(std::string line, std::size_t last, std::string_view figure) {
+  line.resize(last + 1 - figure.size(), ' ');
+  return line + std::string(figure);
+}
+
+TEST_P(ReportRun, PrintsEachRegionUnderItsHeaderInTheOrderOfItsSortKeys) {
+  Insert("('WEST', 'Ames', 120)");
+  Insert("('EAST', 'Cole', 75)");
+  Insert("('WEST', 'Bell', 30)");
+  Insert("('EAST', 'Dunn', 200)");
+  constexpr int kRegion = 1;
+  constexpr int kCustomer = 2;
+  constexpr int kAmount = 3;
+  WriteJob([&](ReportWriter& r) {
+    // Lines: 0 page header, 1 region header, 2 detail, 3 region footer, 4 report footer.
+    r.Column("REGION", {.id = kRegion, .kind = kNeededText, .line = 1, .position = 0, .width = 10})
+        .Attributes(kOwnColumn)
+        .Column("CUSTOMER",
+                {.id = kCustomer, .kind = kNeededText, .line = 2, .position = 4, .width = 10})
+        .Attributes(kOwnColumn)
+        .Column("AMOUNT",
+                {.id = kAmount, .kind = kNeededNumber, .line = 2, .position = 14, .width = 6})
+        .Attributes(kOwnColumn)
+        .Sort(0, kRegion)
+        .Sort(1, kAmount, false)
+        .Group(0, kRegion)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::PageHeader, GroupHeader(0), Band::Detail, GroupFooter(0), Band::ReportFooter})
+        .Text(0, 0, "Sales")
+        .Attributes(kOwnColumn)
+        .Text(3, 0, "End of region")
+        .Attributes(kOwnColumn)
+        .Text(4, 0, "End of report")
+        .Attributes(kOwnColumn);
+  });
+  const test::ProgramResult result = Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  ExpectOneGoodPage();
+  // Regions ascending, and within each the larger amounts first.
+  EXPECT_EQ(Output(), Page({
+                          "Sales",
+                          "EAST",
+                          EndingIn("    Dunn", 19, "200"),
+                          EndingIn("    Cole", 19, "75"),
+                          "End of region",
+                          "WEST",
+                          EndingIn("    Ames", 19, "120"),
+                          EndingIn("    Bell", 19, "30"),
+                          "End of region",
+                          "End of report",
+                      }));
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEachDatabase, ReportRun, testing::ValuesIn(kTestDatabases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace zdk
