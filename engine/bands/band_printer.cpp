@@ -48,7 +48,7 @@ BandPrinter::BandPrinter(Report& report, PageDriver& driver, FieldFormatter& for
     for (int line = 0; line <= report.lastLine && line <= kMaxLines; ++line) {
       if (report.lines[line].bandCode == Band::Detail) ++linesPerRow;
     }
-    cells_.resize(static_cast<std::size_t>(report.print.labelsAcross + 1));
+    cells_.resize(static_cast<std::size_t>(report.print.labelsAcross) + 1);
     for (auto& column : cells_) column.resize(static_cast<std::size_t>(linesPerRow));
   }
 }

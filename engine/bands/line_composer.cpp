@@ -394,7 +394,9 @@ bool LineComposer::WrapField(ObjectSlot& slot) {
                           static_cast<std::uint8_t>(text[at * 2 + 1]),
                           static_cast<int>(font >> 16)};
   };
-  const auto characterAt = [&](int index) { return text[static_cast<std::size_t>(index * step)]; };
+  const auto characterAt = [&](int index) {
+    return text[static_cast<std::size_t>(index) * static_cast<std::size_t>(step)];
+  };
 
   const bool measured = field.HasMeasuredWidth();
   const int room = measured ? driver_.DotWidth(MeasuredFieldWidth(field))
