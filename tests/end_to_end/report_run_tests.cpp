@@ -22,6 +22,7 @@ using test::ReportWriter;
 constexpr std::uint16_t kNeededText = 0x8000;
 constexpr std::uint16_t kNeededNumber = 0x8004;
 constexpr std::uint16_t kTotalNumber = 0x8084;
+constexpr std::uint16_t kDerivedNumber = 0x8006;
 // A formula's number that uses the page number says so in its kind.
 constexpr std::uint16_t kPageNumberFormula = 0x888C;
 // The attributes of an object that stands in its own column instead of following the one before.
@@ -188,7 +189,8 @@ TEST_P(ReportRun, PrintsEachRegionUnderItsHeaderInTheOrderOfItsSortKeys) {
   constexpr int kCustomer = 2;
   constexpr int kAmount = 3;
   WriteJob([&](ReportWriter& r) {
-    // Lines: 0 page header, 1 region header, 2 detail, 3 region footer, 4 report footer.
+    // Lines: 0 page header, 1 region header, 2 detail, 3 region footer, 4 report footer. The
+    // detail shows the region's sum so far as well, in columns 22 to 27.
     r.Column("REGION", {.id = kRegion, .kind = kNeededText, .line = 1, .position = 0, .width = 10})
         .Attributes(kOwnColumn)
         .Column("CUSTOMER",
@@ -246,8 +248,10 @@ TEST_P(ReportRun, PrintsEachRegionsSumInItsFooterAndTheGrandTotalAtTheEnd) {
   constexpr int kRegionSum = 4;
   constexpr int kGrandTotal = 5;
   constexpr int kPage = 6;
+  constexpr int kRunningSum = 7;
   WriteJob([&](ReportWriter& r) {
-    // Lines: 0 page header, 1 region header, 2 detail, 3 region footer, 4 report footer.
+    // Lines: 0 page header, 1 region header, 2 detail, 3 region footer, 4 report footer. The
+    // detail shows the region's sum so far as well, in columns 22 to 27.
     r.Column("REGION", {.id = kRegion, .kind = kNeededText, .line = 1, .position = 0, .width = 10})
         .Attributes(kOwnColumn)
         .Column("CUSTOMER",
@@ -265,6 +269,9 @@ TEST_P(ReportRun, PrintsEachRegionsSumInItsFooterAndTheGrandTotalAtTheEnd) {
         .Calculated(
             "PAGE", "PAGENO()",
             {.id = kPage, .kind = kPageNumberFormula, .line = 0, .position = 25, .width = 3})
+        .Attributes(kOwnColumn)
+        .Derived(kRegionSum,
+                 {.id = kRunningSum, .kind = kDerivedNumber, .line = 2, .position = 22, .width = 6})
         .Attributes(kOwnColumn)
         .Sort(0, kRegion)
         .Sort(1, kAmount, false)
@@ -284,22 +291,23 @@ TEST_P(ReportRun, PrintsEachRegionsSumInItsFooterAndTheGrandTotalAtTheEnd) {
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
   ExpectOneGoodPage();
   // Each figure ends in the last column of its field: amounts, region sums and the grand total
-  // in 19, the page number in 27.
-  const auto detail = [](std::string_view customer, std::string_view amount) {
-    return EndingIn("    " + std::string(customer), 19, amount);
+  // in 19, the sum so far and the page number in 27.
+  const auto detail = [](std::string_view customer, std::string_view amount,
+                         std::string_view sumSoFar) {
+    return EndingIn(EndingIn("    " + std::string(customer), 19, amount), 27, sumSoFar);
   };
   EXPECT_EQ(Output(), Page({
                           EndingIn("Sales" + std::string(15, ' ') + "Page", 27, "1"),
                           "EAST",
-                          detail("Dunn", "200"),
-                          detail("Cole", "75"),
+                          detail("Dunn", "200", "200"),
+                          detail("Cole", "75", "275"),
                           EndingIn("Region total", 19, "275"),
                           "NORTH",
-                          detail("Egan", "5"),
+                          detail("Egan", "5", "5"),
                           EndingIn("Region total", 19, "5"),
                           "WEST",
-                          detail("Ames", "120"),
-                          detail("Bell", "30"),
+                          detail("Ames", "120", "120"),
+                          detail("Bell", "30", "150"),
                           EndingIn("Region total", 19, "150"),
                           EndingIn("Grand total", 19, "430"),
                       }));
