@@ -118,12 +118,16 @@ class ReportRun : public testing::TestWithParam<TestDatabase> {
                                                                installation_.Work() + "/OUT\r\n");
   }
 
-  // The reports' login: the server wants it, SQLite takes no notice of it.
-  test::ProgramResult Run() const {
-    return installation_.Run(
-        {"/U" + std::string(kTestUser), "/P" + std::string(kTestPassword), "/TTjob.ini"},
-        {"ODBCSYSINI=" + std::string(std::getenv("ODBCSYSINI")),
-         "ODBCINI=" + std::string(std::getenv("ODBCINI"))});
+  // The reports' login: the server wants it, SQLite takes no notice of it. The switches may come
+  // before or after the control file.
+  enum class Login { BeforeControlFile, AfterControlFile };
+  test::ProgramResult Run(Login login = Login::BeforeControlFile) const {
+    std::vector<std::string> arguments = {"/U" + std::string(kTestUser),
+                                          "/P" + std::string(kTestPassword)};
+    arguments.insert(login == Login::BeforeControlFile ? arguments.end() : arguments.begin(),
+                     "/TTjob.ini");
+    return installation_.Run(arguments, {"ODBCSYSINI=" + std::string(std::getenv("ODBCSYSINI")),
+                                         "ODBCINI=" + std::string(std::getenv("ODBCINI"))});
   }
 
   std::string Status() const {
@@ -287,7 +291,7 @@ TEST_P(ReportRun, PrintsEachRegionsSumInItsFooterAndTheGrandTotalAtTheEnd) {
         .Text(4, 0, "Grand total")
         .Attributes(kOwnColumn);
   });
-  const test::ProgramResult result = Run();
+  const test::ProgramResult result = Run(Login::AfterControlFile);
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
   ExpectOneGoodPage();
   // Each figure ends in the last column of its field: amounts, region sums and the grand total
