@@ -317,6 +317,43 @@ TEST_P(ReportRun, PrintsEachRegionsSumInItsFooterAndTheGrandTotalAtTheEnd) {
                       }));
 }
 
+// Seventy rows fill the 65 lines under the header of page 1 and go on on page 2, whose header
+// shows the new page number.
+TEST_P(ReportRun, EachPageHeaderShowsItsOwnPageNumber) {
+  constexpr int kRows = 70;
+  std::string values;
+  for (int i = 1; i <= kRows; ++i) {
+    values += (i > 1 ? ", " : "") + std::string("('WEST', 'C") + std::to_string(i) + "', " +
+              std::to_string(i) + ")";
+  }
+  Insert(values);
+  constexpr int kAmount = 1;
+  constexpr int kPage = 2;
+  WriteJob([&](ReportWriter& r) {
+    r.Column("AMOUNT", {.id = kAmount, .kind = kNeededNumber, .line = 1, .position = 0, .width = 4})
+        .Attributes(kOwnColumn)
+        .Calculated("PAGE", "PAGENO()",
+                    {.id = kPage, .kind = kPageNumberFormula, .line = 0, .position = 5, .width = 3})
+        .Attributes(kOwnColumn)
+        .Sort(0, kAmount)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::PageHeader, Band::Detail})
+        .Text(0, 0, "Page")
+        .Attributes(kOwnColumn);
+  });
+  const test::ProgramResult result = Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  const std::string status = Status();
+  EXPECT_EQ(StatusValue(status, "RO_ECODE"), "N") << status;
+  EXPECT_EQ(StatusValue(status, "RO_PAGES"), "2") << status;
+  constexpr int kLinesUnderHeader = 65;
+  std::vector<std::string> first = {EndingIn("Page", 7, "1")};
+  std::vector<std::string> second = {EndingIn("Page", 7, "2")};
+  for (int i = 1; i <= kRows; ++i)
+    (i <= kLinesUnderHeader ? first : second).push_back(EndingIn("", 3, std::to_string(i)));
+  EXPECT_EQ(Output(), Page(first) + Page(second));
+}
+
 INSTANTIATE_TEST_SUITE_P(OnEachDatabase, ReportRun, testing::ValuesIn(kTestDatabases),
                          [](const auto& info) { return std::string(info.param.label); });
 
