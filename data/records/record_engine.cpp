@@ -383,6 +383,27 @@ bool RecordEngine::EvaluateOnPreviousValues() {
   return false;
 }
 
+void RecordEngine::EvaluatePageFields() {
+  bool anyPrevious = false;
+  for (FieldRecord* field : report.lists.page) {
+    if (!field->IsNeeded() || !field->IsCalculated()) continue;
+    EvaluateCalcField(*field);
+    anyPrevious = anyPrevious || field->hasPreviousValue;
+  }
+  if (!anyPrevious) return;
+  auto swapAll = [&] {
+    for (FieldRecord& field : report.fields) {
+      if (field.hasPreviousValue) std::swap(field.current, field.previous);
+    }
+  };
+  swapAll();
+  for (FieldRecord* field : report.lists.page) {
+    if (field->IsNeeded() && field->IsCalculated() && field->hasPreviousValue)
+      EvaluateCalcField(*field);
+  }
+  swapAll();
+}
+
 void RecordEngine::ActivateFieldDuringRun(const FormulaScope& scope, FieldRecord& field) {
   for (FieldRecord& each : report.fields) {
     each.typeWord.Set(kWasNeeded, each.IsNeeded());

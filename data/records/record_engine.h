@@ -154,6 +154,10 @@ class RecordEngine {
   void EvaluateLookAheadCalcFields(const EvaluationLists::List& list);
   // True when no field is evaluated on previous values.
   bool EvaluateOnPreviousValues();
+  // The calculated fields of the page list, such as those that show the page number, for the page
+  // that starts: in their current values and, for the bands that print after the record before,
+  // in their previous ones too.
+  void EvaluatePageFields();
 
   // Brings a field, and what it depends on, into use in the middle of a run, with its values for
   // the current record.

@@ -48,6 +48,12 @@ struct BandOutput {
   int labelIndex = 0;
   int pendingBoxes = 0;
   int pendingPictures = 0;
+  // What decides whether a band shows the record's values or those of the record before.
+  bool inPageEnd = false;
+  bool detailActive = false;
+  bool breakLineOnPage = false;
+  Band bandPrinting = Band::None;
+  Band repeatedHeader = Band::None;
   // While a band is only measured.
   int measuredTotal = 0;
   int measuredBlank = 0;

@@ -204,11 +204,27 @@ void LineComposer::ComposeObject(ObjectSlot& slot, int line, bool first) {
   previous_ = &object;
 }
 
+const FieldValue& LineComposer::BandValue(const FieldRecord& field) const {
+  // Bands that print after the record changed show the record before: footers once a group
+  // ended, and any band printed inside a page end. The report header and the detail show the
+  // record itself, and so do the page footer while a detail or a group header prints and headers
+  // that open a group.
+  if (band_ == Band::ReportHeader || band_ == Band::Detail) return field.CurrentValue();
+  if (band_ == Band::PageFooter &&
+      (output_.bandPrinting == Band::Detail || IsGroupHeader(output_.bandPrinting) ||
+       output_.detailActive || !output_.breakLineOnPage)) {
+    return field.CurrentValue();
+  }
+  const bool header = IsGroupHeader(band_) || band_ == Band::PageHeader;
+  if (!header || output_.inPageEnd || band_ == output_.repeatedHeader) return field.PreviousValue();
+  return field.CurrentValue();
+}
+
 bool LineComposer::ComposeField(const FieldRecord& field, bool joined, int x) {
   const std::size_t start = line_.size();
   fieldTail_.clear();
-  const std::size_t added =
-      formatter_.FormatFieldValue(field, line_, nullptr, x, FormatMode::Line, &fieldTail_);
+  const std::size_t added = formatter_.FormatFieldValue(field, line_, &BandValue(field), x,
+                                                        FormatMode::Line, &fieldTail_);
   if (added > 0 && line_[start] == kEscape) {
     const auto command = static_cast<LineCommand>(line_[start + 1]);
     if (joined) {

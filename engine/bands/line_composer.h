@@ -86,6 +86,9 @@ class LineComposer {
 
   // The x offset of the snaking column or the label being printed, in layout pixels.
   int ColumnOffset(Band band) const;
+  // The field's value as the band being composed shows it: the current record's or the one's
+  // before.
+  const FieldValue& BandValue(const FieldRecord& field) const;
 
  private:
   enum class Run : std::uint8_t { None, Right, Centre };

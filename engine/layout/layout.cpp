@@ -35,7 +35,11 @@ int Ascent(const ReportObject& object) { return object.height - object.verticalO
 }  // namespace
 
 int FieldDisplayWidth(const FieldRecord& field) {
-  return std::clamp(field.displayWidth, 1, kMaxFieldColumns);
+  // A field on the layout is as wide as its stored object, in characters; one that is not on it
+  // keeps the width that its kind of value gave it.
+  const int characters = field.charWidth > 0 ? field.charWidth : field.displayWidth;
+  const int widest = field.Type() == ValueType::Logical ? kMaxLogicalWidth : kMaxFieldColumns;
+  return std::clamp(characters, 1, widest);
 }
 
 std::size_t FieldSampleText(const Report& report, const FieldRecord& field, char character,

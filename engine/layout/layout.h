@@ -28,7 +28,8 @@ struct TextExtent {
   int length = 0;  // of the text measured
 };
 
-// A field's width in characters.
+// A field's width in characters: that of its object on the layout, or without one the width its
+// value's kind gives; at least 1, and at most 15 for a logical field.
 int FieldDisplayWidth(const FieldRecord& field);
 
 // The text that stands for a field while it is measured: the picture of a memo or a date, else as

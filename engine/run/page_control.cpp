@@ -9,6 +9,7 @@ namespace zdk {
 void OutputRun::SetPageNumber(int number) {
   state.pageNumber = number;
   records_.EvaluateOnPreviousValues();
+  records_.EvaluatePageFields();
 }
 
 bool OutputRun::PageEnd(bool groupHeaders) {
@@ -31,6 +32,8 @@ void OutputRun::StartPage(bool afterFooter) {
   if (state.IsRunning() && (!afterFooter || !state.footerLinesPending)) {
     if (!afterFooter) {
       if (!driver_.TopMargin(TopMargin(), Record())) DriverFailed();
+      // The page's own fields take their values before its header prints.
+      records_.EvaluatePageFields();
     } else if (state.pageFooterReserve > 0 &&
                !driver_.Vertical(PageRoom(state.pageFooterReserve), Record())) {
       DriverFailed();

@@ -65,6 +65,11 @@ void PrintedBands::TakeRunState(const RunState& run) {
   output_.printedHeight = run.printedHeight;
   output_.footerReserve = run.pageFooterReserve;
   output_.footerLinesPending = run.footerLinesPending;
+  output_.inPageEnd = run.inPageEnd;
+  output_.detailActive = run.detailActive;
+  output_.breakLineOnPage = run.breakLineOnPage;
+  output_.bandPrinting = run.bandPrinting;
+  output_.repeatedHeader = run.repeatedHeader;
   output_.runStatus = RunStatus::Running;
 }
 

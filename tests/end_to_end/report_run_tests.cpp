@@ -21,6 +21,10 @@ using test::ReportWriter;
 
 constexpr std::uint16_t kNeededText = 0x8000;
 constexpr std::uint16_t kNeededNumber = 0x8004;
+constexpr std::uint16_t kTotalNumber = 0x8084;
+constexpr std::uint16_t kDerivedNumber = 0x8006;
+// A formula's number that uses the page number says so in its kind.
+constexpr std::uint16_t kPageNumberFormula = 0x888C;
 // The attributes of an object that stands in its own column instead of following the one before.
 const std::string kOwnColumn("\x02\x00\x00", 3);
 
@@ -42,6 +46,19 @@ class Database {
     if (library_->Prepare(connection_, sql)) statement = library_->Execute(connection_);
     ASSERT_NE(statement, db::StatementHandle::None) << sql << ": " << library_->LastErrorText();
     library_->Close(statement);
+  }
+
+  // The rows of a query, each as its columns' texts with a blank between them.
+  std::vector<std::string> Rows(const std::string& sql) {
+    std::vector<std::string> rows;
+    db::StatementHandle statement = db::StatementHandle::None;
+    if (library_->Prepare(connection_, sql)) statement = library_->Execute(connection_);
+    EXPECT_NE(statement, db::StatementHandle::None) << sql << ": " << library_->LastErrorText();
+    if (statement == db::StatementHandle::None) return rows;
+    while (library_->FetchNext(statement) == db::Fetched::Row)
+      rows.push_back(library_->ColumnsText(statement, 1, -1, ' ').value_or(" <no row>").substr(1));
+    library_->Close(statement);
+    return rows;
   }
 
  private:
@@ -101,12 +118,16 @@ class ReportRun : public testing::TestWithParam<TestDatabase> {
                                                                installation_.Work() + "/OUT\r\n");
   }
 
-  // The reports' login: the server wants it, SQLite takes no notice of it.
-  test::ProgramResult Run() const {
-    return installation_.Run(
-        {"/U" + std::string(kTestUser), "/P" + std::string(kTestPassword), "/TTjob.ini"},
-        {"ODBCSYSINI=" + std::string(std::getenv("ODBCSYSINI")),
-         "ODBCINI=" + std::string(std::getenv("ODBCINI"))});
+  // The reports' login: the server wants it, SQLite takes no notice of it. The switches may come
+  // before or after the control file.
+  enum class Login { BeforeControlFile, AfterControlFile };
+  test::ProgramResult Run(Login login = Login::BeforeControlFile) const {
+    std::vector<std::string> arguments = {"/U" + std::string(kTestUser),
+                                          "/P" + std::string(kTestPassword)};
+    arguments.insert(login == Login::BeforeControlFile ? arguments.end() : arguments.begin(),
+                     "/TTjob.ini");
+    return installation_.Run(arguments, {"ODBCSYSINI=" + std::string(std::getenv("ODBCSYSINI")),
+                                         "ODBCINI=" + std::string(std::getenv("ODBCINI"))});
   }
 
   std::string Status() const {
@@ -172,7 +193,8 @@ TEST_P(ReportRun, PrintsEachRegionUnderItsHeaderInTheOrderOfItsSortKeys) {
   constexpr int kCustomer = 2;
   constexpr int kAmount = 3;
   WriteJob([&](ReportWriter& r) {
-    // Lines: 0 page header, 1 region header, 2 detail, 3 region footer, 4 report footer.
+    // Lines: 0 page header, 1 region header, 2 detail, 3 region footer, 4 report footer. The
+    // detail shows the region's sum so far as well, in columns 22 to 27.
     r.Column("REGION", {.id = kRegion, .kind = kNeededText, .line = 1, .position = 0, .width = 10})
         .Attributes(kOwnColumn)
         .Column("CUSTOMER",
@@ -209,6 +231,127 @@ TEST_P(ReportRun, PrintsEachRegionUnderItsHeaderInTheOrderOfItsSortKeys) {
                           "End of region",
                           "End of report",
                       }));
+}
+
+TEST_P(ReportRun, PrintsEachRegionsSumInItsFooterAndTheGrandTotalAtTheEnd) {
+  Insert("('WEST', 'Ames', 120)");
+  Insert("('EAST', 'Cole', 75)");
+  Insert("('WEST', 'Bell', 30)");
+  Insert("('EAST', 'Dunn', 200)");
+  Insert("('NORTH', 'Egan', 5)");
+  // The figures the report must reach, as the database itself adds them up.
+  Database database(GetParam());
+  ASSERT_EQ(database.Rows("SELECT REGION, SUM(AMOUNT) FROM " + table_ +
+                          " GROUP BY REGION ORDER BY REGION"),
+            (std::vector<std::string>{"EAST 275", "NORTH 5", "WEST 150"}));
+  ASSERT_EQ(database.Rows("SELECT SUM(AMOUNT) FROM " + table_), std::vector<std::string>{"430"});
+
+  constexpr int kRegion = 1;
+  constexpr int kCustomer = 2;
+  constexpr int kAmount = 3;
+  constexpr int kRegionSum = 4;
+  constexpr int kGrandTotal = 5;
+  constexpr int kPage = 6;
+  constexpr int kRunningSum = 7;
+  WriteJob([&](ReportWriter& r) {
+    // Lines: 0 page header, 1 region header, 2 detail, 3 region footer, 4 report footer. The
+    // detail shows the region's sum so far as well, in columns 22 to 27.
+    r.Column("REGION", {.id = kRegion, .kind = kNeededText, .line = 1, .position = 0, .width = 10})
+        .Attributes(kOwnColumn)
+        .Column("CUSTOMER",
+                {.id = kCustomer, .kind = kNeededText, .line = 2, .position = 4, .width = 10})
+        .Attributes(kOwnColumn)
+        .Column("AMOUNT",
+                {.id = kAmount, .kind = kNeededNumber, .line = 2, .position = 14, .width = 6})
+        .Attributes(kOwnColumn)
+        .Total("REGION_SUM", kAmount, TotalKind::Sum, 0,
+               {.id = kRegionSum, .kind = kTotalNumber, .line = 3, .position = 14, .width = 6})
+        .Attributes(kOwnColumn)
+        .Total("GRAND_TOTAL", kAmount, TotalKind::Sum, kReportLevel,
+               {.id = kGrandTotal, .kind = kTotalNumber, .line = 4, .position = 13, .width = 7})
+        .Attributes(kOwnColumn)
+        .Calculated(
+            "PAGE", "PAGENO()",
+            {.id = kPage, .kind = kPageNumberFormula, .line = 0, .position = 25, .width = 3})
+        .Attributes(kOwnColumn)
+        .Derived(kRegionSum,
+                 {.id = kRunningSum, .kind = kDerivedNumber, .line = 2, .position = 22, .width = 6})
+        .Attributes(kOwnColumn)
+        .Sort(0, kRegion)
+        .Sort(1, kAmount, false)
+        .Group(0, kRegion)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::PageHeader, GroupHeader(0), Band::Detail, GroupFooter(0), Band::ReportFooter})
+        .Text(0, 0, "Sales")
+        .Attributes(kOwnColumn)
+        .Text(0, 20, "Page")
+        .Attributes(kOwnColumn)
+        .Text(3, 0, "Region total")
+        .Attributes(kOwnColumn)
+        .Text(4, 0, "Grand total")
+        .Attributes(kOwnColumn);
+  });
+  const test::ProgramResult result = Run(Login::AfterControlFile);
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  ExpectOneGoodPage();
+  // Each figure ends in the last column of its field: amounts, region sums and the grand total
+  // in 19, the sum so far and the page number in 27.
+  const auto detail = [](std::string_view customer, std::string_view amount,
+                         std::string_view sumSoFar) {
+    return EndingIn(EndingIn("    " + std::string(customer), 19, amount), 27, sumSoFar);
+  };
+  EXPECT_EQ(Output(), Page({
+                          EndingIn("Sales" + std::string(15, ' ') + "Page", 27, "1"),
+                          "EAST",
+                          detail("Dunn", "200", "200"),
+                          detail("Cole", "75", "275"),
+                          EndingIn("Region total", 19, "275"),
+                          "NORTH",
+                          detail("Egan", "5", "5"),
+                          EndingIn("Region total", 19, "5"),
+                          "WEST",
+                          detail("Ames", "120", "120"),
+                          detail("Bell", "30", "150"),
+                          EndingIn("Region total", 19, "150"),
+                          EndingIn("Grand total", 19, "430"),
+                      }));
+}
+
+// Seventy rows fill the 65 lines under the header of page 1 and go on on page 2, whose header
+// shows the new page number.
+TEST_P(ReportRun, EachPageHeaderShowsItsOwnPageNumber) {
+  constexpr int kRows = 70;
+  std::string values;
+  for (int i = 1; i <= kRows; ++i) {
+    values += (i > 1 ? ", " : "") + std::string("('WEST', 'C") + std::to_string(i) + "', " +
+              std::to_string(i) + ")";
+  }
+  Insert(values);
+  constexpr int kAmount = 1;
+  constexpr int kPage = 2;
+  WriteJob([&](ReportWriter& r) {
+    r.Column("AMOUNT", {.id = kAmount, .kind = kNeededNumber, .line = 1, .position = 0, .width = 4})
+        .Attributes(kOwnColumn)
+        .Calculated("PAGE", "PAGENO()",
+                    {.id = kPage, .kind = kPageNumberFormula, .line = 0, .position = 5, .width = 3})
+        .Attributes(kOwnColumn)
+        .Sort(0, kAmount)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::PageHeader, Band::Detail})
+        .Text(0, 0, "Page")
+        .Attributes(kOwnColumn);
+  });
+  const test::ProgramResult result = Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  const std::string status = Status();
+  EXPECT_EQ(StatusValue(status, "RO_ECODE"), "N") << status;
+  EXPECT_EQ(StatusValue(status, "RO_PAGES"), "2") << status;
+  constexpr int kLinesUnderHeader = 65;
+  std::vector<std::string> first = {EndingIn("Page", 7, "1")};
+  std::vector<std::string> second = {EndingIn("Page", 7, "2")};
+  for (int i = 1; i <= kRows; ++i)
+    (i <= kLinesUnderHeader ? first : second).push_back(EndingIn("", 3, std::to_string(i)));
+  EXPECT_EQ(Output(), Page(first) + Page(second));
 }
 
 INSTANTIATE_TEST_SUITE_P(OnEachDatabase, ReportRun, testing::ValuesIn(kTestDatabases),

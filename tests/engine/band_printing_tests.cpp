@@ -266,6 +266,27 @@ TEST(BandPrinting, PlacesLeftRightAndCentredObjectsOnOneLine) {
   EXPECT_EQ(PrintToText(layout), "Smith" + Blanks(23) + "42" + Blanks(10) + "Hi!" + kEnd);
 }
 
+// A band that prints once the record changed shows the record before: a footer shows the group
+// that ended, while the detail and the headers show the record that came.
+TEST(BandPrinting, FootersShowTheValueOfTheRecordBefore) {
+  struct Case {
+    Band band;
+    std::string_view shown;
+  };
+  const Case cases[] = {
+      {Band::Detail, "7"},   {GroupHeader(0), "7"},     {Band::PageHeader, "7"},
+      {GroupFooter(0), "5"}, {Band::ReportFooter, "5"},
+  };
+  for (const Case& c : cases) {
+    Layout layout;
+    FieldRecord& sum = layout.NumberField(7, layout.Line(c.band), 0, 99);
+    sum.hasPreviousValue = true;
+    sum.previous.value.number = 5;
+    EXPECT_EQ(PrintToText(layout, c.band), Blanks(9) + std::string(c.shown) + kEnd)
+        << static_cast<int>(c.band);
+  }
+}
+
 TEST(BandPrinting, AFieldWithTextClosesItsRunAndWritesFontOnlyWhereItChanges) {
   Layout layout;
   const int line = layout.Line();

@@ -386,6 +386,25 @@ TEST(PageRangeCheck, RefusesARangeThatCannotBePrinted) {
   }
 }
 
+// A total has no width of its own kind, and a formula's width is a guess: after the load each field
+// is as wide as its object on the layout, so that a three-digit sum in a six-column object prints.
+TEST_F(LoaderTest, EveryFieldIsAsWideAsItsStoredObject) {
+  ASSERT_EQ(
+      Load([](ReportWriter& r) {
+        r.NoMaster()
+            .Calculated("TAX", "2 * 3", {.id = 2, .kind = kCalculatedNumber, .line = 1, .width = 8})
+            .Total("SUM_TAX", 2, TotalKind::Sum, kReportLevel,
+                   {.id = 3, .kind = kTotalNumber, .line = 2, .width = 6})
+            .Derived(2, {.id = 4, .kind = kDerivedNumber, .line = 2, .position = 30, .width = 12})
+            .Bands({Band::PageHeader, Band::Detail, Band::ReportFooter});
+      }),
+      LoadResult::Loaded);
+  RecomputeFieldWidths(report());
+  std::vector<int> widths;
+  for (const FieldRecord& field : report().fields) widths.push_back(field.displayWidth);
+  EXPECT_EQ(widths, (std::vector<int>{8, 6, 12}));
+}
+
 TEST_F(LoaderTest, AResetLeavesNothingOfTheReportBefore) {
   builder.job.paths.fontFile = "FONTS.INI";
   ASSERT_EQ(Load([](ReportWriter& r) {

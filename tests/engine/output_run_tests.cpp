@@ -61,12 +61,17 @@ struct RegionReport : test::RunFixture {
     const PageSetupRecord setup{.pageHeight = kSixLines};
     EXPECT_EQ(driver.Open(setup, "", "", path), kDeviceOpen);
     OutputRun run(report, engine, driver, bands, device, observer, options);
+    running = &run.state;
     run.RunReportOutput();
+    running = nullptr;
     finalState = run.state;
     EXPECT_TRUE(driver.Reset(0));
     EXPECT_TRUE(file.Close());
     return os::ReadWholeFile(path).value_or("(unreadable)");
   }
+
+  // The state of the run in progress, for formulas that read it.
+  const RunState* running = nullptr;
 };
 
 const std::vector<std::string> kPage1 = {"Page 1", "Region East", "East 1",
@@ -131,6 +136,38 @@ TEST(OutputRun, AGroupWithANewPageRestartsThePageNumber) {
                                    "Page 1", "Region West", "West 4", "West 8", "West 16",
                                    "Page sum 28",  //
                                    "Page 2", "Sum West 28", "Total 31", "", "", "Page sum 0"}));
+}
+
+// A field that shows the page number belongs to the page, not to a record: the run evaluates it
+// as each page starts, also when a group restarts the numbering.
+TEST(OutputRun, APageNumberFieldFollowsEveryNewPage) {
+  struct Case {
+    Flags<GroupFlag> groupFlags;
+    std::vector<std::string> headers;
+  };
+  const Case cases[] = {
+      {{}, {"Page 1", "Page 2", "Page 3"}},
+      {GroupFlag::RestartPageNumber, {"Page 1", "Page 1", "Page 2"}},
+  };
+  for (const Case& c : cases) {
+    RegionReport run;
+    run.report.groups[0].flags = c.groupFlags;
+    FieldRecord& page = run.builder.Calculated("page", "page", ValueType::Number);
+    run.evaluator.formulas["page"] = [&run](FieldValue& value) {
+      value.number = run.running ? run.running->pageNumber : -1;
+      return EvaluationResult::Ok;
+    };
+    run.report.lists.page.push_back(&page);
+    run.bands.bands[Band::PageHeader] = {
+        [&page](const RunState&) { return "Page " + Figure(page.CurrentValue().number); }};
+    const std::string pages = run.RunPages();
+    std::vector<std::string> headers;
+    for (std::size_t at = 0; (at = pages.find("Page ", at)) != std::string::npos; ++at) {
+      if (pages.compare(at, 9, "Page sum ") != 0)
+        headers.push_back(pages.substr(at, pages.find("\r\n", at) - at));
+    }
+    EXPECT_EQ(headers, c.headers);
+  }
 }
 
 TEST(OutputRun, TotalsOfEveryKindCoverTheirGroupPageAndReport) {
