@@ -294,9 +294,8 @@ bool OutputRun::PrintGroupFooters() {
     state.bandPrinting = Band::None;
     if (stop) return true;
   }
-  if (state.lastStepStatus == Status::Ok && state.groupPage && !PageEnd(state.newPageAfterFooter))
-    return true;
-  return false;
+  return state.lastStepStatus == Status::Ok && state.groupPage &&
+         !PageEnd(state.newPageAfterFooter);
 }
 
 bool OutputRun::GroupHeaderRepeats(int level) const {

@@ -12,6 +12,7 @@
 
 #include "platform/database/vqlib.h"
 #include "tests/end_to_end/installation.h"
+#include "tests/end_to_end/test_database_writer.h"
 #include "tests/support/library_writer.h"
 #include "tests/support/test_databases.h"
 
@@ -23,41 +24,10 @@ using testing::Not;
 using testing::StartsWith;
 
 namespace fs = std::filesystem;
+using test::DatabaseWriter;
+using test::StatusValue;
 
 constexpr std::string_view kRowSecret = "row-secret-7781";
-
-// The rows of the control table, written with the test account.
-class TableWriter {
- public:
-  explicit TableWriter(const TestDatabase& database) : library_(db::MakeOdbcLibrary(nullptr)) {
-    EXPECT_TRUE(library_->Start());
-    connection_ = library_->Connect(TestConnectionString(database));
-    EXPECT_NE(connection_, db::ConnectionHandle::None) << library_->LastErrorText();
-  }
-  ~TableWriter() {
-    if (connection_ != db::ConnectionHandle::None) library_->Disconnect(connection_);
-    library_->Shutdown();
-  }
-
-  void Run(const std::string& sql) {
-    db::StatementHandle statement = db::StatementHandle::None;
-    if (library_->Prepare(connection_, sql)) statement = library_->Execute(connection_);
-    ASSERT_NE(statement, db::StatementHandle::None) << sql << ": " << library_->LastErrorText();
-    library_->Close(statement);
-  }
-
- private:
-  std::unique_ptr<db::Library> library_;
-  db::ConnectionHandle connection_ = db::ConnectionHandle::None;
-};
-
-std::string StatusValue(const std::string& status, std::string_view key) {
-  const std::string start = "\r\n" + std::string(key) + "=";
-  const std::size_t at = ("\r\n" + status).find(start);
-  if (at == std::string::npos) return "<no " + std::string(key) + ">";
-  const std::size_t from = at + start.size() - 2;
-  return status.substr(from, status.find("\r\n", from) - from);
-}
 
 struct Outcome {
   std::string ecode;
@@ -89,7 +59,7 @@ class ControlTable : public testing::TestWithParam<TestDatabase> {
     // A column that no parameter can use stands between the others: every column behind it must
     // still be read from its own place.
     const std::string blob = GetParam().isServer ? "bytea" : "blob";
-    TableWriter writer(GetParam());
+    DatabaseWriter writer(GetParam());
     writer.Run("DROP TABLE IF EXISTS " + table_);
     writer.Run("CREATE TABLE " + table_ + " (RI_ID integer, RI_LIBRARY varchar(260), PHOTO " +
                blob + ", RI_REPORT varchar(30), REGION_PASSWORD varchar(40), REGION varchar(10))");

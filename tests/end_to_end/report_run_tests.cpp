@@ -9,6 +9,7 @@
 
 #include "platform/database/vqlib.h"
 #include "tests/end_to_end/installation.h"
+#include "tests/end_to_end/test_database_writer.h"
 #include "tests/support/library_writer.h"
 #include "tests/support/report_writer.h"
 #include "tests/support/test_databases.h"
@@ -17,7 +18,9 @@ namespace zdk {
 namespace {
 
 namespace fs = std::filesystem;
+using test::DatabaseWriter;
 using test::ReportWriter;
+using test::StatusValue;
 
 constexpr std::uint16_t kNeededText = 0x8000;
 constexpr std::uint16_t kNeededNumber = 0x8004;
@@ -27,52 +30,6 @@ constexpr std::uint16_t kDerivedNumber = 0x8006;
 constexpr std::uint16_t kPageNumberFormula = 0x888C;
 // The attributes of an object that stands in its own column instead of following the one before.
 const std::string kOwnColumn("\x02\x00\x00", 3);
-
-// Statements run with the test account.
-class Database {
- public:
-  explicit Database(const TestDatabase& database) : library_(db::MakeOdbcLibrary(nullptr)) {
-    EXPECT_TRUE(library_->Start());
-    connection_ = library_->Connect(TestConnectionString(database));
-    EXPECT_NE(connection_, db::ConnectionHandle::None) << library_->LastErrorText();
-  }
-  ~Database() {
-    if (connection_ != db::ConnectionHandle::None) library_->Disconnect(connection_);
-    library_->Shutdown();
-  }
-
-  void Run(const std::string& sql) {
-    db::StatementHandle statement = db::StatementHandle::None;
-    if (library_->Prepare(connection_, sql)) statement = library_->Execute(connection_);
-    ASSERT_NE(statement, db::StatementHandle::None) << sql << ": " << library_->LastErrorText();
-    library_->Close(statement);
-  }
-
-  // The rows of a query, each as its columns' texts with a blank between them.
-  std::vector<std::string> Rows(const std::string& sql) {
-    std::vector<std::string> rows;
-    db::StatementHandle statement = db::StatementHandle::None;
-    if (library_->Prepare(connection_, sql)) statement = library_->Execute(connection_);
-    EXPECT_NE(statement, db::StatementHandle::None) << sql << ": " << library_->LastErrorText();
-    if (statement == db::StatementHandle::None) return rows;
-    while (library_->FetchNext(statement) == db::Fetched::Row)
-      rows.push_back(library_->ColumnsText(statement, 1, -1, ' ').value_or(" <no row>").substr(1));
-    library_->Close(statement);
-    return rows;
-  }
-
- private:
-  std::unique_ptr<db::Library> library_;
-  db::ConnectionHandle connection_ = db::ConnectionHandle::None;
-};
-
-std::string StatusValue(const std::string& status, std::string_view key) {
-  const std::string start = "\r\n" + std::string(key) + "=";
-  const std::size_t at = ("\r\n" + status).find(start);
-  if (at == std::string::npos) return "<no " + std::string(key) + ">";
-  const std::size_t from = at + start.size() - 2;
-  return status.substr(from, status.find("\r\n", from) - from);
-}
 
 class ReportRun : public testing::TestWithParam<TestDatabase> {
  protected:
@@ -87,14 +44,14 @@ class ReportRun : public testing::TestWithParam<TestDatabase> {
         table_ += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       }
     }
-    Database database(GetParam());
+    DatabaseWriter database(GetParam());
     database.Run("DROP TABLE IF EXISTS " + table_);
     database.Run("CREATE TABLE " + table_ +
                  " (REGION varchar(10), CUSTOMER varchar(20), AMOUNT integer)");
   }
 
   void Insert(std::string_view values) {
-    Database(GetParam()).Run("INSERT INTO " + table_ + " VALUES " + std::string(values));
+    DatabaseWriter(GetParam()).Run("INSERT INTO " + table_ + " VALUES " + std::string(values));
   }
 
   // Writes the library with its one report, and the job that runs it into OUT.TXT.
@@ -240,7 +197,7 @@ TEST_P(ReportRun, PrintsEachRegionsSumInItsFooterAndTheGrandTotalAtTheEnd) {
   Insert("('EAST', 'Dunn', 200)");
   Insert("('NORTH', 'Egan', 5)");
   // The figures the report must reach, as the database itself adds them up.
-  Database database(GetParam());
+  DatabaseWriter database(GetParam());
   ASSERT_EQ(database.Rows("SELECT REGION, SUM(AMOUNT) FROM " + table_ +
                           " GROUP BY REGION ORDER BY REGION"),
             (std::vector<std::string>{"EAST 275", "NORTH 5", "WEST 150"}));
