@@ -141,25 +141,32 @@ std::string EndingIn(std::string line, std::size_t last, std::string_view figure
   return line + std::string(figure);
 }
 
+// The columns of the sales table as the region reports place them: the region on the region's
+// header (line 1), the customer and the amount on the detail (line 2).
+constexpr int kRegion = 1;
+constexpr int kCustomer = 2;
+constexpr int kAmount = 3;
+
+ReportWriter& SalesColumns(ReportWriter& r) {
+  return r
+      .Column("REGION", {.id = kRegion, .kind = kNeededText, .line = 1, .position = 0, .width = 10})
+      .Attributes(kOwnColumn)
+      .Column("CUSTOMER",
+              {.id = kCustomer, .kind = kNeededText, .line = 2, .position = 4, .width = 10})
+      .Attributes(kOwnColumn)
+      .Column("AMOUNT",
+              {.id = kAmount, .kind = kNeededNumber, .line = 2, .position = 14, .width = 6})
+      .Attributes(kOwnColumn);
+}
+
 TEST_P(ReportRun, PrintsEachRegionUnderItsHeaderInTheOrderOfItsSortKeys) {
   Insert("('WEST', 'Ames', 120)");
   Insert("('EAST', 'Cole', 75)");
   Insert("('WEST', 'Bell', 30)");
   Insert("('EAST', 'Dunn', 200)");
-  constexpr int kRegion = 1;
-  constexpr int kCustomer = 2;
-  constexpr int kAmount = 3;
   WriteJob([&](ReportWriter& r) {
-    // Lines: 0 page header, 1 region header, 2 detail, 3 region footer, 4 report footer. The
-    // detail shows the region's sum so far as well, in columns 22 to 27.
-    r.Column("REGION", {.id = kRegion, .kind = kNeededText, .line = 1, .position = 0, .width = 10})
-        .Attributes(kOwnColumn)
-        .Column("CUSTOMER",
-                {.id = kCustomer, .kind = kNeededText, .line = 2, .position = 4, .width = 10})
-        .Attributes(kOwnColumn)
-        .Column("AMOUNT",
-                {.id = kAmount, .kind = kNeededNumber, .line = 2, .position = 14, .width = 6})
-        .Attributes(kOwnColumn)
+    // Lines: 0 page header, 1 region header, 2 detail, 3 region footer, 4 report footer.
+    SalesColumns(r)
         .Sort(0, kRegion)
         .Sort(1, kAmount, false)
         .Group(0, kRegion)
@@ -203,9 +210,6 @@ TEST_P(ReportRun, PrintsEachRegionsSumInItsFooterAndTheGrandTotalAtTheEnd) {
             (std::vector<std::string>{"EAST 275", "NORTH 5", "WEST 150"}));
   ASSERT_EQ(database.Rows("SELECT SUM(AMOUNT) FROM " + table_), std::vector<std::string>{"430"});
 
-  constexpr int kRegion = 1;
-  constexpr int kCustomer = 2;
-  constexpr int kAmount = 3;
   constexpr int kRegionSum = 4;
   constexpr int kGrandTotal = 5;
   constexpr int kPage = 6;
@@ -213,14 +217,7 @@ TEST_P(ReportRun, PrintsEachRegionsSumInItsFooterAndTheGrandTotalAtTheEnd) {
   WriteJob([&](ReportWriter& r) {
     // Lines: 0 page header, 1 region header, 2 detail, 3 region footer, 4 report footer. The
     // detail shows the region's sum so far as well, in columns 22 to 27.
-    r.Column("REGION", {.id = kRegion, .kind = kNeededText, .line = 1, .position = 0, .width = 10})
-        .Attributes(kOwnColumn)
-        .Column("CUSTOMER",
-                {.id = kCustomer, .kind = kNeededText, .line = 2, .position = 4, .width = 10})
-        .Attributes(kOwnColumn)
-        .Column("AMOUNT",
-                {.id = kAmount, .kind = kNeededNumber, .line = 2, .position = 14, .width = 6})
-        .Attributes(kOwnColumn)
+    SalesColumns(r)
         .Total("REGION_SUM", kAmount, TotalKind::Sum, 0,
                {.id = kRegionSum, .kind = kTotalNumber, .line = 3, .position = 14, .width = 6})
         .Attributes(kOwnColumn)
