@@ -78,6 +78,24 @@ constexpr bool IsOperand(std::uint8_t code) {
   }
 }
 
+enum class MemoAllowed : bool { No, Yes };
+
+// A value that a whole formula, or a parenthesis, may give: a table reference or an omitted
+// argument is none, and a parenthesis does not take a memo.
+constexpr bool IsValueClass(std::uint8_t code, MemoAllowed memo) {
+  switch (Masked(code)) {
+    case Code(OperandClass::Number):
+    case Code(OperandClass::Text):
+    case Code(OperandClass::Date):
+    case Code(OperandClass::Query):
+      return true;
+    case Code(OperandClass::Memo):
+      return memo == MemoAllowed::Yes;
+    default:
+      return false;
+  }
+}
+
 // Of a function's result type: the result is logical.
 constexpr std::uint8_t kLogicalTypeBit = 0x40;
 
@@ -343,16 +361,7 @@ Step Compiler::Accept() {
     return Step::None;
   }
   const std::uint8_t operand = CodeAt(1);
-  switch (Masked(operand)) {
-    case Code(OperandClass::Number):
-    case Code(OperandClass::Memo):
-    case Code(OperandClass::Text):
-    case Code(OperandClass::Date):
-    case Code(OperandClass::Query):
-      break;
-    default:
-      return Step::None;
-  }
+  if (!IsValueClass(operand, MemoAllowed::Yes)) return Step::None;
   Emit(Opcode::End);
   output_.resultClass = static_cast<OperandClass>(operand);
   return Step::Accepted;
@@ -613,15 +622,7 @@ Step Compiler::Parenthesis() {
     return Step::None;
   }
   const std::uint8_t operand = CodeAt(1);
-  switch (Masked(operand)) {
-    case Code(OperandClass::Number):
-    case Code(OperandClass::Text):
-    case Code(OperandClass::Date):
-    case Code(OperandClass::Query):
-      break;
-    default:
-      return Step::None;
-  }
+  if (!IsValueClass(operand, MemoAllowed::No)) return Step::None;
   Pop(3);
   Push(operand);
   return Step::Applied;
