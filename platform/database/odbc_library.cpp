@@ -281,6 +281,8 @@ class OdbcLibrary final : public Library {
   Statement* FindStatement(StatementHandle statement);
   const ColumnInfo* FindColumn(StatementHandle statement, int column);
   StatementHandle Adopt(std::unique_ptr<Statement> statement);
+  // A statement of the connection, or null after the driver's refusal was kept as the last error.
+  std::unique_ptr<Statement> NewStatement(Connection& open, ConnectionHandle connection);
   bool DescribeColumns(Statement& statement);
 
   SQLHDBC TryConnect(const std::vector<ConnectionPair>& pairs, std::string_view password);
@@ -545,6 +547,18 @@ bool OdbcLibrary::Prepare(ConnectionHandle connection, std::string_view sql) {
   return Succeed();
 }
 
+std::unique_ptr<Statement> OdbcLibrary::NewStatement(Connection& open,
+                                                     ConnectionHandle connection) {
+  auto statement = std::make_unique<Statement>();
+  statement->connection = static_cast<std::uint16_t>(connection);
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, open.handle, &statement->handle))) {
+    statement->handle = SQL_NULL_HSTMT;
+    Fault(SQL_HANDLE_DBC, open.handle);
+    return nullptr;
+  }
+  return statement;
+}
+
 StatementHandle OdbcLibrary::Adopt(std::unique_ptr<Statement> statement) {
   while (statements_.contains(nextStatement_) || nextStatement_ == 0) ++nextStatement_;
   const std::uint16_t number = nextStatement_++;
@@ -577,14 +591,8 @@ bool OdbcLibrary::DescribeColumns(Statement& statement) {
 
 StatementHandle OdbcLibrary::Execute(ConnectionHandle connection) {
   Connection* open = FindConnection(connection);
-  if (!open) return StatementHandle::None;
-  auto statement = std::make_unique<Statement>();
-  statement->connection = static_cast<std::uint16_t>(connection);
-  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, open->handle, &statement->handle))) {
-    statement->handle = SQL_NULL_HSTMT;
-    Fault(SQL_HANDLE_DBC, open->handle);
-    return StatementHandle::None;
-  }
+  std::unique_ptr<Statement> statement = open ? NewStatement(*open, connection) : nullptr;
+  if (!statement) return StatementHandle::None;
   statement->rowLimit = open->rowLimit;
   if (open->rowLimit > 0) {
     // Saves the server work where the driver knows the attribute; the limit holds either way.
@@ -892,14 +900,8 @@ StatementHandle OdbcLibrary::DataSources() {
 
 StatementHandle OdbcLibrary::Tables(ConnectionHandle connection, std::string_view namePattern) {
   Connection* open = FindConnection(connection);
-  if (!open) return StatementHandle::None;
-  auto statement = std::make_unique<Statement>();
-  statement->connection = static_cast<std::uint16_t>(connection);
-  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, open->handle, &statement->handle))) {
-    statement->handle = SQL_NULL_HSTMT;
-    Fault(SQL_HANDLE_DBC, open->handle);
-    return StatementHandle::None;
-  }
+  std::unique_ptr<Statement> statement = open ? NewStatement(*open, connection) : nullptr;
+  if (!statement) return StatementHandle::None;
   std::u16string pattern = Wide(namePattern);
   const SQLRETURN result = SQLTablesW(statement->handle, nullptr, 0, nullptr, 0,
                                       pattern.empty() ? nullptr : WideArg(pattern),
