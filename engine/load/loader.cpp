@@ -91,6 +91,8 @@ class ReportLoader {
   }
 
   // The fields.
+  // A field made from the common part of a field record; null for one that the report drops.
+  FieldRecord* NewStoredField(ByteReader& body);
   Step DerivedField(ByteReader& body);
   Step CalculatedField(ByteReader& body);
   Step DatabaseField(ByteReader& body);
@@ -306,23 +308,26 @@ ReportLoader::Step ReportLoader::Offer(ReportRecordHeader header, ByteReader bod
 
 // The fields.
 
-ReportLoader::Step ReportLoader::DerivedField(ByteReader& body) {
+FieldRecord* ReportLoader::NewStoredField(ByteReader& body) {
   FieldRecord& field = report_.fields.CreateField();
-  if (!ConvertFieldRecord(report_, field, body, fieldOption_ != 0, last_)) {
-    DeleteField(report_, field);
-    return Step::Go;
-  }
+  if (ConvertFieldRecord(report_, field, body, fieldOption_ != 0, last_)) return &field;
+  DeleteField(report_, field);
+  return nullptr;
+}
+
+ReportLoader::Step ReportLoader::DerivedField(ByteReader& body) {
+  FieldRecord* made = NewStoredField(body);
+  if (!made) return Step::Go;
+  FieldRecord& field = *made;
   field.sourceIndex = body.I16();
   field.optionWord.Set(OptionBit::SourceIsId);
   return Step::Go;
 }
 
 ReportLoader::Step ReportLoader::CalculatedField(ByteReader& body) {
-  FieldRecord& field = report_.fields.CreateField();
-  if (!ConvertFieldRecord(report_, field, body, fieldOption_ != 0, last_)) {
-    DeleteField(report_, field);
-    return Step::Go;
-  }
+  FieldRecord* made = NewStoredField(body);
+  if (!made) return Step::Go;
+  FieldRecord& field = *made;
   field.tableSlot = TableSlotForFileId(report_, body.U8()).value_or(kUnknownSlot);
   field.name = Name(body.CountedText());
   std::string_view formula = body.Rest();
@@ -372,12 +377,12 @@ ReportLoader::Step ReportLoader::DatabaseField(ByteReader& body) {
 }
 
 ReportLoader::Step ReportLoader::TotalField(ByteReader& body) {
-  FieldRecord& field = report_.fields.CreateField();
-  if (!ConvertFieldRecord(report_, field, body, fieldOption_ != 0, last_)) {
-    DeleteField(report_, field);
+  FieldRecord* made = NewStoredField(body);
+  if (!made) {
     pendingCondition_.reset();
     return Step::Go;
   }
+  FieldRecord& field = *made;
   field.sourceIndex = body.I16();
   field.optionWord.Set(OptionBit::SourceIsId);
   field.typeWord.Set(TypeBit::FromRecord);
