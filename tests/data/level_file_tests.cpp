@@ -52,17 +52,7 @@ struct LookAheadFixture : RecordFixture {
     levels.MeasureEntries();
     ASSERT_EQ(levels.deepest, 1);
     ASSERT_EQ(levels.CreateLevelFile(), Status::Ok);
-    Status result;
-    while ((result = engine.NextRunRecord({})) == Status::Ok) {
-      ASSERT_EQ(levels.WriteLevelRecords(false), Status::Ok);
-      levels.ClearGroupMarks();
-    }
-    ASSERT_EQ(result, Status::EndOfData);
-    for (const Level level : {Level{0}, kPageLevel, kReportLevel}) {
-      ASSERT_EQ(levels.UpdateLevelFields(level), Status::Ok);
-    }
-    ASSERT_EQ(levels.WriteLevelRecords(true), Status::Ok);
-    ASSERT_EQ(levels.FinishWriting(), Status::Ok);
+    WriteLevelFileInOnePass(engine, levels);
   }
 
   // Each record of the output pass as its number, region sum and grand sum.

@@ -155,4 +155,20 @@ struct RecordFixture {
   }
 };
 
+// The pass ahead of the output as the run loop makes it, for a report grouped at level 0: every
+// record's level values into the level file that `levels` has created.
+inline void WriteLevelFileInOnePass(RecordEngine& engine, LookAheadLevels& levels) {
+  Status result;
+  while ((result = engine.NextRunRecord({})) == Status::Ok) {
+    ASSERT_EQ(levels.WriteLevelRecords(false), Status::Ok);
+    levels.ClearGroupMarks();
+  }
+  ASSERT_EQ(result, Status::EndOfData);
+  for (const Level level : {Level{0}, kPageLevel, kReportLevel}) {
+    ASSERT_EQ(levels.UpdateLevelFields(level), Status::Ok);
+  }
+  ASSERT_EQ(levels.WriteLevelRecords(true), Status::Ok);
+  ASSERT_EQ(levels.FinishWriting(), Status::Ok);
+}
+
 }  // namespace zdk::test

@@ -20,6 +20,7 @@
 #include "expr/run_context.h"
 #include "expr/udf_library.h"
 #include "tests/data/criteria_fixture.h"
+#include "tests/data/record_fixture.h"
 #include "tests/support/report_builder.h"
 #include "tests/support/test_databases.h"
 
@@ -271,17 +272,7 @@ TEST_P(ReportQueryOnDatabases, TotalsComputedAheadAreKnownAtTheFirstRecordOfThei
   EXPECT_TRUE(engine.state.fetchByNumber);
   levels.MeasureEntries();
   ASSERT_EQ(levels.CreateLevelFile(), Status::Ok);
-  Status result;
-  while ((result = engine.NextRunRecord({})) == Status::Ok) {
-    ASSERT_EQ(levels.WriteLevelRecords(false), Status::Ok);
-    levels.ClearGroupMarks();
-  }
-  ASSERT_EQ(result, Status::EndOfData);
-  for (const Level level : {Level{0}, kPageLevel, kReportLevel}) {
-    ASSERT_EQ(levels.UpdateLevelFields(level), Status::Ok);
-  }
-  ASSERT_EQ(levels.WriteLevelRecords(true), Status::Ok);
-  ASSERT_EQ(levels.FinishWriting(), Status::Ok);
+  test::WriteLevelFileInOnePass(engine, levels);
 
   engine.CloseRecordFiles(false);
   engine.state.passMode = PassMode::Output;
