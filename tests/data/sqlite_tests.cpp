@@ -10,8 +10,8 @@
 #include <fstream>
 #include <memory>
 
-#include "data/sql/query.h"
 #include "data/tables/table_loader.h"
+#include "tests/data/statement_query.h"
 #include "tests/support/report_builder.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/test_databases.h"

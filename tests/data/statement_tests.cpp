@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "data/sql/column_fields.h"
-#include "data/sql/query.h"
 #include "expr/formula_scope.h"
 #include "tests/data/statement_fixture.h"
+#include "tests/data/statement_query.h"
 
 namespace zdk {
 namespace {

@@ -1,4 +1,5 @@
-// The report's statement while it runs: each row becomes the values of the needed fields.
+// A statement run for a test as a report would run it: each row becomes the values of the needed
+// fields. The runtime itself goes through the report query of data/sql/report_query.h.
 
 #pragma once
 

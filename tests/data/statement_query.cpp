@@ -1,4 +1,4 @@
-#include "data/sql/query.h"
+#include "tests/data/statement_query.h"
 
 namespace zdk {
 
