@@ -7,6 +7,7 @@
 
 #include "base/messages.h"
 #include "model/measures.h"
+#include "platform/gui/cursor.h"
 #include "platform/os/file.h"
 #include "platform/os/path.h"
 
@@ -81,6 +82,7 @@ void RunTextExport(const TextExportRun& run, std::string_view driverModule) {
   const std::string path =
       os::ApplyDefaultExtension(report.exports.text.file, kTextExportExtension);
 
+  const gui::BusyCursor busy;
   os::File file;  // outlives the swap, whose end may still write to it
   const TextDriverSwap swap(run.driver, driverModule);
 

@@ -8,4 +8,12 @@ namespace zdk::gui {
 // replaced. Does nothing while no Application exists.
 void SetBusyCursor(bool busy);
 
+// The wait cursor for as long as the object lives.
+class BusyCursor {
+ public:
+  BusyCursor() { SetBusyCursor(true); }
+  BusyCursor(const BusyCursor&) = delete;
+  ~BusyCursor() { SetBusyCursor(false); }
+};
+
 }  // namespace zdk::gui
