@@ -1,0 +1,82 @@
+// Something to draw pages on: a printer's page, a page of a PDF file, a window being painted, or a
+// picture in memory. Coordinates are the surface's own pixels (printer dots, screen pixels), with y
+// down. Texts are ANSI.
+
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/gui/geometry.h"
+#include "zdk/page_driver.h"
+
+namespace zdk::gui {
+
+class Font;
+class Image;
+
+// The hatch styles of a box fill, by their stored numbers.
+enum class Hatch : int {
+  Horizontal = 0,
+  Vertical = 1,
+  ForwardDiagonal = 2,   // top left to bottom right
+  BackwardDiagonal = 3,  // bottom left to top right
+  Cross = 4,
+  DiagonalCross = 5,
+};
+
+struct Size {
+  int width = 0;
+  int height = 0;
+};
+
+class Surface {
+ public:
+  Surface(const Surface&) = delete;
+  virtual ~Surface();
+
+  int DotsPerInchX() const;
+  int DotsPerInchY() const;
+  // The whole sheet, and where its printable part begins. A window or a picture is all printable.
+  Size PhysicalSize() const;
+  Point PrintableOffset() const;
+
+  // Text is drawn with its baseline at y, left edge at x, in the selected font and colour, with a
+  // transparent background.
+  void SelectFont(const Font& font);
+  const Font* SelectedFont() const;
+  void SetTextColour(Colour colour);
+  void DrawText(int x, int baselineY, std::string_view ansi);
+  // Each blank of the text is widened by extra pixels, spread evenly (justified text).
+  void DrawJustifiedText(int x, int baselineY, std::string_view ansi, int extraWidth);
+
+  void FillRect(const Rect& rect, Colour colour);
+  void HatchRect(const Rect& rect, Hatch hatch, Colour colour);
+  // A solid line of the given width, centred on the path from one point to the other.
+  void DrawLine(Point from, Point to, int width, Colour colour);
+  // The picture, or the part of it given in its own pixels, scaled into the target.
+  void DrawImage(const Image& image, const Rect& target, const Rect* part = nullptr);
+
+  // Drawing outside the rectangle is dropped; null clears the clip.
+  void SetClip(const Rect* rect);
+
+  struct Native;
+  Native& native() const { return *native_; }
+
+ protected:
+  explicit Surface(std::unique_ptr<Native> native);
+
+ private:
+  std::unique_ptr<Native> native_;
+};
+
+// A picture in memory, for measuring without a device and for tests that look at what was drawn.
+class ImageSurface : public Surface {
+ public:
+  ImageSurface(Size size, int dotsPerInch);
+  // Writes the picture as PNG; false when that failed.
+  bool Save(std::string_view path) const;
+  Colour PixelAt(Point point) const;
+};
+
+}  // namespace zdk::gui
