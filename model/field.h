@@ -194,6 +194,7 @@ struct FieldRecord : ReportObject {
   int linkUseCount = 0;
   bool extendedMark = false;
   int securityLevel = 0;
+  bool fromDictionary = false;  // a calculated field that the site's dictionary defines
 
   // What a derived field or a total is taken of; for a field evaluated after totals, the total that
   // decides its level. A stored id instead while OptionBit::SourceIsId is set.
