@@ -18,7 +18,18 @@ ReportData::ReportData(Report& itsReport, Connections& itsConnections, const Udf
 }
 
 std::unique_ptr<TableLoader> ReportData::MakeTableLoader(DataSourceLookup& sources) {
-  return std::make_unique<TableLoader>(report, statement, sources);
+  auto loader = std::make_unique<TableLoader>(report, statement, sources);
+  loader->onTableOpened = [this](int slot, bool byStatement) {
+    if (dictionary == nullptr) return;
+    // The columns of a statement of the report's own belong to no table of the dictionary.
+    if (byStatement) {
+      dictionary->ApplyGlobalDictionary(formulas);
+      return;
+    }
+    const std::string& quote = statement.Traits().identifierQuote;
+    dictionary->ApplyDictionary(formulas, slot, quote.empty() ? '\0' : quote.front());
+  };
+  return loader;
 }
 
 void ReportData::TakeLoadedTables(const TableLoader& loader) {

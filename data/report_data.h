@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/dictionary/dictionary.h"
 #include "data/source/connections.h"
 #include "data/sql/report_query.h"
 #include "data/sql/statement.h"
@@ -28,6 +29,9 @@ class ReportData final : public SqlSource, public CriteriaSqlWriter {
   const FormulaScope formulas;
   Statement statement;
   ReportQuery query;
+
+  // The site's data dictionary, which describes the tables as they are opened; null for none.
+  DataDictionary* dictionary = nullptr;
 
   // For one load of the report's tables; TakeLoadedTables keeps what the load learnt.
   std::unique_ptr<TableLoader> MakeTableLoader(DataSourceLookup& sources);

@@ -29,7 +29,8 @@ struct Engine {
   PageDriver& printDriver;
   ExportTypeTable& exportTypes;
   PageObserver& pageObserver;
-  bool silentWithoutRecords = false;  // the /H switch
+  DataDictionary* dictionary = nullptr;  // lives as long as the process
+  bool silentWithoutRecords = false;     // the /H switch
   // The login of the reports' connections (/U and /P). Each job connects with it and its own
   // RI_DB as the database, which never carries over to the next job.
   Login reportLogin;
@@ -41,6 +42,7 @@ struct ReportSession {
         report(engine.settings, job),
         data(report, engine.connections, engine.functions),
         counters(job) {
+    data.dictionary = engine.dictionary;
     InstallRunNeeds(data);
   }
 

@@ -22,6 +22,7 @@ bool EngineRunner::RunOneReport(Job& job, LibraryFile& library, const LibraryDir
                       .printDriver = *runtime_.printDriver,
                       .exportTypes = exportTypes_,
                       .pageObserver = pages,
+                      .dictionary = &dictionary_,
                       .silentWithoutRecords = line.silentWithoutRecords,
                       .reportLogin = ReportLogin(line)};
   ReportSession session(engine, job);

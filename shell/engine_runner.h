@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "data/dictionary/dictionary.h"
 #include "engine/export/export_types.h"
 #include "shell/report_runner.h"
 #include "shell/runtime.h"
@@ -20,6 +21,7 @@ class EngineRunner final : public ReportRunner {
  private:
   Runtime& runtime_;
   ExportTypeTable exportTypes_;  // registered for the whole process
+  DataDictionary dictionary_{runtime_.settings.dictionary};
 };
 
 }  // namespace zdk

@@ -33,7 +33,8 @@ std::string TrimRight(std::string_view text) {
 }
 
 std::string Upper(std::string text) {
-  for (char& character : text) character = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
+  for (char& character : text)
+    character = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
   return text;
 }
 
@@ -152,8 +153,8 @@ std::unique_ptr<DataDictionary::Open> DataDictionary::OpenDictionary(bool ansiTe
     return nullptr;
   }
   dictionary::IndexError error;
-  const std::string tag(os::FileNamePart(settings_.table).substr(
-      0, os::FileNamePart(settings_.table).find('.')));
+  const std::string tag(
+      os::FileNamePart(settings_.table).substr(0, os::FileNamePart(settings_.table).find('.')));
   open->index = IndexFile::Open(settings_.index, tag, {ansiText, collation}, error);
   if (!open->index) {
     TurnOff();
@@ -188,8 +189,8 @@ void DataDictionary::DescribeFields(const FormulaScope& scope, Open& open, int f
     }
     const std::string table =
         DictionaryTableName(report.tables[field.tableSlot]->path, identifierQuote);
-    const std::string key = BuildDictionaryKey(Padded(table, tableWidth),
-                                               Padded(field.name, fieldWidth));
+    const std::string key =
+        BuildDictionaryKey(Padded(table, tableWidth), Padded(field.name, fieldWidth));
     std::uint32_t record = 0;
     std::optional<DictionaryEntry> entry;
     if (open.index->Seek(key, record) == SeekResult::Exact)
@@ -252,8 +253,8 @@ void DataDictionary::AddDictionaryFields(const FormulaScope& scope, Open& open,
         continue;
       }
       progress = true;
-      const bool fits = reportWide ? field->tableSlot == kConstantSlot
-                                   : field->tableSlot < kFirstSpecialTable;
+      const bool fits =
+          reportWide ? field->tableSlot == kConstantSlot : field->tableSlot < kFirstSpecialTable;
       if (!fits) {
         DeleteField(scope.report, *field);
       } else {

@@ -29,9 +29,7 @@ MemoKind MemoKindOf(std::uint8_t version) {
   return (version & kDbt4Mask) == kDbt4Version ? MemoKind::Dbt4 : MemoKind::Dbt3;
 }
 
-bool KeepsCharacter(unsigned char character) {
-  return character >= 32 && character != 0x8D;
-}
+bool KeepsCharacter(unsigned char character) { return character >= 32 && character != 0x8D; }
 
 }  // namespace
 
@@ -42,9 +40,10 @@ std::unique_ptr<MemoFile> MemoFile::OpenFor(std::string_view tablePath, std::uin
   MemoKind kind = MemoKindOf(version);
   if (kind == MemoKind::None) return nullptr;
   os::File file;
-  if (kind != MemoKind::Fpt) file = os::File::OpenForReading(os::ChangeExtension(tablePath, "DBT"));
+  if (kind != MemoKind::Fpt)
+    file = os::File::OpenForReading(os::ChangeExtension(tablePath, ".DBT"));
   if (!file) {
-    file = os::File::OpenForReading(os::ChangeExtension(tablePath, "FPT"));
+    file = os::File::OpenForReading(os::ChangeExtension(tablePath, ".FPT"));
     kind = MemoKind::Fpt;
   }
   if (!file) return nullptr;

@@ -302,6 +302,7 @@ Status TableLoader::OpenTableSlot(std::string_view name, std::optional<int>& slo
   } else if (!alias.empty()) {
     table.alias = alias;
   }
+  if (onTableOpened) onTableOpened(*slot, !statement.empty());
   return Status::Ok;
 }
 

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -104,6 +105,9 @@ class TableLoader {
 
   // A job's RI_ALIASn whose alias is the slot's moves the table.
   void ApplyAliasOverride(int slot);
+
+  // Told of every table opened, and whether it was opened by a statement of the report's own.
+  std::function<void(int slot, bool byStatement)> onTableOpened;
 
  private:
   struct PendingLink {

@@ -54,8 +54,8 @@ struct IndexFile::Source final : IndexSource {
 
 struct IndexFile::Level {
   std::uint32_t page = 0;
-  IndexPage content;  // text keys in ANSI and of full length
-  int position = 0;   // the entry of a leaf, the child gone into of an interior page
+  IndexPage content;     // text keys in ANSI and of full length
+  int position = 0;      // the entry of a leaf, the child gone into of an interior page
   bool onEntry = false;  // an interior page whose own entry is the current one
 };
 
@@ -295,9 +295,9 @@ SeekResult IndexFile::Seek(std::string_view key, std::uint32_t& record) {
         // Nothing here is as large: the next entry is the nearest interior one still ahead, in
         // kinds whose interior entries are records, and otherwise there is none.
         path_.pop_back();
-        while (!path_.empty() && !(kind_.recordsInInterior &&
-                                   path_.back().position <
-                                       std::ssize(path_.back().content.entries))) {
+        while (!path_.empty() &&
+               !(kind_.recordsInInterior &&
+                 path_.back().position < std::ssize(path_.back().content.entries))) {
           path_.pop_back();
         }
         if (path_.empty()) return SeekResult::End;
@@ -306,7 +306,7 @@ SeekResult IndexFile::Seek(std::string_view key, std::uint32_t& record) {
       place_ = Place::OnEntry;
       record = CurrentEntry().record;
       return CompareKeys(CurrentEntry().key, search, layout_, rules_) == 0 ? SeekResult::Exact
-                                                                            : SeekResult::After;
+                                                                           : SeekResult::After;
     }
     level.position = at;
     const auto child = ChildAt(level, at);

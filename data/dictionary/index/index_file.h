@@ -46,8 +46,7 @@ class IndexFile {
                                          const KeyRules& rules, IndexError& error);
   // The tag names of a file of several tags; empty for a file of one tree.
   static std::optional<std::vector<std::string>> ListTags(std::string_view path,
-                                                          const KeyRules& rules,
-                                                          IndexError& error);
+                                                          const KeyRules& rules, IndexError& error);
   IndexFile(const IndexFile&) = delete;
   ~IndexFile();
 

@@ -63,8 +63,9 @@ std::string MirrorNegativeDigits(std::string_view key, char fromSign, char toSig
   coded.front() = toSign;
   for (std::size_t at = 1; at < coded.size(); ++at) {
     const char digit = coded[at];
-    const bool isDigit = fromSign == '-' ? digit >= '0' && digit <= '9'
-                                         : digit >= kDigitMirror - '9' && digit <= kDigitMirror - '0';
+    const bool isDigit = fromSign == '-'
+                             ? digit >= '0' && digit <= '9'
+                             : digit >= kDigitMirror - '9' && digit <= kDigitMirror - '0';
     if (isDigit) coded[at] = static_cast<char>(kDigitMirror - digit);
   }
   return coded;
@@ -126,15 +127,18 @@ std::string DecimalKeyForm(double value) {
 
 std::string EncodeKey(std::string_view key, const IndexLayout& layout) {
   if (layout.keyType == KeyType::Text) return std::string(key.substr(0, layout.keyLength));
-  if (layout.kind == 1) return MirrorNegativeDigits(key.substr(0, layout.keyLength), '-', kNegativeMark);
+  if (layout.kind == 1)
+    return MirrorNegativeDigits(key.substr(0, layout.keyLength), '-', kNegativeMark);
   const double value = DoubleOf(key);
   if (layout.kind == 4) {
     if (layout.keyClass == kKind4Date) {
       if (IsMissing(value)) return BytesOfInteger(0);
-      return BytesOfInteger(static_cast<std::int32_t>(value - kJulianDayOfDayZero) - kKind4DateOffset);
+      return BytesOfInteger(static_cast<std::int32_t>(value - kJulianDayOfDayZero) -
+                            kKind4DateOffset);
     }
     if (layout.keyClass == kKind4Integer) {
-      return BytesOfInteger(IsMissing(value) ? kKind4MissingInteger : static_cast<std::int32_t>(value));
+      return BytesOfInteger(IsMissing(value) ? kKind4MissingInteger
+                                             : static_cast<std::int32_t>(value));
     }
     return BytesOfDouble(value);
   }
@@ -170,8 +174,9 @@ int CompareKeys(std::string_view entry, std::string_view search, const IndexLayo
                 const KeyRules& rules) {
   int order = 0;
   if (layout.kind == 4 && layout.keyClass != kKind4Text) {
-    order = layout.keyClass == kKind4Real ? Sign(DoubleOf(entry) - DoubleOf(search))
-                                          : Sign(std::int64_t{IntegerOf(entry)} - IntegerOf(search));
+    order = layout.keyClass == kKind4Real
+                ? Sign(DoubleOf(entry) - DoubleOf(search))
+                : Sign(std::int64_t{IntegerOf(entry)} - IntegerOf(search));
   } else if (layout.keyType == KeyType::Text || layout.kind == 1) {
     order = CompareText(entry, search, rules);
   } else if (DecimalKeys(layout) || !RealKeys(layout)) {

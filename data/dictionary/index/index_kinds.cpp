@@ -20,7 +20,9 @@ std::uint16_t Word(std::string_view bytes, std::size_t at) {
 std::uint32_t Dword(std::string_view bytes, std::size_t at) {
   return ByteReader(bytes).Seek(at).U32();
 }
-std::uint8_t Byte(std::string_view bytes, std::size_t at) { return ByteReader(bytes).Seek(at).U8(); }
+std::uint8_t Byte(std::string_view bytes, std::size_t at) {
+  return ByteReader(bytes).Seek(at).U8();
+}
 std::uint32_t BigDword(ByteReader& reader) { return reader.BigU32(); }
 
 std::string TextAt(std::string_view bytes, std::size_t at) {
@@ -57,7 +59,8 @@ IndexPage DecodeChildRecordKey(ByteReader page, const IndexLayout& layout, int c
       break;
     }
     const std::uint32_t record = page.U32() + recordBias;
-    decoded.entries.push_back({std::string(page.Bytes(layout.keyLength)), record, leaf ? 0 : child});
+    decoded.entries.push_back(
+        {std::string(page.Bytes(layout.keyLength)), record, leaf ? 0 : child});
   }
   return decoded;
 }
@@ -181,8 +184,8 @@ std::vector<IndexTag> ReadTags3(const IndexSource&, std::string_view header, con
   return tags;
 }
 
-std::optional<IndexError> ReadLayout3(const IndexSource& file, std::string_view, const IndexTag* tag,
-                                      IndexLayout& layout) {
+std::optional<IndexError> ReadLayout3(const IndexSource& file, std::string_view,
+                                      const IndexTag* tag, IndexLayout& layout) {
   const auto header = file.Read(std::int64_t{tag->position} * 512, 512);
   if (!header) return IndexError::ReadFailed;
   layout.pageSize = kLargePage;
@@ -204,7 +207,8 @@ IndexPage DecodePage3(ByteReader page, const IndexLayout& layout) {
     const std::uint32_t pointer = page.U32();
     decoded.entries.push_back({std::string(page.Bytes(layout.keyLength)), pointer, pointer});
   }
-  const std::uint32_t after = page.Seek(8 + static_cast<std::size_t>(count) * layout.entrySize).U32();
+  const std::uint32_t after =
+      page.Seek(8 + static_cast<std::size_t>(count) * layout.entrySize).U32();
   decoded.leaf = after == 0;
   for (IndexEntry& entry : decoded.entries) (decoded.leaf ? entry.child : entry.record) = 0;
   if (!decoded.leaf) decoded.lastChild = after, decoded.hasLastChild = true;
@@ -320,8 +324,8 @@ std::vector<IndexTag> ReadTags6(const IndexSource&, std::string_view header, con
   return tags;
 }
 
-std::optional<IndexError> ReadLayout6(const IndexSource& file, std::string_view, const IndexTag* tag,
-                                      IndexLayout& layout) {
+std::optional<IndexError> ReadLayout6(const IndexSource& file, std::string_view,
+                                      const IndexTag* tag, IndexLayout& layout) {
   const auto header = file.Read(tag->position, 1024);
   if (!header) return IndexError::ReadFailed;
   layout.pageSize = kCompactPage;
@@ -399,8 +403,8 @@ KeyType Kind8KeyType(int code) {
   }
 }
 
-std::optional<IndexError> ReadLayout8(const IndexSource& file, std::string_view, const IndexTag* tag,
-                                      IndexLayout& layout) {
+std::optional<IndexError> ReadLayout8(const IndexSource& file, std::string_view,
+                                      const IndexTag* tag, IndexLayout& layout) {
   const auto header = file.Read(tag->position, 1024);
   if (!header) return IndexError::ReadFailed;
   layout.pageSize = kLargePage;

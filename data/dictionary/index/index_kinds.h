@@ -38,8 +38,8 @@ struct IndexKind {
 
   // Whether a file of that extension and header is of this kind. A file that is plainly meant to
   // be of the kind but is inconsistent gives an error instead.
-  std::optional<IndexError> (*Recognise)(std::string_view header, std::string_view extension) =
-      nullptr;
+  std::optional<IndexError> (*Recognise)(std::string_view header,
+                                         std::string_view extension) = nullptr;
   // The tags of a file of several trees; empty for a file of one.
   std::vector<IndexTag> (*ReadTags)(const IndexSource& file, std::string_view header,
                                     const TreeWalk& walk) = nullptr;

@@ -13,9 +13,9 @@
 #include <random>
 
 #include "platform/os/file.h"
-#include "zdk/bytes.h"
 #include "tests/data/dictionary/index_writer.h"
 #include "tests/support/scratch_directory.h"
+#include "zdk/bytes.h"
 
 namespace zdk::dictionary {
 namespace {
@@ -127,9 +127,8 @@ void ExpectSeeksMatch(IndexFile& index, const std::vector<IndexWriterKey>& keys,
   }
   probes.push_back(descending ? std::string("A") : std::string("ZZZZZZZZZZ"));
   for (const std::string& probe : probes) {
-    const auto expected = std::ranges::find_if(keys, [&](const IndexWriterKey& entry) {
-      return follows(entry.key, probe);
-    });
+    const auto expected = std::ranges::find_if(
+        keys, [&](const IndexWriterKey& entry) { return follows(entry.key, probe); });
     std::uint32_t record = 0;
     const SeekResult result = index.Seek(probe, record);
     if (expected == keys.end()) {
@@ -207,8 +206,8 @@ TEST(Index, TagsAreFoundByNameOrByTheFileName) {
     const auto names = TextKeys(20, false);
     auto numbers = TextKeys(9, false);
     for (IndexWriterKey& key : numbers) key.key[1] = 'X';
-    const auto fixture =
-        Write(kind, {TagOf("NAMES", names), TagOf("Other", numbers), TagOf("DICT", names)}, "other");
+    const auto fixture = Write(
+        kind, {TagOf("NAMES", names), TagOf("Other", numbers), TagOf("DICT", names)}, "other");
     ASSERT_NE(fixture->index, nullptr) << "kind " << kind;
     EXPECT_TRUE(SameKeys(WalkForward(*fixture->index), numbers)) << "kind " << kind;
 

@@ -91,7 +91,9 @@ class Image {
     if (bytes_.size() < at + bytes.size()) bytes_.resize(at + bytes.size(), '\0');
     bytes_.replace(at, bytes.size(), bytes);
   }
-  void Pad(std::size_t multiple) { bytes_.resize((bytes_.size() + multiple - 1) / multiple * multiple, '\0'); }
+  void Pad(std::size_t multiple) {
+    bytes_.resize((bytes_.size() + multiple - 1) / multiple * multiple, '\0');
+  }
   std::size_t Size() const { return bytes_.size(); }
   void Save(const std::string& path) const {
     std::ofstream(path, std::ios::binary).write(bytes_.data(), bytes_.size());
@@ -110,7 +112,8 @@ void PutU32(std::string& page, std::size_t at, std::uint32_t value) {
   for (int byte = 0; byte < 4; ++byte) page[at + byte] = static_cast<char>(value >> (8 * byte));
 }
 void PutBig32(std::string& page, std::size_t at, std::uint32_t value) {
-  for (int byte = 0; byte < 4; ++byte) page[at + byte] = static_cast<char>(value >> (24 - 8 * byte));
+  for (int byte = 0; byte < 4; ++byte)
+    page[at + byte] = static_cast<char>(value >> (24 - 8 * byte));
 }
 void PutBytes(std::string& page, std::size_t at, std::string_view bytes) {
   if (at + bytes.size() > page.size()) throw std::length_error("page overflow");
@@ -143,7 +146,8 @@ std::string ChildRecordKeyPage(const Tree& tree, const Node& node, int pageSize,
   std::string page = Page(pageSize);
   for (std::size_t entry = 0; entry <= node.entries.size(); ++entry) {
     const std::size_t at = first + entry * entrySize;
-    if (!node.leaf && entry < node.children.size()) PutU32(page, at, ChildAddress(tree, node, entry));
+    if (!node.leaf && entry < node.children.size())
+      PutU32(page, at, ChildAddress(tree, node, entry));
     if (entry == node.entries.size()) break;
     PutU32(page, at + 4, node.entries[entry].record - recordBias);
     PutBytes(page, at + 8, KeyBytes(node.entries[entry], keyLength));
@@ -223,7 +227,8 @@ std::string RunLengthCoded(std::string_view key) {
   return coded;
 }
 
-std::string Kind8Page(const Tree& tree, const Node& node, int keyLength, int recordWidth, char pad) {
+std::string Kind8Page(const Tree& tree, const Node& node, int keyLength, int recordWidth,
+                      char pad) {
   std::string page = Page(1024);
   PutU16(page, 2, static_cast<int>(node.entries.size()));
   if (!node.leaf) {
@@ -252,7 +257,8 @@ std::string Kind8Page(const Tree& tree, const Node& node, int keyLength, int rec
     std::size_t duplicate = 0;
     while (duplicate < previous.size() && key[duplicate] == previous[duplicate]) ++duplicate;
     std::string rest = key.substr(duplicate);
-    rest.erase(rest.find_last_not_of(pad) == std::string::npos ? 0 : rest.find_last_not_of(pad) + 1);
+    rest.erase(rest.find_last_not_of(pad) == std::string::npos ? 0
+                                                               : rest.find_last_not_of(pad) + 1);
     const std::string coded = RunLengthCoded(rest);
     page[at++] = static_cast<char>(recordWidth + 2 + coded.size());
     page[at++] = static_cast<char>(duplicate);
@@ -263,7 +269,9 @@ std::string Kind8Page(const Tree& tree, const Node& node, int keyLength, int rec
   return page;
 }
 
-void WriteText(std::string& page, std::size_t at, std::string_view text) { PutBytes(page, at, text); }
+void WriteText(std::string& page, std::size_t at, std::string_view text) {
+  PutBytes(page, at, text);
+}
 
 Tree TreeFor(const IndexWriterTag& tag, const IndexWriterOptions& options) {
   const int kind = options.kind;
@@ -276,7 +284,8 @@ Tree TreeFor(const IndexWriterTag& tag, const IndexWriterOptions& options) {
   return BuildSignpostTree(tag.keys, options.fanOut, lastChild);
 }
 
-void WriteKind0(const std::string& path, const IndexWriterTag& tag, const IndexWriterOptions& options) {
+void WriteKind0(const std::string& path, const IndexWriterTag& tag,
+                const IndexWriterOptions& options) {
   Tree tree = TreeFor(tag, options);
   Place(tree, 512, 512, [](std::int64_t at) { return static_cast<std::uint32_t>(at / 512); });
   const int entrySize = Rounded(tag.keyLength + 8, 4);
@@ -395,7 +404,8 @@ void WriteIndexFile(const std::string& path, const std::vector<IndexWriterTag>& 
           PutU16(page, 0, static_cast<int>(node.entries.size()));
           for (std::size_t at = 0; at < node.entries.size(); ++at) {
             const std::size_t offset = 8 + at * entrySize;
-            PutU32(page, offset, node.leaf ? node.entries[at].record : ChildAddress(tree, node, at));
+            PutU32(page, offset,
+                   node.leaf ? node.entries[at].record : ChildAddress(tree, node, at));
             PutBytes(page, offset + 4, KeyBytes(node.entries[at], each.keyLength));
           }
           if (!node.leaf)
@@ -410,7 +420,8 @@ void WriteIndexFile(const std::string& path, const std::vector<IndexWriterTag>& 
     }
     case 4: {
       Tree tree = TreeFor(tag, options);
-      Place(tree, 1024, 1024, [](std::int64_t at) { return static_cast<std::uint32_t>(at / 1024 - 1); });
+      Place(tree, 1024, 1024,
+            [](std::int64_t at) { return static_cast<std::uint32_t>(at / 1024 - 1); });
       const int entrySize = tag.keyLength + 8;
       std::string header = Page(1024);
       PutU16(header, 0, 0x20DA);
@@ -451,7 +462,8 @@ void WriteIndexFile(const std::string& path, const std::vector<IndexWriterTag>& 
       for (const IndexWriterTag& each : tags) {
         Tree tree = TreeFor(each, options);
         headers.push_back(next);
-        Place(tree, next + 1024, 512, [](std::int64_t at) { return static_cast<std::uint32_t>(at); });
+        Place(tree, next + 1024, 512,
+              [](std::int64_t at) { return static_cast<std::uint32_t>(at); });
         next += 1024 + static_cast<std::int64_t>(tree.nodes.size()) * 512;
         trees.push_back(std::move(tree));
       }
@@ -513,7 +525,11 @@ void WriteIndexFile(const std::string& path, const std::vector<IndexWriterTag>& 
         PutU32(header, 14 + number * 16 + 12, static_cast<std::uint32_t>(tagHeaderAt));
         std::string tagHeader = Page(1024);
         PutU32(tagHeader, 2, tree.nodes[tree.root].address);
-        PutU16(tagHeader, 6, each.keyType == 'N' ? 8 : each.keyType == 'D' ? 32 : each.keyType == 'L' ? 128 : 0);
+        PutU16(tagHeader, 6,
+               each.keyType == 'N'   ? 8
+               : each.keyType == 'D' ? 32
+               : each.keyType == 'L' ? 128
+                                     : 0);
         PutU16(tagHeader, 8, each.keyLength);
         PutU16(tagHeader, 12, each.descending ? 1 : 0);
         WriteText(tagHeader, 14, each.expression);

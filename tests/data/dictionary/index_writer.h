@@ -26,7 +26,7 @@ struct IndexWriterTag {
 
 struct IndexWriterOptions {
   int kind = 0;
-  int fanOut = 3;  // entries of a page; small, so that trees grow deep
+  int fanOut = 3;       // entries of a page; small, so that trees grow deep
   int recordWidth = 3;  // of kind 8's leaves
 };
 
