@@ -149,7 +149,8 @@ std::string ChildRecordKeyPage(const Tree& tree, const Node& node, int pageSize,
     if (!node.leaf && entry < node.children.size())
       PutU32(page, at, ChildAddress(tree, node, entry));
     if (entry == node.entries.size()) break;
-    PutU32(page, at + 4, node.entries[entry].record - recordBias);
+    // An interior entry of these kinds is only a signpost, and stores no record.
+    if (node.leaf) PutU32(page, at + 4, node.entries[entry].record - recordBias);
     PutBytes(page, at + 8, KeyBytes(node.entries[entry], keyLength));
   }
   return page;
@@ -329,7 +330,10 @@ void WriteIndexFile(const std::string& path, const std::vector<IndexWriterTag>& 
       std::string header = Page(1024);
       header[0] = 6;
       PutU32(header, 4, tree.nodes[tree.root].address);
+      PutU16(header, 12, tag.keyLength + 8);
       PutU16(header, 14, tag.keyLength);
+      PutU16(header, 18, options.fanOut);  // the most entries of a page
+      PutU16(header, 20, (options.fanOut + 1) / 2);
       WriteText(header, 22, tag.expression);
       header[280] = tag.descending ? 1 : 0;
       image.Put(0, header);
@@ -377,8 +381,10 @@ void WriteIndexFile(const std::string& path, const std::vector<IndexWriterTag>& 
     case 3: {
       std::string header = Page(1024);
       header[0] = 3;
-      header[28] = static_cast<char>(tags.size());
+      PutU16(header, 20, 2);  // pages of two blocks
       PutU16(header, 22, 1024);
+      header[26] = 32;  // bytes of a tag table entry
+      header[28] = static_cast<char>(tags.size());
       std::int64_t next = 1024;
       for (std::size_t number = 0; number < tags.size(); ++number) {
         const IndexWriterTag& each = tags[number];
