@@ -229,7 +229,9 @@ void DataDictionary::AddDictionaryFields(const FormulaScope& scope, Open& open,
   };
   std::vector<Pending> pending;
   const std::string ownRecord = Padded(tablePart, tableWidth + open.fieldName->length);
-  while (step == StepResult::Done && key.key.starts_with(tablePart)) {
+  // A damaged index could lead round in circles; there are never more entries than records.
+  std::uint32_t entriesLeft = open.table->RecordCount();
+  while (step == StepResult::Done && key.key.starts_with(tablePart) && entriesLeft-- > 0) {
     if (key.key != ownRecord) {
       const auto entry = open.ReadDictionaryRecord(key.record);
       if (entry && entry->formulaBlock != 0 && open.table->Memo() != nullptr) {

@@ -76,10 +76,12 @@ std::optional<IndexPage> ReadPage(const IndexSource& source, const IndexKind& ki
   }
 }
 
-// Every leaf entry of a tree whose interior entries are only signposts, in order.
+// Every leaf entry of a tree whose interior entries are only signposts, in order. No page is read
+// more often than the file has pages, so a damaged tree whose pages lead to one another ends.
 bool CollectLeaves(const IndexSource& source, const IndexKind& kind, const IndexLayout& layout,
-                   std::uint32_t page, int depth, std::vector<IndexEntry>& out) {
-  if (depth >= kMaxLevels) return false;
+                   std::uint32_t page, int depth, std::int64_t& pagesLeft,
+                   std::vector<IndexEntry>& out) {
+  if (depth >= kMaxLevels || --pagesLeft < 0) return false;
   const auto content = ReadPage(source, kind, layout, KeyRules{true, nullptr}, page);
   if (!content) return false;
   if (content->leaf) {
@@ -87,10 +89,10 @@ bool CollectLeaves(const IndexSource& source, const IndexKind& kind, const Index
     return true;
   }
   for (const IndexEntry& entry : content->entries) {
-    if (!CollectLeaves(source, kind, layout, entry.child, depth + 1, out)) return false;
+    if (!CollectLeaves(source, kind, layout, entry.child, depth + 1, pagesLeft, out)) return false;
   }
   return !content->hasLastChild ||
-         CollectLeaves(source, kind, layout, content->lastChild, depth + 1, out);
+         CollectLeaves(source, kind, layout, content->lastChild, depth + 1, pagesLeft, out);
 }
 
 std::string BaseNameOf(std::string_view path) {
@@ -127,7 +129,9 @@ std::optional<Opened> OpenAndRecognise(std::string_view path, const KeyRules& ru
   const IndexSource& source = *opened.source;
   const TreeWalk walk = [&](const IndexLayout& layout) -> std::optional<std::vector<IndexEntry>> {
     std::vector<IndexEntry> entries;
-    if (!CollectLeaves(source, kind, layout, layout.root, 0, entries)) return std::nullopt;
+    std::int64_t pagesLeft = source.Length() / layout.pageSize + 1;
+    if (!CollectLeaves(source, kind, layout, layout.root, 0, pagesLeft, entries))
+      return std::nullopt;
     return entries;
   };
   try {

@@ -35,7 +35,6 @@ struct IndexLayout {
   KeyType keyType = KeyType::Text;
   int keyClass = 0;  // the date and number codings of one kind
   bool descending = false;
-  bool unique = false;
   std::string expression;
   std::string treeFile;  // where the tag's tree lives in a file of its own
 };
