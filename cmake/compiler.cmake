@@ -10,6 +10,11 @@ add_compile_options(-Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 # A figure must not depend on whether the processor fuses a multiplication with an addition.
 add_compile_options(-ffp-contract=off)
 
+if(ZDK_FUZZ)
+  # Every library is instrumented for coverage; only the fuzz targets link libFuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(ZDK_SANITIZE)
   set(sanitizers -fsanitize=address,undefined,float-cast-overflow)
   add_compile_options(${sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -12,7 +12,6 @@ namespace {
 constexpr std::size_t kHeaderStart = 32;
 constexpr std::size_t kDescriptorSize = 32;
 constexpr char kDescriptorEnd = '\x0D';
-constexpr char kDeletedMark = '*';
 
 constexpr std::uint8_t kFptVersion = 0xF5;
 constexpr std::uint8_t kHasMemo = 0x80;
