@@ -372,12 +372,12 @@ void LineComposer::CutAtBreak(int breakAt, int& read) {
   wrapStyles_.resize(kept);
 }
 
-bool LineComposer::StartWindow(ObjectSlot& slot, FieldRecord& field) {
+bool LineComposer::StartWindow(ObjectSlot& slot, FieldRecord& field, ValueBuffer& buffer) {
   if (!field.IsTextWindow() || !window_) return true;
   // The window is moved on to where the line starts, so that a line always lies inside it.
   const int used = slot.Is(ObjectSlot::Continues) ? slot.readIndex : kRestartWindow;
   if (used == 0) return true;
-  if (window_->Refill(field, used) < 0) {
+  if (window_->Refill(field, buffer, used) < 0) {
     output_.runStatus = RunStatus::NoMemory;
     return false;
   }
@@ -389,16 +389,20 @@ bool LineComposer::WrapField(ObjectSlot& slot) {
   auto& field = static_cast<FieldRecord&>(*slot.object);
   const bool newPass = !slot.Is(ObjectSlot::Continues);
   if (newPass) slot.state &= static_cast<std::uint8_t>(~ObjectSlot::HardEnd);
-  if (!StartWindow(slot, field)) return false;
+  // A band that shows the record before reads the previous copy of the text, with the values
+  // of that record inserted.
+  const FieldValue& value = BandValue(field);
+  ValueBuffer& buffer = &value == &field.previous.value ? field.previous : field.current;
+  if (!StartWindow(slot, field, buffer)) return false;
   if (newPass) {
     slot.readIndex = 0;
     slot.state |= ObjectSlot::Continues;
   }
   // The whole text, not cut at the field's width: the lines below take what does not fit. A
   // long window holds each character followed by its attribute byte.
-  const std::string_view text = LogicalText(report_.formats, field, field.CurrentValue());
+  const std::string_view text = LogicalText(report_.formats, field, value);
   const bool longWindow = field.IsTextWindow() && window_ && window_->IsLong(field);
-  const std::vector<std::uint32_t>& fonts = field.current.window.sideBlock;
+  const std::vector<std::uint32_t>& fonts = buffer.window.sideBlock;
   const int step = longWindow ? 2 : 1;
   const auto length = static_cast<int>(text.size()) / step;
   const CharacterStyle own{field.fontIndex, field.attributes.Stored(), field.fontSize};

@@ -50,10 +50,10 @@ struct ObjectSlot {
 // The window through which a memo or text block is read, which the run joins to the text's file.
 class FieldTextWindow {
  public:
-  // Drops the first `used` characters of the field's window and reads on, or starts the text
-  // again (255). Returns how many characters the window holds, negative when the text cannot
-  // be read.
-  virtual int Refill(FieldRecord& field, int used) = 0;
+  // Drops the first `used` characters of the window in `buffer`, the field's current or previous
+  // value, and reads on, or starts the text again (255). Returns how many characters the window
+  // holds, negative when the text cannot be read.
+  virtual int Refill(FieldRecord& field, ValueBuffer& buffer, int used) = 0;
   // Whether the window holds an attribute byte after each character, with the font and size of
   // each in its side block.
   virtual bool IsLong(const FieldRecord& field) const = 0;
@@ -114,7 +114,7 @@ class LineComposer {
     int size = 0;
     bool operator==(const CharacterStyle&) const = default;
   };
-  bool StartWindow(ObjectSlot& slot, FieldRecord& field);
+  bool StartWindow(ObjectSlot& slot, FieldRecord& field, ValueBuffer& buffer);
   bool WrapField(ObjectSlot& slot);
   void CutAtBreak(int breakAt, int& read);
   void EmitWrappedLine(const FieldRecord& field, bool paragraphEnd);

@@ -34,8 +34,8 @@ MemoReader::MemoReader(const Report& report, const PrinterFontTable& fonts, Page
       codes_(fonts, driver),
       reader_(report, formatter_, &codes_) {}
 
-const FieldRecord* MemoReader::BlockOf(const FieldRecord& field) {
-  if (const FieldRecord* block = field.CurrentValue().memo) return block;
+const FieldRecord* MemoReader::BlockOf(const FieldRecord& field, const FieldValue& value) {
+  if (const FieldRecord* block = value.memo) return block;
   return field.tableSlot == kTextBlockSlot && field.IsMemo() ? &field : nullptr;
 }
 
@@ -93,7 +93,7 @@ bool MemoReader::Codes::Apply(std::string_view codes, const FieldRecord& field,
 
 int MemoReader::ReadWindow(const FieldRecord& field, ValueBuffer& buffer, int used,
                            bool longWindow) {
-  const FieldRecord* block = BlockOf(field);
+  const FieldRecord* block = BlockOf(field, buffer.value);
   if (!block || !OpenFile()) {
     buffer.value.text.clear();
     buffer.window.sideBlock.clear();
@@ -103,20 +103,23 @@ int MemoReader::ReadWindow(const FieldRecord& field, ValueBuffer& buffer, int us
   return reader_.RefillFieldText(field, buffer, source, used, longWindow);
 }
 
-int MemoReader::Refill(FieldRecord& field, int used) {
-  return ReadWindow(field, field.current, used, IsLong(field));
+int MemoReader::Refill(FieldRecord& field, ValueBuffer& buffer, int used) {
+  return ReadWindow(field, buffer, used, IsLong(field));
 }
 
 bool MemoReader::IsLong(const FieldRecord& field) const {
   return !field.stateByte.Has(StateBit::ColumnOnly);
 }
 
-bool MemoReader::RefillFieldText(FieldRecord& field) { return Refill(field, kRestartWindow) >= 0; }
+bool MemoReader::RefillFieldText(FieldRecord& field) {
+  return Refill(field, field.current, kRestartWindow) >= 0;
+}
 
 std::string_view MemoReader::PlainText(const FieldRecord& memo) {
   plain_.clear();
-  const FieldRecord* block = BlockOf(memo);
+  const FieldRecord* block = BlockOf(memo, memo.CurrentValue());
   if (!block) return plain_;
+  scratch_.value.memo = block;
   int held = ReadWindow(*block, scratch_, kRestartWindow, false);
   while (held == kWindowCharacters) {
     plain_.append(scratch_.value.text, 0, kMoveOn);
@@ -129,6 +132,7 @@ std::string_view MemoReader::PlainText(const FieldRecord& memo) {
 std::vector<FieldRecord*> MemoReader::NamedFields(const FieldRecord& block) {
   std::vector<FieldRecord*> named;
   reader_.CollectNamedFields(&named);
+  scratch_.value.memo = &block;
   ReadWindow(block, scratch_, kRunThroughText, false);
   reader_.CollectNamedFields(nullptr);
   return named;

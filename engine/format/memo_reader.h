@@ -31,12 +31,12 @@ class MemoReader final : public FieldTextWindow, public TextWindowFiller, public
   MemoReader(const Report& report, const PrinterFontTable& fonts, PageDriver* driver = nullptr);
   MemoReader(const MemoReader&) = delete;
 
-  // The block that a memo field shows: a text block is its own, a formula's memo is the block it
+  // The block that a memo value shows: a text block is its own, a formula's memo is the block it
   // gave. Null for an empty memo.
-  static const FieldRecord* BlockOf(const FieldRecord& field);
+  static const FieldRecord* BlockOf(const FieldRecord& field, const FieldValue& value);
 
-  // The field's window, for composition.
-  int Refill(FieldRecord& field, int used) override;
+  // The field's window in one of its buffers, for composition.
+  int Refill(FieldRecord& field, ValueBuffer& buffer, int used) override;
   bool IsLong(const FieldRecord& field) const override;
 
   // The field's window read afresh, for the record engine.

@@ -125,6 +125,31 @@ TEST_P(TextRun, EachCustomerGetsALetterWithItsOwnFiguresWrappedInTheColumn) {
   EXPECT_EQ(job_->Output(), TextPage(lines));
 }
 
+TEST_P(TextRun, AGroupFooterBlockNamesTheGroupThatEnded) {
+  test::WriteTextFile(job_->Work() + "/LETTERS.TXT", ".CLOSING\r\n{That was \\REGION\\.}\r\n");
+  job_->Write([&](ReportWriter& r) {
+    // Lines: 0 detail with the customer, 1 the region's footer with the block.
+    r.TextBlockFile("LETTERS.TXT", job_->Work())
+        .Column("CLOSING",
+                {.id = 4, .kind = kNeededMemo, .format = kWrapped, .line = 1, .width = 31})
+        .Attributes(kOwnColumn)
+        .BackToMaster()
+        .Column("REGION", {.id = 1, .kind = kNeededText, .flags = kColumnOnly, .width = 10})
+        .Column("CUSTOMER", {.id = 2, .kind = kNeededText, .line = 0, .position = 2, .width = 10})
+        .Attributes(kOwnColumn)
+        .Sort(0, 1)
+        .Group(0, 1)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::Detail, GroupFooter(0)});
+  });
+  const test::ProgramResult result = job_->Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  ExpectOnePage();
+  // The footer prints once the next region has been read, and still names the one before.
+  EXPECT_EQ(job_->Output(), TextPage({"  Cole", "That was EAST.", "  Bell", "That was NORTH.",
+                                      "  Ames", "That was WEST."}));
+}
+
 // The selection's description: a formula of QUERY alone, word-wrapped in the page header, over
 // the amounts selected.
 ReportWriter& DescribedSelection(ReportWriter& r) {

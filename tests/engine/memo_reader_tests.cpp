@@ -103,7 +103,7 @@ TEST_F(MemoReaderFixture, CodesSetTheFontSizeAndStyleOfTheCharactersAfterThem) {
   block.current.value.memo = &block;
   MemoReader reader(report, fonts);
   ASSERT_TRUE(reader.IsLong(block));
-  ASSERT_EQ(reader.Refill(block, kRestartWindow), 7);
+  ASSERT_EQ(reader.Refill(block, block.current, kRestartWindow), 7);
 
   constexpr std::uint8_t kBold = 1, kItalic = 2, kUnderline = 4;
   const struct {
