@@ -24,6 +24,7 @@ constexpr std::uint16_t kNeededText = 0x8000;
 constexpr std::uint16_t kNeededNumber = 0x8004;
 constexpr std::uint16_t kNeededMemo = 0xA000;
 constexpr std::uint16_t kTextFormula = 0x8088;
+constexpr std::uint16_t kMemoFormula = 0xA088;
 constexpr std::uint8_t kColumnOnly = 0x01;
 constexpr std::uint16_t kWrapped = 0x0140;
 // The attributes of an object that stands in its own column instead of following the one before.
@@ -148,6 +149,31 @@ TEST_P(TextRun, AGroupFooterBlockNamesTheGroupThatEnded) {
   // The footer prints once the next region has been read, and still names the one before.
   EXPECT_EQ(job_->Output(), TextPage({"  Cole", "That was EAST.", "  Bell", "That was NORTH.",
                                       "  Ames", "That was WEST."}));
+}
+
+TEST_P(TextRun, AFormulaChoosesWhichBlockPrints) {
+  test::WriteTextFile(job_->Work() + "/LETTERS.TXT",
+                      ".THANKS\r\n{Thank you, \\CUSTOMER\\.}\r\n"
+                      ".REMINDER\r\n{\\CUSTOMER\\, we miss you.}\r\n");
+  job_->Write([&](ReportWriter& r) {
+    // The blocks themselves are not placed; the formula that picks one is.
+    r.TextBlockFile("LETTERS.TXT", job_->Work())
+        .Column("THANKS", {.id = 4, .kind = kNeededMemo, .flags = kColumnOnly})
+        .Column("REMINDER", {.id = 5, .kind = kNeededMemo, .flags = kColumnOnly})
+        .BackToMaster();
+    UnplacedColumns(r)
+        .Calculated("NOTE", "IIF(AMOUNT > 50, THANKS, REMINDER)",
+                    {.id = 6, .kind = kMemoFormula, .format = kWrapped, .width = 31})
+        .Attributes(kOwnColumn)
+        .Sort(0, 2)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::Detail});
+  });
+  const test::ProgramResult result = job_->Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  ExpectOnePage();
+  EXPECT_EQ(job_->Output(),
+            TextPage({"Thank you, Ames.", "Bell, we miss you.", "Thank you, Cole."}));
 }
 
 // The selection's description: a formula of QUERY alone, word-wrapped in the page header, over
