@@ -190,7 +190,13 @@ void LineComposer::ComposeObject(ObjectSlot& slot, int line, bool first) {
         ComposePlaced(object, TestLetters(static_cast<const FieldRecord&>(object)), joined, x);
     previousRich_ = false;
   } else if (object.IsField()) {
-    printed = ComposeField(static_cast<const FieldRecord&>(object), joined, x);
+    auto& field = static_cast<FieldRecord&>(object);
+    // A text window that is not word-wrapped shows the start of its text, read afresh.
+    if (field.IsTextWindow() && window_ &&
+        window_->Refill(field, BandBuffer(field), kRestartWindow) < 0) {
+      output_.runStatus = RunStatus::NoMemory;
+    }
+    printed = ComposeField(field, joined, x);
     previousRich_ = false;
   } else {
     printed = ComposePlaced(object, static_cast<const TextObjectRecord&>(object).text, joined, x);
@@ -218,6 +224,10 @@ const FieldValue& LineComposer::BandValue(const FieldRecord& field) const {
   const bool header = IsGroupHeader(band_) || band_ == Band::PageHeader;
   if (!header || output_.inPageEnd || band_ == output_.repeatedHeader) return field.PreviousValue();
   return field.CurrentValue();
+}
+
+ValueBuffer& LineComposer::BandBuffer(FieldRecord& field) const {
+  return &BandValue(field) == &field.previous.value ? field.previous : field.current;
 }
 
 bool LineComposer::ComposeField(const FieldRecord& field, bool joined, int x) {
@@ -392,7 +402,7 @@ bool LineComposer::WrapField(ObjectSlot& slot) {
   // A band that shows the record before reads the previous copy of the text, with the values
   // of that record inserted.
   const FieldValue& value = BandValue(field);
-  ValueBuffer& buffer = &value == &field.previous.value ? field.previous : field.current;
+  ValueBuffer& buffer = BandBuffer(field);
   if (!StartWindow(slot, field, buffer)) return false;
   if (newPass) {
     slot.readIndex = 0;

@@ -89,6 +89,8 @@ class LineComposer {
   // The field's value as the band being composed shows it: the current record's or the one's
   // before.
   const FieldValue& BandValue(const FieldRecord& field) const;
+  // The buffer that holds that value.
+  ValueBuffer& BandBuffer(FieldRecord& field) const;
 
  private:
   enum class Run : std::uint8_t { None, Right, Centre };

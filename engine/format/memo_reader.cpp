@@ -84,7 +84,8 @@ bool MemoReader::Codes::Apply(std::string_view codes, const FieldRecord& field,
   ApplyTextAttributes(window, result->attributes);
   window.attributeByte |= kept;
   // A window that keeps each character's font has the device make ready the font it switched to.
-  const bool keepsFonts = !field.stateByte.Has(StateBit::ColumnOnly);
+  const bool keepsFonts =
+      !field.stateByte.Has(StateBit::ColumnOnly) && field.displayFormat.IsWordWrapped();
   if (keepsFonts && driver_ && driver_->Offers(page_operation::PWFINDATT)) {
     driver_->FindAttributes(window.fontIndex, FontAttributes::FromStored(window.attributeByte));
   }
@@ -107,8 +108,10 @@ int MemoReader::Refill(FieldRecord& field, ValueBuffer& buffer, int used) {
   return ReadWindow(field, buffer, used, IsLong(field));
 }
 
+// Only a word-wrapped text prints each character in its own font; any other shows the start of its
+// text in the field's font.
 bool MemoReader::IsLong(const FieldRecord& field) const {
-  return !field.stateByte.Has(StateBit::ColumnOnly);
+  return !field.stateByte.Has(StateBit::ColumnOnly) && field.displayFormat.IsWordWrapped();
 }
 
 bool MemoReader::RefillFieldText(FieldRecord& field) {

@@ -27,6 +27,7 @@ constexpr std::uint16_t kTextFormula = 0x8088;
 constexpr std::uint16_t kMemoFormula = 0xA088;
 constexpr std::uint8_t kColumnOnly = 0x01;
 constexpr std::uint16_t kWrapped = 0x0140;
+constexpr std::uint16_t kPlainText = 0x0011;
 // The attributes of an object that stands in its own column instead of following the one before.
 const std::string kOwnColumn("\x02\x00\x00", 3);
 
@@ -149,6 +150,23 @@ TEST_P(TextRun, AGroupFooterBlockNamesTheGroupThatEnded) {
   // The footer prints once the next region has been read, and still names the one before.
   EXPECT_EQ(job_->Output(), TextPage({"  Cole", "That was EAST.", "  Bell", "That was NORTH.",
                                       "  Ames", "That was WEST."}));
+}
+
+TEST_P(TextRun, ABlockThatIsNotWrappedShowsTheStartOfItsTextInItsWidth) {
+  test::WriteTextFile(job_->Work() + "/LETTERS.TXT",
+                      ".GREETING\r\n{Hello \\CUSTOMER\\,\r\nsee you.}\r\n");
+  job_->Write([&](ReportWriter& r) {
+    r.TextBlockFile("LETTERS.TXT", job_->Work())
+        .Column("GREETING", {.id = 4, .kind = kNeededMemo, .format = kPlainText, .width = 15})
+        .Attributes(kOwnColumn)
+        .BackToMaster();
+    UnplacedColumns(r).Sort(0, 2).Record(RecordType::PrintDetails, "\x02").Bands({Band::Detail});
+  });
+  const test::ProgramResult result = job_->Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  ExpectOnePage();
+  // The line break reads as a blank; fifteen characters of the text are shown.
+  EXPECT_EQ(job_->Output(), TextPage({"Hello Ames, see", "Hello Bell, see", "Hello Cole, see"}));
 }
 
 TEST_P(TextRun, AFormulaChoosesWhichBlockPrints) {
