@@ -191,12 +191,15 @@ void LineComposer::ComposeObject(ObjectSlot& slot, int line, bool first) {
     previousRich_ = false;
   } else if (object.IsField()) {
     auto& field = static_cast<FieldRecord&>(object);
-    // A text window that is not word-wrapped shows the start of its text, read afresh.
-    if (field.IsTextWindow() && window_ &&
-        window_->Refill(field, BandBuffer(field), kRestartWindow) < 0) {
-      output_.runStatus = RunStatus::NoMemory;
+    const FieldValue* value = &BandValue(field);
+    if (field.IsTextWindow() && window_) {
+      // A text window that is not word-wrapped shows the start of its text, read afresh.
+      ValueBuffer& buffer = BandBuffer(field);
+      if (window_->Refill(field, buffer, kRestartWindow) < 0)
+        output_.runStatus = RunStatus::NoMemory;
+      value = &buffer.value;
     }
-    printed = ComposeField(field, joined, x);
+    printed = ComposeField(field, *value, joined, x);
     previousRich_ = false;
   } else {
     printed = ComposePlaced(object, static_cast<const TextObjectRecord&>(object).text, joined, x);
@@ -227,14 +230,19 @@ const FieldValue& LineComposer::BandValue(const FieldRecord& field) const {
 }
 
 ValueBuffer& LineComposer::BandBuffer(FieldRecord& field) const {
-  return &BandValue(field) == &field.previous.value ? field.previous : field.current;
+  const FieldValue& value = BandValue(field);
+  ValueBuffer& buffer = &value == &field.CurrentValue() ? field.current : field.previous;
+  // A further placement of a memo reads the same text through a window of its own.
+  if (field.IsDerived() && field.IsTextWindow()) buffer.value.memo = value.memo;
+  return buffer;
 }
 
-bool LineComposer::ComposeField(const FieldRecord& field, bool joined, int x) {
+bool LineComposer::ComposeField(const FieldRecord& field, const FieldValue& value, bool joined,
+                                int x) {
   const std::size_t start = line_.size();
   fieldTail_.clear();
-  const std::size_t added = formatter_.FormatFieldValue(field, line_, &BandValue(field), x,
-                                                        FormatMode::Line, &fieldTail_);
+  const std::size_t added =
+      formatter_.FormatFieldValue(field, line_, &value, x, FormatMode::Line, &fieldTail_);
   if (added > 0 && line_[start] == kEscape) {
     const auto command = static_cast<LineCommand>(line_[start + 1]);
     if (joined) {
@@ -401,8 +409,9 @@ bool LineComposer::WrapField(ObjectSlot& slot) {
   if (newPass) slot.state &= static_cast<std::uint8_t>(~ObjectSlot::HardEnd);
   // A band that shows the record before reads the previous copy of the text, with the values
   // of that record inserted.
-  const FieldValue& value = BandValue(field);
   ValueBuffer& buffer = BandBuffer(field);
+  const bool throughWindow = field.IsTextWindow() && window_;
+  const FieldValue& value = throughWindow ? buffer.value : BandValue(field);
   if (!StartWindow(slot, field, buffer)) return false;
   if (newPass) {
     slot.readIndex = 0;
@@ -411,7 +420,7 @@ bool LineComposer::WrapField(ObjectSlot& slot) {
   // The whole text, not cut at the field's width: the lines below take what does not fit. A
   // long window holds each character followed by its attribute byte.
   const std::string_view text = LogicalText(report_.formats, field, value);
-  const bool longWindow = field.IsTextWindow() && window_ && window_->IsLong(field);
+  const bool longWindow = throughWindow && window_->IsLong(field);
   const std::vector<std::uint32_t>& fonts = buffer.window.sideBlock;
   const int step = longWindow ? 2 : 1;
   const auto length = static_cast<int>(text.size()) / step;

@@ -36,7 +36,8 @@ MemoReader::MemoReader(const Report& report, const PrinterFontTable& fonts, Page
 
 const FieldRecord* MemoReader::BlockOf(const FieldRecord& field, const FieldValue& value) {
   if (const FieldRecord* block = value.memo) return block;
-  return field.tableSlot == kTextBlockSlot && field.IsMemo() ? &field : nullptr;
+  const FieldRecord& own = field.base ? *field.base : field;
+  return own.tableSlot == kTextBlockSlot && own.IsMemo() ? &own : nullptr;
 }
 
 bool MemoReader::OpenFile() {

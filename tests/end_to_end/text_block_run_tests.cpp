@@ -25,6 +25,7 @@ constexpr std::uint16_t kNeededNumber = 0x8004;
 constexpr std::uint16_t kNeededMemo = 0xA000;
 constexpr std::uint16_t kTextFormula = 0x8088;
 constexpr std::uint16_t kMemoFormula = 0xA088;
+constexpr std::uint16_t kDerivedMemo = 0xA002;
 constexpr std::uint8_t kColumnOnly = 0x01;
 constexpr std::uint16_t kWrapped = 0x0140;
 constexpr std::uint16_t kPlainText = 0x0011;
@@ -167,6 +168,31 @@ TEST_P(TextRun, ABlockThatIsNotWrappedShowsTheStartOfItsTextInItsWidth) {
   ExpectOnePage();
   // The line break reads as a blank; fifteen characters of the text are shown.
   EXPECT_EQ(job_->Output(), TextPage({"Hello Ames, see", "Hello Bell, see", "Hello Cole, see"}));
+}
+
+TEST_P(TextRun, ABlockPlacedTwiceWrapsInEachPlaceOnItsOwn) {
+  test::WriteTextFile(job_->Work() + "/LETTERS.TXT", ".HI\r\n{Hi \\CUSTOMER\\, how are you?}\r\n");
+  job_->Write([&](ReportWriter& r) {
+    // Side by side on the detail's one line: ten characters to a line, and twenty.
+    r.TextBlockFile("LETTERS.TXT", job_->Work())
+        .Column("HI", {.id = 4, .kind = kNeededMemo, .format = kWrapped, .width = 11})
+        .Attributes(kOwnColumn)
+        .BackToMaster()
+        .Derived(4,
+                 {.id = 5, .kind = kDerivedMemo, .format = kWrapped, .position = 20, .width = 21})
+        .Attributes(kOwnColumn);
+    UnplacedColumns(r).Sort(0, 2).Record(RecordType::PrintDetails, "\x02").Bands({Band::Detail});
+  });
+  const test::ProgramResult result = job_->Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  ExpectOnePage();
+  std::vector<std::string> lines;
+  for (const std::string customer : {"Ames", "Bell", "Cole"}) {
+    lines.push_back("Hi " + customer + ",            Hi " + customer + ", how are");
+    lines.push_back("how are             you?");
+    lines.push_back("you?");
+  }
+  EXPECT_EQ(job_->Output(), TextPage(lines));
 }
 
 TEST_P(TextRun, AFormulaChoosesWhichBlockPrints) {
