@@ -220,6 +220,34 @@ TEST_P(TextRun, AFormulaChoosesWhichBlockPrints) {
             TextPage({"Thank you, Ames.", "Bell, we miss you.", "Thank you, Cole."}));
 }
 
+TEST_P(TextRun, ALongTextColumnWrapsInItsColumn) {
+  DatabaseWriter database(GetParam());
+  database.Run("ALTER TABLE " + job_->Table() + " ADD COLUMN NOTES text");
+  database.Run("UPDATE " + job_->Table() +
+               " SET NOTES = 'Call before delivery, the gate is locked after six.'");
+  job_->Write([&](ReportWriter& r) {
+    r.Column("CUSTOMER", {.id = 7, .kind = kNeededText, .width = 6})
+        .Attributes(kOwnColumn)
+        .Column("NOTES",
+                {.id = 8, .kind = kNeededText, .format = kWrapped, .position = 6, .width = 21})
+        .Attributes(kOwnColumn)
+        .Sort(0, 7)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::Detail});
+  });
+  const test::ProgramResult result = job_->Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  ExpectOnePage();
+  // Twenty characters to a line; "delivery," does not fit after "Call before".
+  std::vector<std::string> lines;
+  for (const std::string customer : {"Ames", "Bell", "Cole"}) {
+    lines.push_back(customer + "  Call before");
+    lines.push_back("      delivery, the gate");
+    lines.push_back("      is locked after six.");
+  }
+  EXPECT_EQ(job_->Output(), TextPage(lines));
+}
+
 // The selection's description: a formula of QUERY alone, word-wrapped in the page header, over
 // the amounts selected.
 ReportWriter& DescribedSelection(ReportWriter& r) {
