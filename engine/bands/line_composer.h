@@ -89,7 +89,8 @@ class LineComposer {
   // The field's value as the band being composed shows it: the current record's or the one's
   // before.
   const FieldValue& BandValue(const FieldRecord& field) const;
-  // The buffer that holds that value.
+  // The buffer of the field's own that holds that value, or for a memo the window through which
+  // it is read: the current record's or the previous one's.
   ValueBuffer& BandBuffer(FieldRecord& field) const;
 
  private:
