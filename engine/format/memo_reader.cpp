@@ -84,10 +84,7 @@ bool MemoReader::Codes::Apply(std::string_view codes, const FieldRecord& field,
   const auto kept = static_cast<std::uint8_t>(window.attributeByte & ~kStyleBits);
   ApplyTextAttributes(window, result->attributes);
   window.attributeByte |= kept;
-  // A window that keeps each character's font has the device make ready the font it switched to.
-  const bool keepsFonts =
-      !field.stateByte.Has(StateBit::ColumnOnly) && field.displayFormat.IsWordWrapped();
-  if (keepsFonts && driver_ && driver_->Offers(page_operation::PWFINDATT)) {
+  if (preparesFonts && driver_ && driver_->Offers(page_operation::PWFINDATT)) {
     driver_->FindAttributes(window.fontIndex, FontAttributes::FromStored(window.attributeByte));
   }
   return true;
@@ -102,6 +99,7 @@ int MemoReader::ReadWindow(const FieldRecord& field, ValueBuffer& buffer, int us
     return 0;
   }
   BlockText source(*this, *block);
+  codes_.preparesFonts = longWindow;
   return reader_.RefillFieldText(field, buffer, source, used, longWindow);
 }
 

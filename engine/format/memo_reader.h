@@ -67,6 +67,9 @@ class MemoReader final : public FieldTextWindow, public TextWindowFiller, public
    public:
     Codes(const PrinterFontTable& fonts, PageDriver* driver) : fonts_(fonts), driver_(driver) {}
     bool Apply(std::string_view codes, const FieldRecord& field, TextWindowState& window) override;
+    // Only a window that keeps each character's font has the device make ready the fonts that
+    // its codes switch to.
+    bool preparesFonts = false;
     std::optional<int> FindFontFace(std::string_view name) const override {
       return fonts_.FindFontFace(name);
     }
