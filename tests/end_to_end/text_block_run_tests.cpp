@@ -1,5 +1,6 @@
-// Texts that a report composes as it runs: a letter from a text block that names the record's
-// fields, word-wrapped in its column, and the selection of the records described in words.
+// Texts that a report composes as it runs: letters from text blocks that name the record's fields,
+// word-wrapped in their columns, in the detail and in footers, placed twice or chosen by a formula;
+// long texts of the data source, wrapped the same way; and the selection described in words.
 
 #include <gtest/gtest.h>
 
