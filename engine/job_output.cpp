@@ -1,9 +1,11 @@
 #include "engine/job_output.h"
 
 #include "base/messages.h"
+#include "data/criteria/criteria_description.h"
 #include "data/criteria/engine_selection.h"
 #include "data/records/field_evaluator.h"
 #include "engine/export/export_run.h"
+#include "engine/format/memo_reader.h"
 #include "engine/format/run_needs.h"
 #include "engine/format/text_measurer.h"
 #include "engine/run/formula_run.h"
@@ -54,23 +56,30 @@ void RunTextDestination(ReportSession& session) {
   if (target.file.empty()) FatalError(Message::BadOutputFile);
   report.exports.kind = ExportKind::Text;
 
+  MemoReader memos(report, session.fonts, &engine.printDriver);
   FormulaRun formulaRun(job);
+  formulaRun.memos = &memos;
+  formulaRun.criteriaDescription = DescribeCriteria(
+      {CompileContext::ForReport(session.data.formulas), report.settings.collation},
+      report.criteria);
   Interpreter interpreter(session.data.formulas, formulaRun, &engine.functions);
   InterpreterEvaluator evaluator(interpreter);
   RecordEngine records(report, evaluator, &session.data.query, &session.data);
-  EngineSelection selection(report, report.settings.collation);
+  EngineSelection selection(report, report.settings.collation, &memos);
   records.criteria = &selection;
+  records.filler = &memos;
   session.data.query.engine = &records;
   formulaRun.records = &records;
 
   PrepareSelection(selection);
+  CheckRunCompiled(session.data);
   MarkNeededFields(session.data, true, false);
   MarkFieldsNeedingPreviousValue(report);
   if (!records.StartQuery()) FatalError(Message::InternalError);
 
   DriverMeasurer measurer(engine.printDriver);
   FieldFormatter formatter(report, &measurer);
-  PrintedBands bands(report, engine.printDriver, formatter, session.fonts);
+  PrintedBands bands(report, engine.printDriver, formatter, session.fonts, &memos);
   formulaRun.bands = &bands;
   RunTextExport(
       {report, records, engine.printDriver, bands, engine.pageObserver, session.fonts.Entries()});

@@ -3,6 +3,8 @@
 #include "base/messages.h"
 #include "engine/export/export_run.h"
 #include "engine/fonts/pictures.h"
+#include "engine/format/memo_reader.h"
+#include "engine/format/run_needs.h"
 #include "engine/format/text_measurer.h"
 #include "engine/layout/layout.h"
 #include "engine/load/loader.h"
@@ -90,6 +92,8 @@ bool RunOneReport(ReportSession& session, LibraryFile& library, const LibraryDir
     LoadSelectedReport(context, library, entry.firstChunk, entry.name);
     session.data.TakeLoadedTables(*tables);
   }
+  FindBlockReferences(report, session.fonts);
+  CheckLoadedFunctions(session.data);
   // A picture that was not found has been reported, and prints as an empty place.
   for (PictureRecord& picture : report.pictures) {
     if (os::FileExists(picture.fileName)) LoadPicture(report, picture);

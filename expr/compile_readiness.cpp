@@ -1,6 +1,9 @@
 #include "expr/compile_readiness.h"
 
+#include <vector>
+
 #include "base/text.h"
+#include "expr/dependencies.h"
 
 namespace zdk {
 namespace {
@@ -26,6 +29,22 @@ const UdfRecord* FindUncompiledUdf(Report& report, UdfLibrary& functions,
   functions.MarkUsedUdfs(report);
   for (const UdfRecord& record : functions.Records()) {
     if (record.resultWord.HasAny(kUdfUsedBit) && !record.HasCode()) return &record;
+  }
+  return nullptr;
+}
+
+const UdfRecord* FindUncompiledUdf(Report& report, const UdfLibrary& functions,
+                                   const NeededFieldMarking& markNeeded) {
+  markNeeded(report);
+  std::vector<UserFunctionUse> uses;
+  uses.reserve(functions.Records().size());
+  for (const UdfRecord& record : functions.Records()) {
+    uses.push_back({.number = record.number, .body = record.HasCode() ? &record.code : nullptr});
+  }
+  MarkUsedUdfs(report, uses);
+  auto use = uses.begin();
+  for (const UdfRecord& record : functions.Records()) {
+    if ((use++)->used && !record.HasCode()) return &record;
   }
   return nullptr;
 }

@@ -21,5 +21,9 @@ FieldRecord* FindUncompiledCalcField(Report& report, const NeededFieldMarking& m
 // has no code; null when there is none. Marks the needed fields and the functions in use first.
 const UdfRecord* FindUncompiledUdf(Report& report, UdfLibrary& functions,
                                    const NeededFieldMarking& markNeeded);
+// The same for a library that every report of the process shares, whose records it leaves as they
+// are.
+const UdfRecord* FindUncompiledUdf(Report& report, const UdfLibrary& functions,
+                                   const NeededFieldMarking& markNeeded);
 
 }  // namespace zdk

@@ -166,6 +166,8 @@ void ResetFieldValue(FieldRecord& field) {
   if (field.IsMemo()) {
     ResetWindow(field.current.window);
     field.current.window.readerState = TextWindowState::Reader::Normal;
+    // What a text block shows is its own text; formulas that name it take it from here.
+    if (field.tableSlot == kTextBlockSlot) field.current.value.memo = &field;
   }
 }
 

@@ -190,7 +190,16 @@ void LineComposer::ComposeObject(ObjectSlot& slot, int line, bool first) {
         ComposePlaced(object, TestLetters(static_cast<const FieldRecord&>(object)), joined, x);
     previousRich_ = false;
   } else if (object.IsField()) {
-    printed = ComposeField(static_cast<const FieldRecord&>(object), joined, x);
+    auto& field = static_cast<FieldRecord&>(object);
+    const FieldValue* value = &BandValue(field);
+    if (field.IsTextWindow() && window_) {
+      // A text window that is not word-wrapped shows the start of its text, read afresh.
+      ValueBuffer& buffer = BandBuffer(field);
+      if (window_->Refill(field, buffer, kRestartWindow) < 0)
+        output_.runStatus = RunStatus::NoMemory;
+      value = &buffer.value;
+    }
+    printed = ComposeField(field, *value, joined, x);
     previousRich_ = false;
   } else {
     printed = ComposePlaced(object, static_cast<const TextObjectRecord&>(object).text, joined, x);
@@ -220,11 +229,20 @@ const FieldValue& LineComposer::BandValue(const FieldRecord& field) const {
   return field.CurrentValue();
 }
 
-bool LineComposer::ComposeField(const FieldRecord& field, bool joined, int x) {
+ValueBuffer& LineComposer::BandBuffer(FieldRecord& field) const {
+  const FieldValue& value = BandValue(field);
+  ValueBuffer& buffer = &value == &field.CurrentValue() ? field.current : field.previous;
+  // A further placement of a memo reads the same text through a window of its own.
+  if (field.IsDerived() && field.IsTextWindow()) buffer.value.memo = value.memo;
+  return buffer;
+}
+
+bool LineComposer::ComposeField(const FieldRecord& field, const FieldValue& value, bool joined,
+                                int x) {
   const std::size_t start = line_.size();
   fieldTail_.clear();
-  const std::size_t added = formatter_.FormatFieldValue(field, line_, &BandValue(field), x,
-                                                        FormatMode::Line, &fieldTail_);
+  const std::size_t added =
+      formatter_.FormatFieldValue(field, line_, &value, x, FormatMode::Line, &fieldTail_);
   if (added > 0 && line_[start] == kEscape) {
     const auto command = static_cast<LineCommand>(line_[start + 1]);
     if (joined) {
@@ -372,12 +390,12 @@ void LineComposer::CutAtBreak(int breakAt, int& read) {
   wrapStyles_.resize(kept);
 }
 
-bool LineComposer::StartWindow(ObjectSlot& slot, FieldRecord& field) {
+bool LineComposer::StartWindow(ObjectSlot& slot, FieldRecord& field, ValueBuffer& buffer) {
   if (!field.IsTextWindow() || !window_) return true;
   // The window is moved on to where the line starts, so that a line always lies inside it.
   const int used = slot.Is(ObjectSlot::Continues) ? slot.readIndex : kRestartWindow;
   if (used == 0) return true;
-  if (window_->Refill(field, used) < 0) {
+  if (window_->Refill(field, buffer, used) < 0) {
     output_.runStatus = RunStatus::NoMemory;
     return false;
   }
@@ -389,16 +407,21 @@ bool LineComposer::WrapField(ObjectSlot& slot) {
   auto& field = static_cast<FieldRecord&>(*slot.object);
   const bool newPass = !slot.Is(ObjectSlot::Continues);
   if (newPass) slot.state &= static_cast<std::uint8_t>(~ObjectSlot::HardEnd);
-  if (!StartWindow(slot, field)) return false;
+  // A band that shows the record before reads the previous copy of the text, with the values
+  // of that record inserted.
+  ValueBuffer& buffer = BandBuffer(field);
+  const bool throughWindow = field.IsTextWindow() && window_;
+  const FieldValue& value = throughWindow ? buffer.value : BandValue(field);
+  if (!StartWindow(slot, field, buffer)) return false;
   if (newPass) {
     slot.readIndex = 0;
     slot.state |= ObjectSlot::Continues;
   }
   // The whole text, not cut at the field's width: the lines below take what does not fit. A
   // long window holds each character followed by its attribute byte.
-  const std::string_view text = LogicalText(report_.formats, field, field.CurrentValue());
-  const bool longWindow = field.IsTextWindow() && window_ && window_->IsLong(field);
-  const std::vector<std::uint32_t>& fonts = field.current.window.sideBlock;
+  const std::string_view text = LogicalText(report_.formats, field, value);
+  const bool longWindow = throughWindow && window_->IsLong(field);
+  const std::vector<std::uint32_t>& fonts = buffer.window.sideBlock;
   const int step = longWindow ? 2 : 1;
   const auto length = static_cast<int>(text.size()) / step;
   const CharacterStyle own{field.fontIndex, field.attributes.Stored(), field.fontSize};

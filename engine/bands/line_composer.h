@@ -50,10 +50,10 @@ struct ObjectSlot {
 // The window through which a memo or text block is read, which the run joins to the text's file.
 class FieldTextWindow {
  public:
-  // Drops the first `used` characters of the field's window and reads on, or starts the text
-  // again (255). Returns how many characters the window holds, negative when the text cannot
-  // be read.
-  virtual int Refill(FieldRecord& field, int used) = 0;
+  // Drops the first `used` characters of the window in `buffer`, the field's current or previous
+  // value, and reads on, or starts the text again (255). Returns how many characters the window
+  // holds, negative when the text cannot be read.
+  virtual int Refill(FieldRecord& field, ValueBuffer& buffer, int used) = 0;
   // Whether the window holds an attribute byte after each character, with the font and size of
   // each in its side block.
   virtual bool IsLong(const FieldRecord& field) const = 0;
@@ -89,6 +89,9 @@ class LineComposer {
   // The field's value as the band being composed shows it: the current record's or the one's
   // before.
   const FieldValue& BandValue(const FieldRecord& field) const;
+  // The buffer of the field's own that holds that value, or for a memo the window through which
+  // it is read: the current record's or the previous one's.
+  ValueBuffer& BandBuffer(FieldRecord& field) const;
 
  private:
   enum class Run : std::uint8_t { None, Right, Centre };
@@ -100,7 +103,7 @@ class LineComposer {
   void OpenRun(Run kind, const ReportObject& object);
   void ExtendRun(const ReportObject& object);
   void AppendTail();
-  bool ComposeField(const FieldRecord& field, bool joined, int x);
+  bool ComposeField(const FieldRecord& field, const FieldValue& value, bool joined, int x);
   // A text, or a field on the test page: placed by its alignment, with its font and colour.
   bool ComposePlaced(const ReportObject& text, std::string_view bytes, bool joined, int x);
   std::string_view TestLetters(const FieldRecord& field);
@@ -114,7 +117,7 @@ class LineComposer {
     int size = 0;
     bool operator==(const CharacterStyle&) const = default;
   };
-  bool StartWindow(ObjectSlot& slot, FieldRecord& field);
+  bool StartWindow(ObjectSlot& slot, FieldRecord& field, ValueBuffer& buffer);
   bool WrapField(ObjectSlot& slot);
   void CutAtBreak(int breakAt, int& read);
   void EmitWrappedLine(const FieldRecord& field, bool paragraphEnd);

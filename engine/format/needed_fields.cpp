@@ -120,4 +120,17 @@ bool MarkTotalSourcesNeeded(Report& report, bool totals) {
   return changed;
 }
 
+bool MarkBlockReferencesNeeded(Report& report) {
+  bool changed = false;
+  for (const FieldRecord& block : report.fields) {
+    if (!block.IsNeeded()) continue;
+    for (FieldRecord* named : block.blockReferences) {
+      if (named->IsNeeded()) continue;
+      MarkNeeded(*named);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
 }  // namespace zdk

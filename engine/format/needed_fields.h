@@ -24,10 +24,16 @@ void MarkPrintedFieldsNeeded(Report& report);
 // propagate the needs of formulas and come again until nothing changes.
 bool MarkTotalSourcesNeeded(Report& report, bool totals);
 
+// The fields that needed text blocks insert. Returns whether a field became needed.
+bool MarkBlockReferencesNeeded(Report& report);
+
 // Whether the selection field depends, through formulas, sources and totals, on a total or a field
 // evaluated after totals that is not computed ahead; then records cannot be selected as they are
 // read.
 bool SelectionUsesLookAhead(const Report& report);
+
+// The fields that needed text blocks insert. Returns whether a field became needed.
+bool MarkBlockReferencesNeeded(Report& report);
 
 // Whether the selection field depends on a field computed ahead whose total resets at another
 // level than the outermost level of the totals computed ahead.

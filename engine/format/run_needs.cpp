@@ -1,5 +1,6 @@
 #include "engine/format/run_needs.h"
 
+#include "base/messages.h"
 #include "data/criteria/criteria_fields.h"
 #include "data/records/run_setup.h"
 #include "engine/format/needed_fields.h"
@@ -33,6 +34,21 @@ bool EngineSelects(ReportData& data) {
   return data.AppendCriteriaSql(scratch, {});
 }
 
+bool CriteriaFieldsWanted(ReportData& data, bool all) {
+  return all || data.connections.IsNetWareSqlSource() || EngineSelects(data);
+}
+
+// Totals bring in their sources, formulas and text blocks what they name, until nothing more is
+// needed.
+void PropagateNeeds(ReportData& data, bool totals, bool all) {
+  for (;;) {
+    const bool byTotals = MarkTotalSourcesNeeded(data.report, totals);
+    const bool byFormulas = PropagateFieldNeeds(data.formulas, all);
+    const bool byBlocks = MarkBlockReferencesNeeded(data.report);
+    if (!byTotals && !byFormulas && !byBlocks) break;
+  }
+}
+
 }  // namespace
 
 void MarkNeededFields(ReportData& data, bool totals, bool all) {
@@ -42,15 +58,31 @@ void MarkNeededFields(ReportData& data, bool totals, bool all) {
   MarkPrintedFieldsNeeded(report);
   MarkLinkFields(report);
   if (all || NeedsLookAheadPass(report)) MarkSortKeys(report);
-  if (all || data.connections.IsNetWareSqlSource() || EngineSelects(data)) {
+  if (CriteriaFieldsWanted(data, all)) MarkCriteriaFields(report, report.criteria);
+  PropagateNeeds(data, totals, all);
+}
+
+void MarkSelectionFieldsNeeded(ReportData& data) {
+  Report& report = data.report;
+  if (report.selectionField) {
+    report.selectionField->typeWord.Set(TypeBit::Needed);
+  } else if (CriteriaFieldsWanted(data, false)) {
     MarkCriteriaFields(report, report.criteria);
   }
-  // Totals bring in their sources and formulas what they name, until nothing more is needed.
-  for (;;) {
-    const bool byTotals = MarkTotalSourcesNeeded(report, totals);
-    const bool byFormulas = PropagateFieldNeeds(data.formulas, all);
-    if (!byTotals && !byFormulas) break;
+  PropagateNeeds(data, true, true);
+}
+
+void CheckLoadedFunctions(ReportData& data) {
+  const UdfRecord* function =
+      FindUncompiledUdf(data.report, data.formulas.functions, RunNeedMarking(data));
+  if (function) FatalErrorWithValue(Message::UncompiledFunction, function->name);
+}
+
+void CheckRunCompiled(ReportData& data) {
+  if (const FieldRecord* field = FindUncompiledCalcField(data.report, RunNeedMarking(data))) {
+    FatalErrorWithValue(Message::UncompiledFunction, field->name);
   }
+  CheckLoadedFunctions(data);
 }
 
 NeededFieldMarking RunNeedMarking(ReportData& data) {

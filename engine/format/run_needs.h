@@ -14,6 +14,17 @@ namespace zdk {
 // key and the fields of every condition, and what formulas need even through the source.
 void MarkNeededFields(ReportData& data, bool totals, bool all);
 
+// What selecting the records needs: the selection field, or without one the fields of the stored
+// criteria where the engine applies them, with all that those need through sources and formulas.
+void MarkSelectionFieldsNeeded(ReportData& data);
+
+// Ends the run when a user function that the report needs has not compiled.
+void CheckLoadedFunctions(ReportData& data);
+
+// Ends the run when something that it needs has not compiled: a calculated field, a total's
+// condition or a user function.
+void CheckRunCompiled(ReportData& data);
+
 // The marking of a run, for the report's query and for the checks that whatever a run needs has
 // compiled.
 NeededFieldMarking RunNeedMarking(ReportData& data);

@@ -81,6 +81,7 @@ void TextWindowReader::BeginInsert(const FieldRecord& inserted) {
   window.continuationIndex = 0;
   window.readerState = Reader::Inserting;
   insert_.clear();
+  if (named_) return;
   // A window of the field's previous copy shows the other fields' previous values too.
   const bool previous = buffer_ == &field_->previous;
   formatter_.FormatFieldValue(inserted, insert_, previous ? &inserted.PreviousValue() : nullptr,
@@ -143,8 +144,11 @@ void TextWindowReader::Step(char character) {
         markup_.push_back(character);
         return;
       }
-      const FieldRecord* named = markup_.empty() ? nullptr : LookupFieldName(report_, markup_);
+      FieldRecord* named = markup_.empty() ? nullptr : LookupFieldName(report_, markup_);
       if (!named || named->IsMemo() || !IsComplete(*named)) return EndMarkup(false);
+      if (named_ && std::find(named_->begin(), named_->end(), named) == named_->end()) {
+        named_->push_back(named);
+      }
       if (character != '\\') readAgain();
       BeginInsert(*named);
       return;

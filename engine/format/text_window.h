@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/format/field_format.h"
 
@@ -50,6 +51,10 @@ class TextWindowReader {
   int RefillFieldText(const FieldRecord& field, ValueBuffer& buffer, TextSource& source, int used,
                       bool longWindow);
 
+  // While set, every field that a text inserts is added to `named` once, and nothing is
+  // formatted: for running through a text to learn what it names.
+  void CollectNamedFields(std::vector<FieldRecord*>* named) { named_ = named; }
+
  private:
   bool NextCharacter(char& character);
   void Store(char character);
@@ -60,6 +65,7 @@ class TextWindowReader {
   const Report& report_;
   FieldFormatter& formatter_;
   AttributeCodes* codes_;
+  std::vector<FieldRecord*>* named_ = nullptr;
 
   // For the refill under way.
   const FieldRecord* field_ = nullptr;

@@ -19,7 +19,9 @@ std::int64_t FormulaRun::RecordCounter() const {
   return records == nullptr ? 0 : records->state.recordsRead;
 }
 
-std::string_view FormulaRun::MemoText(const FieldRecord& block) { return block.current.value.text; }
+std::string_view FormulaRun::MemoText(const FieldRecord& block) {
+  return memos == nullptr ? std::string_view() : memos->MemoText(block);
+}
 
 std::optional<std::string_view> FormulaRun::JobParameter(std::string_view name) const {
   for (const ParameterNode& parameter : job_.parameters) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/job.h"
+#include "data/criteria/criteria_evaluation.h"
 #include "data/records/record_engine.h"
 #include "engine/run/printed_bands.h"
 #include "expr/run_context.h"
@@ -18,11 +19,12 @@ class FormulaRun final : public RunContext {
   // The record engine of the run, and the bands whose output run gives the page.
   const RecordEngine* records = nullptr;
   const PrintedBands* bands = nullptr;
+  // The whole texts of memos; without them a memo reads as empty.
+  MemoTexts* memos = nullptr;
 
   int PageNumber() const override;
   int CopyNumber() const override;
   std::int64_t RecordCounter() const override;
-  // The block's text as the record holds it.
   std::string_view MemoText(const FieldRecord& block) override;
   std::string_view CriteriaDescription() override { return criteriaDescription; }
   std::optional<std::string_view> JobParameter(std::string_view name) const override;

@@ -25,8 +25,8 @@ RunStatusCode LoopStatus(RunStatus status) {
 }  // namespace
 
 PrintedBands::PrintedBands(Report& report, PageDriver& driver, FieldFormatter& formatter,
-                           const PrinterFontTable& fonts)
-    : report_(report), printer_(report, driver, formatter, fonts, output_, *this) {}
+                           const PrinterFontTable& fonts, FieldTextWindow* window)
+    : report_(report), printer_(report, driver, formatter, fonts, output_, *this, window) {}
 
 bool PrintedBands::PrepareBandOutput() {
   output_ = BandOutput{};

@@ -11,8 +11,9 @@ namespace zdk {
 
 class PrintedBands final : public RunBands, public PageBreaker {
  public:
+  // Memos and text blocks are read through `window`; without one they print as their value's text.
   PrintedBands(Report& report, PageDriver& driver, FieldFormatter& formatter,
-               const PrinterFontTable& fonts);
+               const PrinterFontTable& fonts, FieldTextWindow* window = nullptr);
   PrintedBands(const PrintedBands&) = delete;
 
   void BeginRun(OutputRun& run) override { run_ = &run; }

@@ -32,6 +32,11 @@ void MarkFieldsNeedingPreviousValue(Report& report) {
     if (FieldRecord* condition = report.fields.FieldByIndex(entry.conditionField))
       condition->previousWanted = 1;
   }
+  // A text block that shows the record before inserts that record's values.
+  for (const FieldRecord& block : report.fields) {
+    if (block.previousWanted == 0) continue;
+    for (FieldRecord* named : block.blockReferences) named->previousWanted = 1;
+  }
 }
 
 void ApplyOldSummaryOption(Report& report) {

@@ -9,7 +9,8 @@ namespace zdk {
 
 // A field shown outside the detail and the report header prints after its record has passed, in a
 // group footer, a page footer or the report footer, and so keeps the previous record's value; so
-// does the condition of a line outside the detail band.
+// does the condition of a line outside the detail band, and every field that such a text block
+// inserts.
 void MarkFieldsNeedingPreviousValue(Report& report);
 
 // Reports before version 4 keep "the report footer has pages of its own" in the flags of its first

@@ -208,8 +208,8 @@ class BlockWindow final : public FieldTextWindow, TextSource, AttributeCodes {
   BlockWindow(const Report& report, std::string text)
       : text_(std::move(text)), formatter_(report, nullptr), reader_(report, formatter_, this) {}
 
-  int Refill(FieldRecord& field, int used) override {
-    return reader_.RefillFieldText(field, field.current, *this, used, true);
+  int Refill(FieldRecord& field, ValueBuffer& buffer, int used) override {
+    return reader_.RefillFieldText(field, buffer, *this, used, true);
   }
   bool IsLong(const FieldRecord&) const override { return true; }
 

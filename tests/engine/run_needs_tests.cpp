@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
+#include "data/tables/relation_slots.h"
+#include "engine/format/needed_fields.h"
 #include "expr/compile.h"
 #include "expr/udf_library.h"
 #include "tests/data/criteria_fixture.h"
@@ -96,6 +100,83 @@ TEST_F(RunNeeds, ASelectionLeftToTheEngineNeedsEveryFieldItNames) {
                                                 "regionno", "custid", "sum", "taxed", "band"}));
   // The marking starts afresh, but what the report wished of previous values stays.
   EXPECT_EQ(report.fields[0].previousWanted, 1);
+}
+
+TEST_F(RunNeeds, SelectingNeedsTheSelectionFieldOrWhatTheEngineSelectsBy) {
+  // Only the condition on the band is left to the engine; the source applies the one on the city.
+  report.criteria = testing::Criteria()
+                        .If(city->index, SelectionOperator::Equal)
+                        .Text("Oslo")
+                        .EndValues()
+                        .And()
+                        .If(band->index, SelectionOperator::Greater)
+                        .Number(5)
+                        .EndValues()
+                        .End();
+  MarkSelectionFieldsNeeded(data);
+  EXPECT_EQ(Needed(), (std::vector<std::string>{"city", "regionno", "band"}));
+
+  // A selection field takes the place of the stored criteria.
+  ClearNeededMarks(report);
+  FieldRecord& pick = Formula("pick", "sum > 100");
+  pick.stateByte = StateBit::ColumnOnly;
+  report.selectionField = &pick;
+  MarkSelectionFieldsNeeded(data);
+  EXPECT_EQ(Needed(), (std::vector<std::string>{"amount", "sum", "pick"}));
+
+  // The source applies all of the stored selection: nothing to read for it.
+  ClearNeededMarks(report);
+  report.selectionField = nullptr;
+  report.criteria =
+      testing::Criteria().If(city->index, SelectionOperator::Equal).Text("Oslo").EndValues().End();
+  MarkSelectionFieldsNeeded(data);
+  EXPECT_TRUE(Needed().empty());
+}
+
+// A formula that only a text block names is needed through it; every column is needed anyway
+// once a report has a text block, since a block may name any of them.
+TEST_F(RunNeeds, ANeededTextBlockNeedsTheFieldsItInserts) {
+  FieldRecord& doubled = Formula("doubled", "amount * 2");
+  doubled.stateByte = StateBit::ColumnOnly;
+  FieldRecord& letter = CreateTextBlockField(report, "letter", 0, -1);
+  letter.blockReferences = {&doubled};
+  MarkNeededFields(data, false, false);
+  EXPECT_EQ(Needed(),
+            (std::vector<std::string>{"printed", "custno", "amount", "rate", "city", "regionno",
+                                      "unused", "custid", "sum", "taxed", "doubled", "letter"}));
+}
+
+std::string Failure(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RunEnded& ended) {
+    return ended.text;
+  }
+  return "";
+}
+
+TEST_F(RunNeeds, ARunEndsWhenANeededFormulaOrFunctionHasNotCompiled) {
+  EXPECT_EQ(Failure([&] { CheckRunCompiled(data); }), "");
+  // Not needed, a formula without code is no obstacle.
+  FieldRecord& broken = builder.Calculated("broken", {});
+  broken.stateByte = StateBit::ColumnOnly;
+  EXPECT_EQ(Failure([&] { CheckRunCompiled(data); }), "");
+  broken.stateByte = {};
+  EXPECT_EQ(Failure([&] { CheckRunCompiled(data); }), "The formula of broken contains an error.");
+
+  broken.stateByte = StateBit::ColumnOnly;
+  UdfRecord& later = functions.NewUdfRecord();
+  later.name = "LATER";
+  later.arguments = {1, 1};
+  later.argumentCount = 1;
+  later.valueType = UdfValueType::Number;
+  later.resultWord = TypeBit::Number;
+  FieldRecord& waiting = Formula("waiting", "LATER(rate)");
+  waiting.stateByte = StateBit::ColumnOnly;
+  EXPECT_EQ(Failure([&] { CheckLoadedFunctions(data); }), "");
+  waiting.stateByte = {};
+  EXPECT_EQ(Failure([&] { CheckLoadedFunctions(data); }),
+            "The formula of LATER contains an error.");
 }
 
 }  // namespace

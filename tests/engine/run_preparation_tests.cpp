@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/tables/relation_slots.h"
 #include "engine/run/run_preparation.h"
 #include "tests/support/report_builder.h"
 
@@ -22,8 +23,15 @@ TEST(RunPreparation, FieldsShownAfterTheirRecordKeepThePreviousValue) {
   FieldRecord& unused = builder.Column("unused");
   FieldRecord& detailCondition = builder.Column("shown", kMasterSlot, ValueType::Logical);
   FieldRecord& footerCondition = builder.Column("closing", kMasterSlot, ValueType::Logical);
+  // Text blocks pass the wish on to the fields that they insert.
+  FieldRecord& region = builder.Column("region", kMasterSlot, ValueType::Text);
+  FieldRecord& customer = builder.Column("customer", kMasterSlot, ValueType::Text);
+  FieldRecord& closing = CreateTextBlockField(report, "closing", 0, -1);
+  closing.blockReferences = {&region};
+  FieldRecord& letter = CreateTextBlockField(report, "letter", 0, -1);
+  letter.blockReferences = {&customer};
   const std::vector<std::pair<FieldRecord*, int>> placed = {
-      {&title, 0}, {&amount, 1}, {&sum, 2}, {&page, 3}, {&unused, 2}};
+      {&title, 0}, {&amount, 1}, {&sum, 2}, {&page, 3}, {&unused, 2}, {&closing, 2}, {&letter, 1}};
   for (const auto& [field, line] : placed) {
     field->line = line;
     if (field != &unused) field->typeWord.Set(TypeBit::Needed);
@@ -40,7 +48,9 @@ TEST(RunPreparation, FieldsShownAfterTheirRecordKeepThePreviousValue) {
                                                  {&page, 1},
                                                  {&unused, 0},
                                                  {&detailCondition, 0},
-                                                 {&footerCondition, 1}})
+                                                 {&footerCondition, 1},
+                                                 {&region, 1},
+                                                 {&customer, 0}})
     EXPECT_EQ(field->previousWanted, wanted) << field->name;
 }
 
