@@ -17,6 +17,12 @@ class PageBreaker {
  public:
   virtual bool EndPage() = 0;
   virtual bool Cancelled() { return false; }
+  // The page end that a page-break line asks for starts a new page, whichever snaking column
+  // the band is in.
+  virtual void ToLastColumn() {}
+  // The report header or footer needs a new page, or found a page-break line (`footerBefore`:
+  // the line before it belongs to the report footer). True stops the band.
+  virtual bool ReportBandBreak(Band /*band*/, bool /*footerBefore*/) { return !EndPage(); }
 
  protected:
   ~PageBreaker() = default;
@@ -45,6 +51,7 @@ struct BandOutput {
   bool footerLinesPending = false;
   int blankHeight = 0;  // emitted since the last line that printed
   int snakingColumn = 1;
+  int columnCount = 1;
   int labelIndex = 0;
   int pendingBoxes = 0;
   int pendingPictures = 0;

@@ -43,14 +43,6 @@ BandPrinter::BandPrinter(Report& report, PageDriver& driver, FieldFormatter& for
       printingLines_(kMaxLines + 1, false),
       covered_(kMaxLines + 1, false) {
   objectTops_.reserve(report.pageObjects.size());
-  if (report.print.labelsAcross > 0) {
-    int linesPerRow = 0;
-    for (int line = 0; line <= report.lastLine && line <= kMaxLines; ++line) {
-      if (report.lines[line].bandCode == Band::Detail) ++linesPerRow;
-    }
-    cells_.resize(static_cast<std::size_t>(report.print.labelsAcross) + 1);
-    for (auto& column : cells_) column.resize(static_cast<std::size_t>(linesPerRow));
-  }
 }
 
 int BandPrinter::DefaultLineHeight() const {
@@ -81,13 +73,71 @@ int BandPrinter::LineTop(int line) const {
 int BandPrinter::PrinterX(int x) const { return MulDiv(fonts_.PrinterPpiX(), x, kLayoutPpi); }
 int BandPrinter::PrinterY(int y) const { return MulDiv(y, fonts_.PrinterPpiY(), kUnitsPerInch); }
 
+bool BandPrinter::IsKeepTogether(Band band) const {
+  if (IsGroupHeader(band))
+    return report_.groups[GroupLevelOf(band)].flags.Has(GroupFlag::HeaderOnNewPage);
+  if (IsGroupFooter(band))
+    return report_.groups[GroupLevelOf(band)].flags.Has(GroupFlag::FooterAtBottom);
+  return false;
+}
+
+// Bands whose room is set aside print no more lines than they have: a growing text in them is
+// cut. A row of labels is as high as the detail band.
+int BandPrinter::LineLimit(Band band, int lineCount) const {
+  constexpr int kNoLimit = 30000;
+  if (IsKeepTogether(band) || band == Band::PageHeader || band == Band::PageFooter ||
+      IsLabelBand(band))
+    return lineCount;
+  return kNoLimit;
+}
+
+bool BandPrinter::BandHasMoreOutput(int line, Band band) {
+  const int last = std::min(report_.lastLine, kMaxLines);
+  for (int at = line; at <= last; ++at) {
+    if (report_.lines[at].bandCode != band || !printingLines_[static_cast<std::size_t>(at)])
+      continue;
+    if (report_.lines[at].lineFlags.Has(LineFlag::PageBreak)) return true;
+    if (MeasureLine(at, false, band) > 0) return true;
+  }
+  return false;
+}
+
+bool BandPrinter::IsKeepTogetherFooter(int line, Band band) {
+  if (!IsGroupFooter(band)) return false;
+  const Flags<GroupFlag> flags = report_.groups[GroupLevelOf(band)].flags;
+  if (!flags.HasAny({GroupFlag::RestartPageNumber, GroupFlag::HeaderOnNewPage})) return false;
+  return !BandHasMoreOutput(line + 1, band);
+}
+
+bool BandPrinter::BreakAtLine(Band band, int line) {
+  if (band == Band::ReportHeader || band == Band::ReportFooter) {
+    const bool footerBefore = line > 0 && report_.lines[line - 1].bandCode == Band::ReportFooter;
+    return !pages_.ReportBandBreak(band, footerBefore);
+  }
+  if (IsLabelBand(band)) {
+    // The row line at which the label breaks ends the page when the row is written; the label
+    // goes on on the next row line.
+    const auto row = static_cast<std::size_t>(rowLine_);
+    if (row < rowBreaks_.size()) rowBreaks_[row] = true;
+    rowLinesUsed_ = std::max(rowLinesUsed_, rowLine_ + 1);
+    return true;
+  }
+  if (IsKeepTogether(band) || band == Band::PageHeader || band == Band::PageFooter) return true;
+  if (IsKeepTogetherFooter(line, band)) return true;
+  pages_.ToLastColumn();
+  output_.pageEndCause = band;
+  return EndPage();
+}
+
 bool BandPrinter::PrintBand(Band band, int measureLimit) {
   const int last = std::min(report_.lastLine, kMaxLines);
   int first = -1;
+  int lineCount = 0;
   std::fill(printingLines_.begin(), printingLines_.end(), false);
   for (int line = 0; line <= last; ++line) {
     if (report_.lines[line].bandCode != band) continue;
     if (first < 0) first = line;
+    ++lineCount;
     printingLines_[static_cast<std::size_t>(line)] = LineConditionHolds(line);
   }
   if (first < 0) return false;
@@ -103,36 +153,71 @@ bool BandPrinter::PrintBand(Band band, int measureLimit) {
       covered_[static_cast<std::size_t>(line)] = true;
     }
   }
-  const bool labels = report_.print.labelsAcross > 0 && band == Band::Detail;
+  const bool labels = IsLabelBand(band);
   if (labels) rowLine_ = 0;
+  const bool fixedRows = band == Band::Detail && report_.geometry.fixedDetailHeight != 0;
 
-  for (int line = first; output_.runStatus == RunStatus::Running; ++line) {
+  const int limit = LineLimit(band, lineCount);
+  int printed = 0;  // lines composed, the band's own and those that carry what is pending
+  for (int line = first; output_.runStatus == RunStatus::Running && printed < limit; ++line) {
     const bool inBand = line <= last && report_.lines[line].bandCode == band;
     if (!inBand && !composer_.Pending()) break;
     if (inBand && !printingLines_[static_cast<std::size_t>(line)]) continue;
     const ReportLine* entry = inBand ? &report_.lines[line] : nullptr;
-    if (entry && entry->lineFlags.Has(LineFlag::PageBreak) && !composer_.Pending()) {
-      if (output_.testPage || measureLimit > 0) break;
-      output_.pageEndCause = band;
-      if (!EndPage()) return true;
+    if (labels) {
+      rowLine_ = line - first;
+      if (rowLine_ >= lineCount) break;
+    }
+    if (entry && entry->lineFlags.Has(LineFlag::PageBreak)) {
+      if (!composer_.PendingAt(line)) {
+        if (fixedRows) continue;
+        if (output_.testPage || measureLimit > 0) break;
+        if (!BreakAtLine(band, line)) return true;
+        continue;
+      }
+      if (IsKeepTogetherFooter(line, band)) continue;
+      // What a growing text still has to print goes on on this line, again and again, before
+      // the page ends here.
+      while (composer_.PendingAt(line) && output_.runStatus == RunStatus::Running &&
+             printed < limit) {
+        const int before = composer_.Progress();
+        ++printed;
+        if (!PrintLine(band, line, nullptr, measureLimit)) return true;
+        if (composer_.Progress() == before) break;
+      }
       continue;
     }
-    currentLine_ = line;
-    lineTop_ = output_.position;
-    LineKind kind = composer_.Compose(line);
-    if (kind == LineKind::NoObjects && inBand && covered_[static_cast<std::size_t>(line)]) {
-      kind = LineKind::Covered;
-    }
-    const bool blank =
-        kind == LineKind::Empty && !report_.print.countBandLines && IsPlainBand(band);
-    if (!blank) {
-      const int setHeight = entry && entry->spacingKind != 0 ? LineSpacing(report_, *entry, 0) : 0;
-      if (!EmitLine(band, kind, setHeight, measureLimit)) return true;
-    }
-    if (measureLimit == 0) RecordWaitingObjects(line, lineTop_);
-    if (measureLimit == 0 && pages_.Cancelled()) output_.runStatus = RunStatus::Cancelled;
+    ++printed;
+    if (!PrintLine(band, line, entry, measureLimit)) return true;
+  }
+  if (labels && measureLimit == 0 && output_.runStatus == RunStatus::Running) {
+    if (!NextLabel()) return true;
   }
   return output_.runStatus != RunStatus::Running;
+}
+
+bool BandPrinter::PrintLine(Band band, int line, const ReportLine* entry, int measureLimit) {
+  currentLine_ = line;
+  lineTop_ = output_.position;
+  LineKind kind = composer_.Compose(line);
+  if (kind == LineKind::NoObjects && entry && covered_[static_cast<std::size_t>(line)]) {
+    kind = LineKind::Covered;
+  }
+  const bool blank = kind == LineKind::Empty && !report_.print.countBandLines &&
+                     IsPlainBand(band) && !IsKeepTogether(band);
+  if (!blank) {
+    const int setHeight = entry && entry->spacingKind != 0 ? LineSpacing(report_, *entry, 0) : 0;
+    if (!EmitLine(band, kind, setHeight, measureLimit)) return false;
+  }
+  if (measureLimit == 0) RecordWaitingObjects(line, lineTop_);
+  if (measureLimit == 0 && pages_.Cancelled()) output_.runStatus = RunStatus::Cancelled;
+  return true;
+}
+
+void BandPrinter::NeverFits(Band band) {
+  const Message name =
+      band == Band::ReportHeader ? Message::ReportHeaderBand : Message::ReportFooterBand;
+  FatalErrorWithValue(Message::BandNeverFits, std::string(LoadMessageText(name)));
 }
 
 bool BandPrinter::EmitLine(Band band, LineKind kind, int setHeight, int measureLimit) {
@@ -161,32 +246,38 @@ bool BandPrinter::EmitLine(Band band, LineKind kind, int setHeight, int measureL
     return !(kind == LineKind::Printed && !output_.topOfPage &&
              output_.measuredTotal > measureLimit);
   }
-  if (!output_.testPage && !output_.footerLinesPending && IsPlainBand(band) && !output_.topOfPage &&
+  const int bottom = report_.geometry.bottomMargin;
+  const bool normal = !output_.testPage && !output_.exporting;
+  if (normal && !output_.footerLinesPending && IsPlainBand(band) && !output_.topOfPage &&
       !labelLine) {
-    const int bottom = report_.geometry.bottomMargin;
     if (driver_.PageRoom(bottom) < height + output_.footerReserve) {
       if (kind == LineKind::Empty || kind == LineKind::NoObjects) return true;
+      const int column = output_.snakingColumn;
       output_.pageEndCause = band;
       if (!EndPage()) return false;
+      if (output_.snakingColumn != column) composer_.RelocateLine(column, output_.snakingColumn);
     }
+  } else if (normal && (band == Band::ReportHeader || band == Band::ReportFooter) &&
+             driver_.Offers(page_operation::PWPAGEROOM) && driver_.PageRoom(bottom) < height) {
+    // The report's own header and footer go on on a page of their own; a line that an empty
+    // page cannot take would ask for new pages for ever.
+    if (output_.topOfPage) NeverFits(band);
+    if (pages_.ReportBandBreak(band, false)) return false;
+    if (driver_.PageRoom(bottom) < height) NeverFits(band);
   }
 
   lineTop_ = output_.position;  // after any page end
   if (labelLine) {
-    // Collected in the label's cell and written with its row.
-    // A label whose wrapped text runs past the detail's lines gets more row lines: its text
-    // is not cut off.
+    // Collected in the label's cell and written with its row. The row line is the line's place
+    // in the detail band, so that the lines of the labels of a row stand side by side.
     const auto row = static_cast<std::size_t>(rowLine_);
-    if (row >= cells_[0].size()) {
-      for (auto& column : cells_) column.resize(row + 1);
-    }
+    if (row >= cells_[0].size()) return true;
     if (kind == LineKind::Printed) {
       cells_[static_cast<std::size_t>(output_.labelIndex)][row].bytes.append(bytes);
     }
     int& rowHeight = cells_[0][row].height;
     rowHeight = std::max(rowHeight, height);
-    ++rowLine_;
-    rowLinesUsed_ = std::max(rowLinesUsed_, rowLine_);
+    rowLinesUsed_ = std::max(rowLinesUsed_, rowLine_ + 1);
     return true;
   }
 
@@ -429,6 +520,47 @@ std::int32_t BandPrinter::DetailRowCount(const FieldRecord* field) const {
   return value >= INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(value);
 }
 
+void BandPrinter::AllocLabelRows() {
+  const int linesPerRow = BandLineSpan(Band::Detail, false, true);
+  cells_.clear();
+  rowBreaks_.clear();
+  if (report_.print.labelsAcross > 0 && linesPerRow > 0) {
+    const int across = report_.print.labelsAcross + 1;
+    try {
+      cells_.resize(static_cast<std::size_t>(across));
+      for (auto& column : cells_) column.resize(static_cast<std::size_t>(linesPerRow));
+      rowBreaks_.resize(static_cast<std::size_t>(linesPerRow), false);
+    } catch (const std::bad_alloc&) {
+      FatalError(Message::NoMemoryForLabels, {across});
+    }
+  }
+  labelRowHeight_ = BandLineSpan(Band::Detail, false, false);
+  if (report_.print.labelsAcross == 0) {
+    // Blank lines at the end of the detail are left out of the room it needs.
+    const int last = std::min(report_.lastLine, kMaxLines);
+    for (int line = last; line >= 0; --line) {
+      const ReportLine& entry = report_.lines[line];
+      if (entry.bandCode != Band::Detail || entry.lineFlags.Has(LineFlag::PageBreak)) continue;
+      const bool hasObjects =
+          std::any_of(report_.pageObjects.begin(), report_.pageObjects.end(),
+                      [line](const ReportObject* object) { return object->line == line; });
+      if (hasObjects) break;
+      labelRowHeight_ -= LineSpacing(report_, entry, DefaultLineHeight());
+    }
+  }
+  ClearLabelCells();
+}
+
+void BandPrinter::ClearLabelCells() {
+  output_.labelIndex = 0;
+  rowLine_ = 0;
+  rowLinesUsed_ = 0;
+  for (auto& column : cells_) {
+    for (LabelCell& cell : column) cell = LabelCell{};
+  }
+  std::fill(rowBreaks_.begin(), rowBreaks_.end(), false);
+}
+
 bool BandPrinter::NextLabel() {
   if (report_.print.labelsAcross <= 0) return true;
   if (output_.labelIndex < report_.print.labelsAcross) {
@@ -440,7 +572,7 @@ bool BandPrinter::NextLabel() {
 
 bool BandPrinter::FlushLabelRow() {
   bool going = true;
-  const int columns = report_.print.labelsAcross + 1;
+  const int columns = static_cast<int>(cells_.size());
   for (int row = 0; row < rowLinesUsed_ && going; ++row) {
     const auto at = static_cast<std::size_t>(row);
     std::string& joined = cells_[0][at].bytes;
@@ -449,15 +581,23 @@ bool BandPrinter::FlushLabelRow() {
       joined.append(cell);
       cell.clear();
     }
+    const bool breaks = at < rowBreaks_.size() && rowBreaks_[at];
     const int height = cells_[0][at].height;
-    if (joined.empty()) {
+    if (!joined.empty()) {
+      going = SendLine(joined, height, 0, Band::Detail);
+    } else if (!breaks && height > 0) {
       driver_.Vertical(height, output_.recordPage);  // a failing move is no reason to stop
       output_.position += height;
-    } else {
-      going = SendLine(joined, height, 0, Band::Detail);
+      output_.printedHeight += height;
     }
     joined.clear();
     cells_[0][at].height = 0;
+    if (breaks && going) {
+      rowBreaks_[at] = false;
+      output_.pageEndCause = Band::Detail;
+      going = EndPage();
+      output_.pageEndCause = Band::None;
+    }
   }
   output_.labelIndex = 0;
   rowLine_ = 0;

@@ -23,10 +23,20 @@ class BandPrinter {
   // heights, stopping once they pass the limit. True when the band stopped early.
   bool PrintBand(Band band, int measureLimit = 0);
 
+  // With labels across: takes the cells of one row of labels, each as many lines as the detail
+  // band, and works out the height of a row. Out of memory is fatal.
+  void AllocLabelRows();
+  // The height of one detail row as the run loop tests it against the page, in 1/720 inch.
+  int LabelRowHeight() const { return labelRowHeight_; }
+  // Empties the row and starts again at its first label.
+  void ClearLabelCells();
+  // A row of labels is partly filled.
+  bool LabelsInUse() const { return report_.print.labelsAcross > 0 && output_.labelIndex > 0; }
   // With labels across: the next record prints in the next label of the row; after the last one
   // the row is written. False when the run stopped.
   bool NextLabel();
-  // Writes the labels collected so far as one row, and starts a new one.
+  // Writes the labels collected so far as one row, and starts a new one. A page-break line of a
+  // label ends the page at its row line. False when the run stopped.
   bool FlushLabelRow();
 
   // A line as high as its fonts is this high without any, in 1/720 inch.
@@ -59,6 +69,20 @@ class BandPrinter {
   };
 
   bool IsPlainBand(Band band) const;
+  bool IsLabelBand(Band band) const {
+    return report_.print.labelsAcross > 0 && band == Band::Detail;
+  }
+  // Bands kept on one page, whose lines print once each and never end the page.
+  bool IsKeepTogether(Band band) const;
+  int LineLimit(Band band, int lineCount) const;
+  // A group footer that ends the page after it, with nothing to print from `line` on.
+  bool IsKeepTogetherFooter(int line, Band band);
+  bool BandHasMoreOutput(int line, Band band);
+  // A page-break line: ends the page as the band asks. False stops the band.
+  bool BreakAtLine(Band band, int line);
+  // Composes and emits one line. False stops the band.
+  bool PrintLine(Band band, int line, const ReportLine* entry, int measureLimit);
+  [[noreturn]] static void NeverFits(Band band);
   int FontHeight(const ReportObject& object);
   bool DetailHasWrappedText() const;
   bool EmitLine(Band band, LineKind kind, int setHeight, int measureLimit);
@@ -87,6 +111,8 @@ class BandPrinter {
   std::string scratch_;
 
   std::vector<std::vector<LabelCell>> cells_;  // by label column, then row line
+  std::vector<bool> rowBreaks_;                // a label's page-break line falls on the row line
+  int labelRowHeight_ = 0;
   int rowLine_ = 0;
   int rowLinesUsed_ = 0;
 };

@@ -430,11 +430,14 @@ TEST(BandPrinting, SetsLabelsSideBySideInRows) {
 
   Recorder recorder;
   OutputRun run(layout.report, recorder.Driver());
+  run.printer.AllocLabelRows();
+  // The second label of a row writes the row.
   for (const char* who : {"Ann", "Bob", "Cy"}) {
     name.current.value.text = who;
     EXPECT_FALSE(run.printer.PrintBand(Band::Detail));
-    EXPECT_TRUE(run.printer.NextLabel());
   }
+  EXPECT_EQ(run.output.labelIndex, 1);
+  EXPECT_TRUE(run.printer.LabelsInUse());
   EXPECT_TRUE(run.printer.FlushLabelRow());
   const std::string row = Recorded([](RecordedLineWriter& w) {
     Styled(w.MoveTo(0)).Text("Ann");
@@ -457,11 +460,9 @@ TEST(BandPrinting, TheTestPageShowsFieldsAsLettersOfTheirColumn) {
 
   TextFile text;
   OutputRun run(layout.report, text.Driver());
+  run.printer.AllocLabelRows();
   run.output.testPage = true;
-  for (int label = 0; label < 2; ++label) {
-    EXPECT_FALSE(run.printer.PrintBand(Band::Detail));
-    EXPECT_TRUE(run.printer.NextLabel());
-  }
+  for (int label = 0; label < 2; ++label) EXPECT_FALSE(run.printer.PrintBand(Band::Detail));
   EXPECT_EQ(text.Finish(), "AAAA" + Blanks(16) + "BBBB" + kEnd + "t" + Blanks(19) + "t" + kEnd);
 }
 
