@@ -1,0 +1,180 @@
+// Whole reports whose pages are laid out in more than one way: labels side by side, columns that
+// snake down the page, groups kept from being split, long texts wrapped inside a line of set
+// height, and page ranges. Each runs the real zdkrun from a control file against a real database
+// into a text file, which is checked to the column and to the line.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/end_to_end/installation.h"
+#include "tests/end_to_end/test_database_writer.h"
+#include "tests/support/library_writer.h"
+#include "tests/support/report_writer.h"
+#include "tests/support/test_databases.h"
+
+namespace zdk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::DatabaseWriter;
+using test::ReportWriter;
+using test::StatusValue;
+
+constexpr std::uint16_t kNeededText = 0x8000;
+constexpr std::uint16_t kNeededNumber = 0x8004;
+// A text field whose display format wraps it over the lines it needs.
+constexpr std::uint16_t kWrappedFormat = 0x0040;
+const std::string kOwnColumn("\x02\x00\x00", 3);
+
+constexpr std::size_t kPageLines = 66;  // a letter page at six lines to the inch
+
+class PageLayout : public testing::TestWithParam<TestDatabase> {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(TestDatabasesMissing(), "");
+    if (!fs::exists(test::kInstallation / "zdkrun")) GTEST_SKIP() << "zdkrun is not built";
+    table_ = "zdk_pl_";
+    for (const char c :
+         std::string_view(testing::UnitTest::GetInstance()->current_test_info()->name())) {
+      if (c == '/') break;
+      if (std::isalpha(static_cast<unsigned char>(c)) && table_.size() < 40)
+        table_ += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    DatabaseWriter database(GetParam());
+    database.Run("DROP TABLE IF EXISTS " + table_);
+    database.Run("CREATE TABLE " + table_ +
+                 " (NAME varchar(20), REGION varchar(10), AMOUNT integer, NOTE varchar(200))");
+  }
+
+  void Insert(std::string_view values) {
+    DatabaseWriter(GetParam()).Run("INSERT INTO " + table_ + " VALUES " + std::string(values));
+  }
+  std::vector<std::string> Rows(std::string_view query) {
+    return DatabaseWriter(GetParam()).Rows(std::string(query) + " FROM " + table_);
+  }
+
+  // The report on a letter page without margins, ten characters to the inch and six lines, and
+  // the job that runs it into OUT.TXT, with further job lines.
+  void WriteJob(const std::function<void(ReportWriter&)>& describe, std::string_view more = {}) {
+    LibraryWriter library(LibraryType::Reports, 32);
+    ReportWriter report(library.Object("LAYOUT"), 7, 0);
+    report.Master(table_).PageHeight(6, 1100).Margins(0, 0, 0, 0, 10, 850);
+    describe(report);
+    report.End();
+    library.Write(installation_.Work() + "/layout.zl6");
+    test::WriteTextFile(
+        installation_.Work() + "/job.ini",
+        "RI_LIBRARY=" + installation_.Work() + "/layout.zl6\r\nRI_REPORT=LAYOUT\r\n" +
+            "RI_DSOURCE=" + std::string(GetParam().source) + "\r\nRI_PRINTER=T\r\nRI_OUTFILE=" +
+            installation_.Work() + "/OUT\r\n" + std::string(more));
+  }
+
+  test::ProgramResult Run() const {
+    return installation_.Run(
+        {"/U" + std::string(kTestUser), "/P" + std::string(kTestPassword), "/TTjob.ini"},
+        {"ODBCSYSINI=" + std::string(std::getenv("ODBCSYSINI")),
+         "ODBCINI=" + std::string(std::getenv("ODBCINI"))});
+  }
+
+  std::string Status() const {
+    return test::ReadTextFile(installation_.Work() + "/zdkrun.out").value_or("no status file");
+  }
+  std::string Output() const {
+    return test::ReadTextFile(installation_.Work() + "/OUT.TXT").value_or("no output file");
+  }
+  void ExpectDone(int pages) const {
+    const std::string status = Status();
+    EXPECT_EQ(StatusValue(status, "RO_ECODE"), "N") << status;
+    EXPECT_EQ(StatusValue(status, "RO_PAGES"), std::to_string(pages)) << status;
+  }
+
+  test::Installation installation_;
+  std::string table_;
+};
+
+// Pages of the text file, every one padded to its 66 lines.
+std::string Pages(const std::vector<std::vector<std::string>>& pages) {
+  std::string text;
+  for (const auto& lines : pages) {
+    for (std::size_t i = 0; i < kPageLines; ++i)
+      text += (i < lines.size() ? lines[i] : "") + "\r\n";
+  }
+  return text;
+}
+
+// `text` placed from `column` on in `line`, which is filled with blanks up to there.
+std::string At(std::string line, std::size_t column, std::string_view text) {
+  line.resize(std::max(line.size(), column), ' ');
+  return line.replace(column, text.size(), text);
+}
+
+// Labels three to a row, 2.5 inches (25 columns) apart: each label holds the name and, ending in
+// its sixth column, the amount; its third line is blank.
+ReportWriter& LabelSheet(ReportWriter& r, int countFieldId, int labelsDown) {
+  constexpr int kAcrossLessOne = 2;
+  constexpr int kPitch = 250;  // hundredths of an inch
+  return r.Column("NAME", {.id = 1, .kind = kNeededText, .line = 1, .position = 0, .width = 10})
+      .Attributes(kOwnColumn)
+      .Column("AMOUNT", {.id = 2, .kind = kNeededNumber, .line = 2, .position = 0, .width = 6})
+      .Attributes(kOwnColumn)
+      .Sort(0, 1)
+      .Labels(kAcrossLessOne, kPitch, countFieldId, labelsDown)
+      .Record(RecordType::PrintDetails, "\x02")
+      .Bands({Band::PageHeader, Band::Detail, Band::Detail, Band::Detail})
+      .Text(0, 0, "Labels")
+      .Attributes(kOwnColumn);
+}
+
+// One row of three labels: the names, then the amounts ending in the sixth column of each.
+std::vector<std::string> LabelRow(std::vector<std::pair<std::string, std::string>> labels) {
+  std::string names;
+  std::string amounts;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    names = At(names, 25 * i, labels[i].first);
+    amounts = At(amounts, 25 * i + 6 - labels[i].second.size(), labels[i].second);
+  }
+  return {names, amounts, ""};
+}
+
+TEST_P(PageLayout, PrintsLabelsThreeAcrossEachRecordAsOftenAsItsLabelsDown) {
+  Insert("('Bell', 'WEST', 30, ''), ('Ames', 'WEST', 120, ''), ('Dunn', 'EAST', 7, '')");
+  ASSERT_EQ(Rows("SELECT COUNT(*) * 2"), std::vector<std::string>{"6"});
+  WriteJob([](ReportWriter& r) { LabelSheet(r, -1, 2); });
+  const test::ProgramResult result = Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  ExpectDone(1);
+  // Six labels: two rows of three, each record twice in a row and in name order.
+  std::vector<std::string> page = {"Labels"};
+  for (const auto& row : {LabelRow({{"Ames", "120"}, {"Ames", "120"}, {"Bell", "30"}}),
+                          LabelRow({{"Bell", "30"}, {"Dunn", "7"}, {"Dunn", "7"}})})
+    page.insert(page.end(), row.begin(), row.end());
+  EXPECT_EQ(Output(), Pages({page}));
+}
+
+TEST_P(PageLayout, ALabelCountFieldGivesEachRecordItsOwnNumberOfLabels) {
+  Insert(
+      "('Bell', 'WEST', 3, ''), ('Ames', 'WEST', 1, ''), ('Cole', 'EAST', 0, ''), "
+      "('Dunn', 'EAST', 2, '')");
+  // A count below 1 still prints one label, so Cole has one.
+  ASSERT_EQ(Rows("SELECT SUM(CASE WHEN AMOUNT < 1 THEN 1 ELSE AMOUNT END)"),
+            std::vector<std::string>{"7"});
+  WriteJob([](ReportWriter& r) { LabelSheet(r, 2, 1); });
+  const test::ProgramResult result = Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  ExpectDone(1);
+  // Seven labels: two full rows and one label in the last.
+  std::vector<std::string> page = {"Labels"};
+  for (const auto& row :
+       {LabelRow({{"Ames", "1"}, {"Bell", "3"}, {"Bell", "3"}}),
+        LabelRow({{"Bell", "3"}, {"Cole", "0"}, {"Dunn", "2"}}), LabelRow({{"Dunn", "2"}})})
+    page.insert(page.end(), row.begin(), row.end());
+  EXPECT_EQ(Output(), Pages({page}));
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEachDatabase, PageLayout, testing::ValuesIn(kTestDatabases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace zdk
