@@ -514,7 +514,8 @@ bool BandPrinter::IsCountField(const FieldRecord& field) {
 }
 
 std::int32_t BandPrinter::DetailRowCount(const FieldRecord* field) const {
-  if (!field) return report_.print.labelsDown;
+  // A report without a label layout prints each record once.
+  if (!field) return std::max(report_.print.labelsDown, 1);
   const double value = field->CurrentValue().number;
   if (!(value >= 2)) return 1;
   return value >= INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(value);

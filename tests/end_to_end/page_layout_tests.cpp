@@ -173,6 +173,142 @@ TEST_P(PageLayout, ALabelCountFieldGivesEachRecordItsOwnNumberOfLabels) {
   EXPECT_EQ(Output(), Pages({page}));
 }
 
+// Rows named N1, N2, ... in region `region`, with amounts 1, 2, ...
+std::string NumberedRows(int count, std::string_view region) {
+  std::string values;
+  for (int i = 1; i <= count; ++i) {
+    values += (i > 1 ? ", " : "") + std::string("('N") + std::to_string(i) + "', '" +
+              std::string(region) + "', " + std::to_string(i) + ", '')";
+  }
+  return values;
+}
+
+TEST_P(PageLayout, AGroupThatCannotStartUnderTheLastOneMovesWholeToTheNextPage) {
+  // Page header, EAST's header, its 62 rows and its footer leave one line of the 66: too few for
+  // WEST's header and first row.
+  Insert(NumberedRows(62, "EAST"));
+  Insert("('Ames', 'WEST', 120, ''), ('Bell', 'WEST', 30, '')");
+  ASSERT_EQ(
+      DatabaseWriter(GetParam())
+          .Rows("SELECT REGION, COUNT(*) FROM " + table_ + " GROUP BY REGION ORDER BY REGION"),
+      (std::vector<std::string>{"EAST 62", "WEST 2"}));
+  WriteJob([](ReportWriter& r) {
+    r.Column("REGION", {.id = 1, .kind = kNeededText, .line = 1, .position = 0, .width = 10})
+        .Attributes(kOwnColumn)
+        .Column("NAME", {.id = 2, .kind = kNeededText, .line = 2, .position = 2, .width = 10})
+        .Attributes(kOwnColumn)
+        .Column("AMOUNT", {.id = 3, .kind = kNeededNumber, .line = 2, .position = 12, .width = 4})
+        .Attributes(kOwnColumn)
+        .Sort(0, 1)
+        .Sort(1, 3)
+        .Group(0, 1)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::PageHeader, GroupHeader(0), Band::Detail, GroupFooter(0)})
+        .Text(0, 0, "Sales")
+        .Attributes(kOwnColumn)
+        .Text(3, 0, "--")
+        .Attributes(kOwnColumn);
+  });
+  const test::ProgramResult result = Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  ExpectDone(2);
+  const auto row = [](std::string name, int amount) {
+    const std::string figure = std::to_string(amount);
+    return At(At("", 2, name), 16 - figure.size(), figure);
+  };
+  std::vector<std::string> first = {"Sales", "EAST"};
+  for (int i = 1; i <= 62; ++i) first.push_back(row("N" + std::to_string(i), i));
+  first.push_back("--");
+  EXPECT_EQ(Output(), Pages({first, {"Sales", "WEST", row("Bell", 30), row("Ames", 120), "--"}}));
+}
+
+TEST_P(PageLayout, AWrappedTextInALineOfSetHeightPrintsWhatFitsAndIsCut) {
+  Insert("('Ames', 'WEST', 1, 'alpha beta gamma delta epsilon')");
+  Insert("('Bell', 'WEST', 2, 'short')");
+  constexpr int kThreeLines = 360;  // 1/720 inch
+  WriteJob([&](ReportWriter& r) {
+    // Line 1 the name; line 2, three text lines high, the note wrapped in nine columns; line 3
+    // a rule. The note stands at the bottom of its line, so that of its wrapped lines only the
+    // first lies inside the line: the rest is cut, not carried over the lines below. The text
+    // file writes a line of set height as one line.
+    r.Column("NAME", {.id = 1, .kind = kNeededText, .line = 1, .position = 0, .width = 10})
+        .Attributes(kOwnColumn)
+        .Column("NOTE", {.id = 2,
+                         .kind = kNeededText,
+                         .format = kWrappedFormat,
+                         .line = 2,
+                         .position = 2,
+                         .width = 10})
+        .Attributes(kOwnColumn)
+        .Sort(0, 1)
+        .LineSpacing(2, 1, kThreeLines)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::PageHeader, Band::Detail, Band::Detail, Band::Detail})
+        .Text(0, 0, "Notes")
+        .Attributes(kOwnColumn)
+        .Text(3, 0, "--")
+        .Attributes(kOwnColumn);
+  });
+  const test::ProgramResult result = Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  ExpectDone(1);
+  EXPECT_EQ(Output(), Pages({{"Notes", "Ames", "  alpha", "--", "Bell", "  short", "--"}}));
+}
+
+TEST_P(PageLayout, PrintsOnlyThePagesOfTheRangeAskedFor) {
+  // 65 rows fill a page under its header: 200 rows make four pages.
+  Insert(NumberedRows(200, "EAST"));
+  ASSERT_EQ(Rows("SELECT (COUNT(*) + 64) / 65"), std::vector<std::string>{"4"});
+  WriteJob(
+      [](ReportWriter& r) {
+        r.Column("AMOUNT", {.id = 1, .kind = kNeededNumber, .line = 1, .position = 0, .width = 4})
+            .Attributes(kOwnColumn)
+            .Calculated("PAGE", "PAGENO()",
+                        {.id = 2, .kind = 0x888C, .line = 0, .position = 5, .width = 3})
+            .Attributes(kOwnColumn)
+            .Sort(0, 1)
+            .Record(RecordType::PrintDetails, "\x02")
+            .Bands({Band::PageHeader, Band::Detail})
+            .Text(0, 0, "Page")
+            .Attributes(kOwnColumn);
+      },
+      "RI_BEGPAGE=2\r\nRI_ENDPAGE=3\r\n");
+  const test::ProgramResult result = Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(StatusValue(Status(), "RO_ECODE"), "N") << Status();
+  std::vector<std::vector<std::string>> pages;
+  for (int page = 2; page <= 3; ++page) {
+    std::vector<std::string>& lines = pages.emplace_back();
+    lines.push_back("Page   " + std::to_string(page));
+    for (int i = (page - 1) * 65 + 1; i <= page * 65; ++i) {
+      const std::string figure = std::to_string(i);
+      lines.push_back(std::string(4 - figure.size(), ' ') + figure);
+    }
+  }
+  EXPECT_EQ(Output(), Pages(pages));
+}
+
+TEST_P(PageLayout, AReportFooterLineTallerThanAPageEndsTheRunWithAMessage) {
+  Insert("('Ames', 'WEST', 1, '')");
+  constexpr int kTwelveInches = 12 * 720;
+  WriteJob([&](ReportWriter& r) {
+    r.Column("NAME", {.id = 1, .kind = kNeededText, .line = 1, .position = 0, .width = 10})
+        .Attributes(kOwnColumn)
+        .LineSpacing(2, 1, kTwelveInches)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::PageHeader, Band::Detail, Band::ReportFooter})
+        .Text(0, 0, "Names")
+        .Attributes(kOwnColumn)
+        .Text(2, 0, "End")
+        .Attributes(kOwnColumn);
+  });
+  const test::ProgramResult result = Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  const std::string status = Status();
+  EXPECT_EQ(StatusValue(status, "RO_ECODE"), "R") << status;
+  EXPECT_NE(StatusValue(status, "RO_EMSG").find("Summary"), std::string::npos) << status;
+}
+
 INSTANTIATE_TEST_SUITE_P(OnEachDatabase, PageLayout, testing::ValuesIn(kTestDatabases),
                          [](const auto& info) { return std::string(info.param.label); });
 
