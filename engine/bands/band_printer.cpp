@@ -535,7 +535,7 @@ void BandPrinter::AllocLabelRows() {
       FatalError(Message::NoMemoryForLabels, {across});
     }
   }
-  labelRowHeight_ = BandLineSpan(Band::Detail, false, false);
+  detailRowHeight_ = BandLineSpan(Band::Detail, false, false);
   if (report_.print.labelsAcross == 0) {
     // Blank lines at the end of the detail are left out of the room it needs.
     const int last = std::min(report_.lastLine, kMaxLines);
@@ -546,7 +546,7 @@ void BandPrinter::AllocLabelRows() {
           std::any_of(report_.pageObjects.begin(), report_.pageObjects.end(),
                       [line](const ReportObject* object) { return object->line == line; });
       if (hasObjects) break;
-      labelRowHeight_ -= LineSpacing(report_, entry, DefaultLineHeight());
+      detailRowHeight_ -= LineSpacing(report_, entry, DefaultLineHeight());
     }
   }
   ClearLabelCells();

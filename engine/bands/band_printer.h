@@ -26,8 +26,9 @@ class BandPrinter {
   // With labels across: takes the cells of one row of labels, each as many lines as the detail
   // band, and works out the height of a row. Out of memory is fatal.
   void AllocLabelRows();
-  // The height of one detail row as the run loop tests it against the page, in 1/720 inch.
-  int LabelRowHeight() const { return labelRowHeight_; }
+  // The height of the detail band's lines, less blank lines at its end unless labels are
+  // across: a row as the run loop tests it against the page, in 1/720 inch.
+  int DetailRowHeight() const { return detailRowHeight_; }
   // Empties the row and starts again at its first label.
   void ClearLabelCells();
   // A row of labels is partly filled.
@@ -112,7 +113,7 @@ class BandPrinter {
 
   std::vector<std::vector<LabelCell>> cells_;  // by label column, then row line
   std::vector<bool> rowBreaks_;                // a label's page-break line falls on the row line
-  int labelRowHeight_ = 0;
+  int detailRowHeight_ = 0;
   int rowLine_ = 0;
   int rowLinesUsed_ = 0;
 };

@@ -98,6 +98,7 @@ void OutputRun::PrintTestColumns() {
   const int pagesBefore = pagesEnded_;
   StartPage(false);
   for (int column = 1; column <= state.columnCount && state.IsRunning(); ++column) {
+    state.pageBreakDue = false;
     for (state.testRowsLeft = kMostSampleRows; state.IsRunning() && state.testRowsLeft > 0;
          --state.testRowsLeft) {
       state.bandPrinting = Band::Detail;

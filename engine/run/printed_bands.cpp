@@ -65,9 +65,11 @@ bool PrintedBands::ReportBandBreak(Band band, bool footerBefore) {
 }
 
 int PrintedBands::BandHeight(Band band, BandMeasure measure) {
-  // A row of labels takes the room of the whole detail band.
-  if (band == Band::Detail && measure == BandMeasure::AllLines && report_.print.labelsAcross > 0)
-    return printer_.LabelRowHeight();
+  // A row of labels, and a sample row of the test page, take the room of the whole detail band.
+  const bool testPage = run_ && run_->state.outputMode == OutputMode::TestPage;
+  if (band == Band::Detail && measure == BandMeasure::AllLines &&
+      (report_.print.labelsAcross > 0 || testPage))
+    return printer_.DetailRowHeight();
   return printer_.BandHeight(band, static_cast<int>(measure));
 }
 

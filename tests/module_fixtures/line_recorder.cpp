@@ -1,8 +1,8 @@
 // A page driver that writes down the lines, moves, boxes and pictures it is sent, in the order
 // they come, for tests that check what the runtime sends, and says how far down the page they
-// have gone. A text is one column wide, a hundredth
-// of an inch a tenth of a column, and a line 100 units above its baseline and 20 below. The page
-// has room for ten standard lines after each form feed.
+// have gone. A text is one column wide, a hundredth of an inch a tenth of a column, and a line
+// 100 units above its baseline and 20 below. The page has room for ten standard lines after
+// each form feed.
 
 #include <array>
 #include <cstdio>

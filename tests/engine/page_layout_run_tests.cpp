@@ -1,0 +1,177 @@
+// Whole runs whose detail fills more than one column of a page: snaking columns and the test page,
+// through the real band printing and a driver that writes down what it is sent; and runs that
+// stop inside a band, which must never end as done. Every figure is worked out by hand.
+//
+// The recording driver's page holds ten lines of 120 (1/720 inch). At the default pitch and grid
+// a design unit is a hundredth of an inch across, and layout x is 96 to the inch.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/format/text_measurer.h"
+#include "engine/run/printed_bands.h"
+#include "tests/engine/run_fixture.h"
+#include "zdk/recorded_line.h"
+
+namespace zdk {
+namespace {
+
+constexpr int kLineDesign = 17;    // a sixth of an inch
+constexpr int kColumnPitch = 192;  // two inches, in layout x
+constexpr std::uint16_t kLeftText = 0x0011;
+
+// The driver that writes down what it is sent.
+class Recorder {
+ public:
+  Recorder() : reader_(os::Module::Load(Path())) { Take(); }
+  static std::string Path() { return std::string(ZDK_MODULE_FIXTURE_DIR) + "/line_recorder.so"; }
+  std::string Take() {
+    using Taker = const char*(int*);
+    Taker* take = reader_.Find<Taker>("TakeRecordedEvents");
+    if (!take) return "(no recorder)";
+    int length = 0;
+    const char* events = take(&length);
+    return std::string(events, static_cast<std::size_t>(length));
+  }
+
+ private:
+  os::Module reader_;
+};
+
+// What the recorder writes for a line of one text at layout x.
+std::string Line(int x, std::string_view text) {
+  std::string bytes;
+  RecordedLineWriter(bytes).MoveTo(x).Font(0, {}, kDefaultFontSize).TextColour(0, 0, 0).Text(text);
+  return "bol 100 1\nline " + bytes + "\neol 20 1\n";
+}
+
+// A page header "H" over a detail of one name field four characters wide, over rows R1, R2, ...
+struct ColumnReport : test::RecordFixture {
+  FieldRecord& name = Column("name", ValueType::Text);
+  TextObjectRecord header;
+  Recorder recorder;
+  PageDriver driver{os::Module::Load(Recorder::Path())};
+  test::TextDevice device;
+  test::CountingObserver observer;
+  DriverMeasurer measurer{driver};
+  FieldFormatter formatter{report, &measurer};
+  PrinterFontTable fonts = PrinterFontTable::ForTextFile();
+  PrintedBands bands{report, driver, formatter, fonts};
+
+  explicit ColumnReport(int rowCount) {
+    report.print.linesPerInch = 6;
+    report.print.printDetails = true;
+    report.geometry.columnPitch = kColumnPitch;
+    report.print.labelsDown = 1;
+    AddLine(Band::PageHeader);
+    AddLine(Band::Detail);
+    header.text = "H";
+    header.format = 0x10;
+    Place(header, 0, 0, 9);
+    name.displayFormat.word = kLeftText;
+    name.displayWidth = name.charWidth = 4;
+    Place(name, 1, 0, 39);
+    for (int row = 1; row <= rowCount; ++row) rows.rows.push_back({"R" + std::to_string(row)});
+  }
+
+  void AddLine(Band band) {
+    const int line = ++report.lastLine;
+    report.lines[line].bandCode = band;
+    report.lines[line].position = (line + 1) * kLineDesign - 1;
+  }
+  void Place(ReportObject& object, int line, int x, int endX) {
+    object.line = line;
+    object.x = x;
+    object.endX = endX;
+    object.linePosition = line > 0 ? report.lines[line - 1].position : -1;
+    object.extentPosition = report.lines[line].position;
+    object.fontSize = kDefaultFontSize;
+    object.objectFlags = ObjectFlag::StartsRun;
+    report.pageObjects.push_back(&object);
+  }
+
+  std::string Print(bool testPage = false) {
+    Start();
+    OutputRun run(report, engine, driver, bands, device, observer, {});
+    testPage ? run.PrintTestPage() : run.RunReportOutput();
+    finalState = run.state;
+    return recorder.Take();
+  }
+  RunState finalState;
+};
+
+TEST(SnakingColumns, TheDetailRunsDownEachColumnUnderOnePageHeader) {
+  ColumnReport run(20);
+  run.report.print.setting52 = 2;
+  // Nine rows fit under the header of each column: R1-R9 in the first, R10-R18 in the second,
+  // which starts again under the header, two inches to the right; R19 and R20 on page 2.
+  std::string expected = Line(0, "H");
+  for (int row = 1; row <= 9; ++row) expected += Line(0, "R" + std::to_string(row));
+  expected += "down -1200 1\ndown 120 1\n";
+  for (int row = 10; row <= 18; ++row) expected += Line(kColumnPitch, "R" + std::to_string(row));
+  expected += "page\n" + Line(0, "H") + Line(0, "R19") + Line(0, "R20") + "page\n";
+  EXPECT_EQ(run.Print(), expected);
+  EXPECT_EQ(run.finalState.pageCounter, 2);
+  EXPECT_EQ(run.observer.pages, 2);
+}
+
+TEST(TestPage, FillsEachColumnWithTheLettersOfItsColumn) {
+  ColumnReport run(0);
+  run.report.print.setting52 = 2;
+  std::string expected = Line(0, "H");
+  for (int row = 0; row < 9; ++row) expected += Line(0, "AAAA");
+  expected += "down -1200 1\ndown 120 1\n";
+  for (int row = 0; row < 9; ++row) expected += Line(kColumnPitch, "BBBB");
+  EXPECT_EQ(run.Print(true), expected + "page\n");
+  EXPECT_EQ(run.observer.pages, 1);
+
+  // Without columns the page is filled once, and no record is read.
+  ColumnReport plain(3);
+  expected = Line(0, "H");
+  for (int row = 0; row < 9; ++row) expected += Line(0, "AAAA");
+  EXPECT_EQ(plain.Print(true), expected + "page\n");
+  EXPECT_TRUE(plain.rows.fetches.empty());
+}
+
+// Band printing that stops the run as a failed line or a cancel would.
+class StoppingBands final : public RunBands {
+ public:
+  explicit StoppingBands(RunStatusCode status) : status_(status) {}
+  bool PrepareBandOutput() override { return true; }
+  void FreeLabelRows() override {}
+  int BandHeight(Band, BandMeasure) override { return 0; }
+  int BandHeightToPageBreak(Band) override { return 0; }
+  bool BandHasPageBreakLine(Band) override { return false; }
+  bool PrintBand(Band band, RunState& run) override {
+    if (band != Band::Detail) return false;
+    run.runStatus = status_;
+    return true;
+  }
+
+ private:
+  RunStatusCode status_;
+};
+
+TEST(OutputRun, ARunThatStopsInsideABandNeverEndsAsDone) {
+  for (const RunStatusCode status : {RunStatusCode::Cancelled, RunStatusCode::DriverFailed}) {
+    test::RunFixture run;
+    run.Column("amount");
+    run.rows.rows = {{1.0}, {2.0}};
+    run.report.print.printDetails = true;
+    StoppingBands bands(status);
+    run.Start();
+    OutputRun output(run.report, run.engine, run.driver, bands, run.device, run.observer, {});
+    test::RecordedFailures failures;
+    if (status == RunStatusCode::Cancelled) {
+      EXPECT_THROW(output.RunReportOutput(), RunEnded);
+      EXPECT_EQ(failures.texts.size(), 1u);
+    } else {
+      EXPECT_THROW(output.RunReportOutput(), std::runtime_error);  // the device's failure
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zdk
