@@ -169,22 +169,22 @@ bool BandPrinter::PrintBand(Band band, int measureLimit) {
       if (rowLine_ >= lineCount) break;
     }
     if (entry && entry->lineFlags.Has(LineFlag::PageBreak)) {
-      if (!composer_.PendingAt(line)) {
-        if (fixedRows) continue;
-        if (output_.testPage || measureLimit > 0) break;
-        if (!BreakAtLine(band, line)) return true;
-        continue;
+      if (composer_.PendingAt(line)) {
+        if (IsKeepTogetherFooter(line, band)) continue;
+        // What a growing text still has to print goes on on this line, again and again, before
+        // the page ends here.
+        while (composer_.PendingAt(line) && output_.runStatus == RunStatus::Running &&
+               printed < limit) {
+          const int before = composer_.Progress();
+          ++printed;
+          if (!PrintLine(band, line, nullptr, measureLimit)) return true;
+          if (composer_.Progress() == before) break;
+        }
+        if (composer_.PendingAt(line) || output_.runStatus != RunStatus::Running) continue;
       }
-      if (IsKeepTogetherFooter(line, band)) continue;
-      // What a growing text still has to print goes on on this line, again and again, before
-      // the page ends here.
-      while (composer_.PendingAt(line) && output_.runStatus == RunStatus::Running &&
-             printed < limit) {
-        const int before = composer_.Progress();
-        ++printed;
-        if (!PrintLine(band, line, nullptr, measureLimit)) return true;
-        if (composer_.Progress() == before) break;
-      }
+      if (fixedRows) continue;
+      if (output_.testPage || measureLimit > 0) break;
+      if (!BreakAtLine(band, line)) return true;
       continue;
     }
     ++printed;

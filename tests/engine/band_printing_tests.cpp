@@ -448,6 +448,38 @@ TEST(BandPrinting, SetsLabelsSideBySideInRows) {
   EXPECT_EQ(run.output.labelIndex, 0);
 }
 
+TEST(BandPrinting, ALabelsPageBreakLineEndsThePageAtItsRowLine) {
+  Layout layout;
+  layout.report.print.labelsAcross = 1;
+  layout.report.geometry.columnPitch = 192;
+  FieldRecord& name = layout.TextField("", layout.Line(), 0, 99);
+  layout.report.lines[layout.Line()].lineFlags = LineFlag::PageBreak;
+  FieldRecord& town = layout.TextField("", layout.Line(), 0, 99);
+
+  Recorder recorder;
+  OutputRun run(layout.report, recorder.Driver());
+  run.printer.AllocLabelRows();
+  for (const auto& [who, where] : {std::pair{"Ann", "Ayr"}, {"Bob", "Bath"}}) {
+    name.current.value.text = who;
+    town.current.value.text = where;
+    EXPECT_FALSE(run.printer.PrintBand(Band::Detail));
+  }
+  // Both labels break at their second line: the row's first line ends the page, its third
+  // starts the next.
+  const std::string names = Recorded([](RecordedLineWriter& w) {
+    Styled(w.MoveTo(0)).Text("Ann");
+    Styled(w.MoveTo(192)).Text("Bob");
+  });
+  const std::string towns = Recorded([](RecordedLineWriter& w) {
+    Styled(w.MoveTo(0)).Text("Ayr");
+    Styled(w.MoveTo(192)).Text("Bath");
+  });
+  EXPECT_EQ(recorder.Take(),
+            Recorder::Line(names, 120, 0) + "page\n" + Recorder::Line(towns, 120, 0));
+  EXPECT_EQ(run.pages.count, 1);
+  EXPECT_FALSE(run.printer.LabelsInUse());
+}
+
 TEST(BandPrinting, TheTestPageShowsFieldsAsLettersOfTheirColumn) {
   Layout layout;
   layout.report.print.labelsAcross = 1;
@@ -529,6 +561,78 @@ TEST(BandPrinting, EndsThePageAtABreakLineAndWhenALineDoesNotFit) {
   OutputRun again(tall.report, second.Driver());
   EXPECT_FALSE(again.printer.PrintBand(Band::Detail));
   EXPECT_EQ(again.pages.count, 1);
+}
+
+TEST(BandPrinting, APageBreakLineFirstPrintsWhatAWrappedTextStillHas) {
+  Layout layout;
+  layout.TextField("aa bb cc dd", layout.Line(), 0, 39, kWrapped);  // three characters a line
+  layout.report.lines[layout.Line()].lineFlags = LineFlag::PageBreak;
+  layout.Text("B", layout.Line(), 0, 9);
+
+  Recorder recorder;
+  OutputRun run(layout.report, recorder.Driver());
+  EXPECT_FALSE(run.printer.PrintBand(Band::Detail));
+  const auto wrapped = [](const char* text) {
+    return Recorder::Line(Recorded([&](RecordedLineWriter& w) {
+      w.MoveTo(0).TextColour(0, 0, 0).Font(0, {}, kDefaultFontSize).Text(text);
+    }));
+  };
+  const std::string below =
+      Recorder::Line(Recorded([](RecordedLineWriter& w) { Styled(w.MoveTo(0)).Text("B"); }));
+  EXPECT_EQ(recorder.Take(),
+            wrapped("aa") + wrapped("bb") + wrapped("cc") + wrapped("dd") + "page\n" + below);
+  EXPECT_EQ(run.pages.count, 1);
+}
+
+// Bands whose room is set aside print as many lines as they have; a text that would grow is cut.
+TEST(BandPrinting, KeptBandsPrintNoMoreLinesThanTheyHave) {
+  const std::string first = Recorder::Line(Recorded([](RecordedLineWriter& w) {
+    w.MoveTo(0).TextColour(0, 0, 0).Font(0, {}, kDefaultFontSize).Text("aa");
+  }));
+  const std::string rest = Recorder::Line(Recorded([](RecordedLineWriter& w) {
+    w.MoveTo(0).TextColour(0, 0, 0).Font(0, {}, kDefaultFontSize).Text("bb");
+  }));
+  const struct {
+    Band band;
+    std::uint8_t groupFlags;
+    bool cut;
+  } cases[] = {
+      {Band::PageHeader, 0, true},   {Band::PageFooter, 0, true},
+      {GroupHeader(0), 0x10, true},  // printed in place of the page header
+      {GroupFooter(0), 0x08, true},  // printed at the bottom of the page
+      {GroupHeader(0), 0x20, false}, {GroupFooter(0), 0, false},
+      {Band::Detail, 0, false},
+  };
+  for (const auto& c : cases) {
+    Layout layout;
+    layout.report.groups[0].flags = Flags<GroupFlag>::FromStored(c.groupFlags);
+    layout.TextField("aa bb", layout.Line(c.band), 0, 39, kWrapped);
+    EXPECT_EQ(PrintToRecorder(layout, c.band), c.cut ? first : first + rest)
+        << static_cast<int>(c.band) << " " << int(c.groupFlags);
+  }
+}
+
+TEST(BandPrinting, AWrappedTextInALineOfSetHeightPrintsTheLinesThatFitInsideIt) {
+  Layout layout;
+  const int line = layout.Line();
+  ReportLine& tall = layout.report.lines[line];
+  tall.spacingKind = 1;  // 1/720 inch
+  tall.spacing = 360;    // three text lines
+  tall.position += 2 * kLineDesign;
+  FieldRecord& note = layout.TextField("aa bb cc dd", line, 0, 39, kWrapped);
+  // The text stands in the line's top third: three of its lines fit, 34, 17 and 0 design units
+  // above the bottom, and the fourth is cut.
+  note.extentPosition = note.linePosition + kLineDesign;
+  layout.Text("B", layout.Line(), 0, 9);
+
+  const std::string bytes = Recorded([](RecordedLineWriter& w) {
+    for (const auto& [raise, text] : {std::pair{33, "aa"}, {16, "bb"}, {0, "cc"}}) {
+      w.Raise(raise).MoveTo(0).TextColour(0, 0, 0).Font(0, {}, kDefaultFontSize).Text(text);
+    }
+  });
+  const std::string below =
+      Recorder::Line(Recorded([](RecordedLineWriter& w) { Styled(w.MoveTo(0)).Text("B"); }));
+  EXPECT_EQ(PrintToRecorder(layout), Recorder::Line(bytes, 360, 0) + below);
 }
 
 TEST(BandPrinting, ComposesALineWithoutAllocatingOnceWarmed) {
