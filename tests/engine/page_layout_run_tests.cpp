@@ -117,6 +117,24 @@ TEST(SnakingColumns, TheDetailRunsDownEachColumnUnderOnePageHeader) {
   EXPECT_EQ(run.observer.pages, 2);
 }
 
+TEST(SnakingColumns, ALineThatDoesNotFitMovesOverToTheNextColumn) {
+  ColumnReport run(6);
+  run.report.print.setting52 = 2;
+  // A second detail line holds a dash an inch in. Only the detail's first line must fit before
+  // a record starts, so R5's dash no longer fits in the first column and goes to the top of the
+  // second, two inches further right.
+  TextObjectRecord dash;
+  dash.text = "-";
+  dash.format = 0x10;
+  run.AddLine(Band::Detail);
+  run.Place(dash, 2, 100, 109);
+  std::string expected = Line(0, "H");
+  for (int row = 1; row <= 4; ++row) expected += Line(0, "R" + std::to_string(row)) + Line(96, "-");
+  expected += Line(0, "R5") + "down -1200 1\ndown 120 1\n" + Line(96 + kColumnPitch, "-");
+  expected += Line(kColumnPitch, "R6") + Line(96 + kColumnPitch, "-");
+  EXPECT_EQ(run.Print(), expected + "page\n");
+}
+
 TEST(TestPage, FillsEachColumnWithTheLettersOfItsColumn) {
   ColumnReport run(0);
   run.report.print.setting52 = 2;
