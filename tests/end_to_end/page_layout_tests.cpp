@@ -183,6 +183,38 @@ std::string NumberedRows(int count, std::string_view region) {
   return values;
 }
 
+// A text file cannot go back up a page, so the columns of a snaking report follow one another
+// down the page: one page header and one page footer on each page, and no column cut short.
+TEST_P(PageLayout, ASnakingReportExportedToTextListsItsColumnsOneUnderTheOther) {
+  Insert(NumberedRows(70, "EAST"));
+  ASSERT_EQ(Rows("SELECT COUNT(*) - 64"), std::vector<std::string>{"6"});
+  WriteJob([](ReportWriter& r) {
+    r.Column("AMOUNT", {.id = 1, .kind = kNeededNumber, .line = 1, .position = 0, .width = 4})
+        .Attributes(kOwnColumn)
+        .Sort(0, 1)
+        .Labels(0, 250, -1, 1, 3)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::PageHeader, Band::Detail, Band::PageFooter})
+        .Text(0, 0, "Sales")
+        .Attributes(kOwnColumn)
+        .Text(2, 0, "End of page")
+        .Attributes(kOwnColumn);
+  });
+  const test::ProgramResult result = Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  ExpectDone(2);
+  std::vector<std::string> first = {"Sales"};
+  std::vector<std::string> second = {"Sales"};
+  for (int i = 1; i <= 70; ++i) {
+    const std::string figure = std::to_string(i);
+    (i <= 64 ? first : second).push_back(std::string(4 - figure.size(), ' ') + figure);
+  }
+  first.push_back("End of page");
+  second.resize(kPageLines - 1);
+  second.push_back("End of page");
+  EXPECT_EQ(Output(), Pages({first, second}));
+}
+
 TEST_P(PageLayout, AGroupThatCannotStartUnderTheLastOneMovesWholeToTheNextPage) {
   // Page header, EAST's header, its 62 rows and its footer leave one line of the 66: too few for
   // WEST's header and first row.
