@@ -209,7 +209,8 @@ bool BandPrinter::PrintLine(Band band, int line, const ReportLine* entry, int me
     const int setHeight = entry && entry->spacingKind != 0 ? LineSpacing(report_, *entry, 0) : 0;
     if (!EmitLine(band, kind, setHeight, measureLimit)) return false;
   }
-  if (measureLimit == 0) RecordWaitingObjects(line, lineTop_);
+  // The labels' boxes and pictures are recorded with their row.
+  if (measureLimit == 0 && !IsLabelBand(band)) RecordWaitingObjects(line, lineTop_);
   if (measureLimit == 0 && pages_.Cancelled()) output_.runStatus = RunStatus::Cancelled;
   return true;
 }
@@ -272,6 +273,7 @@ bool BandPrinter::EmitLine(Band band, LineKind kind, int setHeight, int measureL
     // in the detail band, so that the lines of the labels of a row stand side by side.
     const auto row = static_cast<std::size_t>(rowLine_);
     if (row >= cells_[0].size()) return true;
+    cells_[static_cast<std::size_t>(output_.labelIndex)][row].reached = true;
     if (kind == LineKind::Printed) {
       cells_[static_cast<std::size_t>(output_.labelIndex)][row].bytes.append(bytes);
     }
@@ -341,7 +343,11 @@ bool BandPrinter::EndPage() {
 
 void BandPrinter::RecordBox(std::size_t slot, int top, int bottom, Flags<BoxSide> sides) {
   const auto& box = static_cast<const LineBoxRecord&>(*composer_.Slots()[slot].object);
-  const int offset = composer_.ColumnOffset(report_.lines[box.line].bandCode);
+  RecordBoxAt(box, composer_.ColumnOffset(report_.lines[box.line].bandCode), top, bottom, sides);
+}
+
+void BandPrinter::RecordBoxAt(const LineBoxRecord& box, int offset, int top, int bottom,
+                              Flags<BoxSide> sides) {
   PageBoxRecord record;
   record.x1 = PrinterX(units_.LayoutX(box.x) + offset);
   record.x2 = PrinterX(units_.LayoutX(box.endX) + offset);
@@ -371,27 +377,63 @@ void BandPrinter::RecordWaitingObjects(int line, int lineTop) {
     // The bottom lies as far into this line as the object's bottom lies into its end line.
     const int bottom = lineTop + units_.DeviceY(object.extentPosition - LineTop(endLine));
     const int offset = composer_.ColumnOffset(report_.lines[object.line].bandCode);
-    const int left = units_.LayoutX(object.x) + offset;
-    const int right = units_.LayoutX(object.endX) + offset;
     if (object.kind == ObjectKind::LineBox) {
       Flags<BoxSide> sides = static_cast<const LineBoxRecord&>(object).borders;
       if (continued_[i]) sides = sides.Without(BoxSide::Top);
       RecordBox(i, objectTops_[i], bottom, sides);
       if (output_.pendingBoxes > 0) --output_.pendingBoxes;
     } else {
-      const auto& picture = static_cast<const PictureRecord&>(object);
-      const gui::Image* image =
-          picture.deviceBitmap ? picture.deviceBitmap.get() : picture.image.get();
-      const PageImageRecord record{
-          .image = image,
-          .x = left,
-          .y = PrinterY(bottom),
-          .width = right - left,
-          .height = units_.LayoutY(object.extentPosition - object.linePosition)};
-      driver_.RecordImage(record);
+      RecordPicture(static_cast<const PictureRecord&>(object), offset, bottom);
       if (output_.pendingPictures > 0) --output_.pendingPictures;
     }
     slot.state &= static_cast<std::uint8_t>(~ObjectSlot::Waiting);
+  }
+}
+
+void BandPrinter::RecordPicture(const PictureRecord& picture, int offset, int bottom) {
+  const gui::Image* image = picture.deviceBitmap ? picture.deviceBitmap.get() : picture.image.get();
+  const int left = units_.LayoutX(picture.x) + offset;
+  const PageImageRecord record{
+      .image = image,
+      .x = left,
+      .y = PrinterY(bottom),
+      .width = units_.LayoutX(picture.endX) + offset - left,
+      .height = units_.LayoutY(picture.extentPosition - picture.linePosition)};
+  driver_.RecordImage(record);
+}
+
+// The boxes, lines and pictures of the labels of a row, once the row line on which they end is
+// written: one for each label that reached the line on which they start, a label's pitch apart.
+void BandPrinter::RecordLabelObjects(int row, int labels) {
+  if (!output_.recordPage || output_.exporting) return;
+  const int pitch = report_.geometry.columnPitch;
+  for (const ReportObject* object : report_.pageObjects) {
+    if (!object->IsDrawn() || object->line < labelFirstLine_) continue;
+    const int startRow = object->line - labelFirstLine_;
+    const int endRow = EndLineOf(*object) - labelFirstLine_;
+    if (endRow != row || startRow >= static_cast<int>(rowTops_.size())) continue;
+    if (report_.lines[object->line].bandCode != Band::Detail ||
+        report_.lines[EndLineOf(*object)].bandCode != Band::Detail)
+      continue;
+    // A box whose top lies on an earlier page starts at the top of this one, without top edge.
+    const bool cut =
+        rowTops_[static_cast<std::size_t>(startRow)] > rowTops_[static_cast<std::size_t>(row)];
+    const int top = cut ? 0
+                        : rowTops_[static_cast<std::size_t>(startRow)] +
+                              units_.DeviceY(object->linePosition - LineTop(object->line));
+    const int bottom = rowTops_[static_cast<std::size_t>(row)] +
+                       units_.DeviceY(object->extentPosition - LineTop(EndLineOf(*object)));
+    for (int label = 0; label < labels; ++label) {
+      if (!cells_[static_cast<std::size_t>(label)][static_cast<std::size_t>(startRow)].reached)
+        continue;
+      if (object->kind == ObjectKind::LineBox) {
+        const auto& box = static_cast<const LineBoxRecord&>(*object);
+        const Flags<BoxSide> sides = cut ? box.borders.Without(BoxSide::Top) : box.borders;
+        RecordBoxAt(box, label * pitch, top, bottom, sides);
+      } else {
+        RecordPicture(static_cast<const PictureRecord&>(*object), label * pitch, bottom);
+      }
+    }
   }
 }
 
@@ -525,12 +567,17 @@ void BandPrinter::AllocLabelRows() {
   const int linesPerRow = BandLineSpan(Band::Detail, false, true);
   cells_.clear();
   rowBreaks_.clear();
+  rowTops_.clear();
+  labelFirstLine_ = 0;
+  while (labelFirstLine_ < kMaxLines && report_.lines[labelFirstLine_].bandCode != Band::Detail)
+    ++labelFirstLine_;
   if (report_.print.labelsAcross > 0 && linesPerRow > 0) {
     const int across = report_.print.labelsAcross + 1;
     try {
       cells_.resize(static_cast<std::size_t>(across));
       for (auto& column : cells_) column.resize(static_cast<std::size_t>(linesPerRow));
       rowBreaks_.resize(static_cast<std::size_t>(linesPerRow), false);
+      rowTops_.resize(static_cast<std::size_t>(linesPerRow), 0);
     } catch (const std::bad_alloc&) {
       FatalError(Message::NoMemoryForLabels, {across});
     }
@@ -568,10 +615,12 @@ bool BandPrinter::NextLabel() {
     ++output_.labelIndex;
     return true;
   }
-  return FlushLabelRow();
+  return FlushRow(output_.labelIndex + 1);
 }
 
-bool BandPrinter::FlushLabelRow() {
+bool BandPrinter::FlushLabelRow() { return FlushRow(output_.labelIndex); }
+
+bool BandPrinter::FlushRow(int labels) {
   bool going = true;
   const int columns = static_cast<int>(cells_.size());
   for (int row = 0; row < rowLinesUsed_ && going; ++row) {
@@ -584,6 +633,7 @@ bool BandPrinter::FlushLabelRow() {
     }
     const bool breaks = at < rowBreaks_.size() && rowBreaks_[at];
     const int height = cells_[0][at].height;
+    if (at < rowTops_.size()) rowTops_[at] = output_.position;
     if (!joined.empty()) {
       going = SendLine(joined, height, 0, Band::Detail);
     } else if (!breaks && height > 0) {
@@ -593,6 +643,8 @@ bool BandPrinter::FlushLabelRow() {
     }
     joined.clear();
     cells_[0][at].height = 0;
+    if (going) RecordLabelObjects(row, labels);
+    for (auto& column : cells_) column[at].reached = false;
     if (breaks && going) {
       rowBreaks_[at] = false;
       output_.pageEndCause = Band::Detail;

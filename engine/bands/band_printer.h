@@ -36,8 +36,8 @@ class BandPrinter {
   // With labels across: the next record prints in the next label of the row; after the last one
   // the row is written. False when the run stopped.
   bool NextLabel();
-  // Writes the labels collected so far as one row, and starts a new one. A page-break line of a
-  // label ends the page at its row line. False when the run stopped.
+  // Writes the labels collected so far, a row not yet full, and starts a new one. A page-break
+  // line of a label ends the page at its row line. False when the run stopped.
   bool FlushLabelRow();
 
   // A line as high as its fonts is this high without any, in 1/720 inch.
@@ -67,6 +67,7 @@ class BandPrinter {
   struct LabelCell {
     std::string bytes;
     int height = 0;
+    bool reached = false;  // the label printed the line: its boxes and pictures show
   };
 
   bool IsPlainBand(Band band) const;
@@ -91,7 +92,12 @@ class BandPrinter {
   bool EndPage();
   static int EndLineOf(const ReportObject& object);
   void RecordBox(std::size_t slot, int top, int bottom, Flags<BoxSide> sides);
+  void RecordBoxAt(const LineBoxRecord& box, int offset, int top, int bottom, Flags<BoxSide> sides);
+  void RecordPicture(const PictureRecord& picture, int offset, int bottom);
   void RecordWaitingObjects(int line, int lineTop);
+  void RecordLabelObjects(int row, int labels);
+  // Writes the row of the first `labels` labels.
+  bool FlushRow(int labels);
   int LineTop(int line) const;
   int PrinterX(int x) const;
   int PrinterY(int y) const;
@@ -113,6 +119,8 @@ class BandPrinter {
 
   std::vector<std::vector<LabelCell>> cells_;  // by label column, then row line
   std::vector<bool> rowBreaks_;                // a label's page-break line falls on the row line
+  std::vector<int> rowTops_;  // where each row line was written, 1/720 inch down the page
+  int labelFirstLine_ = 0;
   int detailRowHeight_ = 0;
   int rowLine_ = 0;
   int rowLinesUsed_ = 0;

@@ -448,6 +448,35 @@ TEST(BandPrinting, SetsLabelsSideBySideInRows) {
   EXPECT_EQ(run.output.labelIndex, 0);
 }
 
+TEST(BandPrinting, EachLabelOfARowHasItsOwnBoxOnceTheRowIsWritten) {
+  Layout layout;
+  layout.report.print.labelsAcross = 1;
+  layout.report.geometry.columnPitch = 192;
+  const int line = layout.Line();
+  FieldRecord& name = layout.TextField("", line, 0, 99);
+  layout.Box(line, 0, 99);
+
+  Recorder recorder;
+  OutputRun run(layout.report, recorder.Driver());
+  run.printer.AllocLabelRows();
+  for (const char* who : {"Ann", "Bob", "Cy"}) {
+    name.current.value.text = who;
+    EXPECT_FALSE(run.printer.PrintBand(Band::Detail));
+  }
+  EXPECT_TRUE(run.printer.FlushLabelRow());
+  const std::string row = Recorded([](RecordedLineWriter& w) {
+    Styled(w.MoveTo(0)).Text("Ann");
+    Styled(w.MoveTo(192)).Text("Bob");
+  });
+  const std::string last = Recorded([](RecordedLineWriter& w) { Styled(w.MoveTo(0)).Text("Cy"); });
+  // At 600 dots to the inch the box of a label spans layout x 0 to 95, dots 0 to 594, and the
+  // next label's lies 192 further, dots 1200 to 1794. Each row is 120 (1/720 inch) high, a box
+  // 17 design units, 122/720 inch: dots 0 to 102 in the first row, 100 to 202 in the second.
+  EXPECT_EQ(recorder.Take(), Recorder::Line(row, 120, 0) + "box 0 0 594 102 15\n" +
+                                 "box 1200 0 1794 102 15\n" + Recorder::Line(last, 120, 0) +
+                                 "box 0 100 594 202 15\n");
+}
+
 TEST(BandPrinting, ALabelsPageBreakLineEndsThePageAtItsRowLine) {
   Layout layout;
   layout.report.print.labelsAcross = 1;
