@@ -129,7 +129,37 @@ bool BandPrinter::BreakAtLine(Band band, int line) {
   return EndPage();
 }
 
+// A band printed while another is half way through, as the page footer and header are at a page
+// end inside a band, leaves the other's state as it found it.
 bool BandPrinter::PrintBand(Band band, int measureLimit) {
+  if (depth_ == 0) {
+    ++depth_;
+    const bool stopped = PrintBandPass(band, measureLimit);
+    --depth_;
+    return stopped;
+  }
+  struct Saved {
+    LineComposer::BandPass pass;
+    std::vector<bool> printing, continued, covered;
+    std::vector<int> tops;
+    int currentLine, lineTop, rowLine;
+  } saved{composer_.SaveBand(), printingLines_, continued_, covered_,
+          objectTops_,          currentLine_,   lineTop_,   rowLine_};
+  ++depth_;
+  const bool stopped = PrintBandPass(band, measureLimit);
+  --depth_;
+  composer_.RestoreBand(std::move(saved.pass));
+  printingLines_ = std::move(saved.printing);
+  continued_ = std::move(saved.continued);
+  covered_ = std::move(saved.covered);
+  objectTops_ = std::move(saved.tops);
+  currentLine_ = saved.currentLine;
+  lineTop_ = saved.lineTop;
+  rowLine_ = saved.rowLine;
+  return stopped;
+}
+
+bool BandPrinter::PrintBandPass(Band band, int measureLimit) {
   const int last = std::min(report_.lastLine, kMaxLines);
   int first = -1;
   int lineCount = 0;

@@ -70,6 +70,7 @@ class BandPrinter {
     bool reached = false;  // the label printed the line: its boxes and pictures show
   };
 
+  bool PrintBandPass(Band band, int measureLimit);
   bool IsPlainBand(Band band) const;
   bool IsLabelBand(Band band) const {
     return report_.print.labelsAcross > 0 && band == Band::Detail;
@@ -113,6 +114,7 @@ class BandPrinter {
   std::vector<int> objectTops_;  // 1/720 inch down the page, for each slot of the band
   std::vector<bool> continued_;  // a box that a page end has cut
   std::vector<bool> covered_;    // lines inside a box that spans lines
+  int depth_ = 0;                // bands being printed, one inside the other
   int currentLine_ = 0;
   int lineTop_ = 0;  // where the line being printed starts, 1/720 inch down the page
   std::string scratch_;

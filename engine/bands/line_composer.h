@@ -72,6 +72,24 @@ class LineComposer {
   // do not print are skipped.
   void StartBand(Band band, const std::vector<bool>& printingLines);
 
+  // What composition knows of a band, kept while another band prints in the middle of it (the
+  // page footer and header at a page end).
+  struct BandPass {
+    Band band = Band::None;
+    std::vector<ObjectSlot> slots;
+    std::string line;  // the line composed last, which may wait for a new page
+    bool onlyDrawn = false;
+    bool measuring = false;
+  };
+  BandPass SaveBand() const { return {band_, slots_, line_, onlyDrawn_, measuring_}; }
+  void RestoreBand(BandPass&& pass) {
+    band_ = pass.band;
+    slots_ = std::move(pass.slots);
+    line_ = std::move(pass.line);
+    onlyDrawn_ = pass.onlyDrawn;
+    measuring_ = pass.measuring;
+  }
+
   // Composes `line` (past the band's last line: only what is pending). Returns the line's kind.
   LineKind Compose(int line);
 

@@ -135,6 +135,50 @@ TEST(SnakingColumns, ALineThatDoesNotFitMovesOverToTheNextColumn) {
   EXPECT_EQ(run.Print(), expected + "page\n");
 }
 
+TEST(PageEnds, ALineThatDoesNotFitGoesOnUnderTheNextPageHeader) {
+  ColumnReport run(5);
+  TextObjectRecord dash;
+  dash.text = "-";
+  dash.format = 0x10;
+  run.AddLine(Band::Detail);
+  run.Place(dash, 2, 100, 109);
+  // The header and four records of two lines fill nine lines: R5's dash is the eleventh line.
+  std::string expected = Line(0, "H");
+  for (int row = 1; row <= 4; ++row) expected += Line(0, "R" + std::to_string(row)) + Line(96, "-");
+  expected += Line(0, "R5") + "page\n" + Line(0, "H") + Line(96, "-") + "page\n";
+  EXPECT_EQ(run.Print(), expected);
+}
+
+TEST(ReportFooter, APageBreakLineInItGoesOnOnANewPageUnderThePageHeader) {
+  ColumnReport run(1);
+  TextObjectRecord before;
+  TextObjectRecord after;
+  before.text = "S1";
+  after.text = "S2";
+  for (TextObjectRecord* text : {&before, &after}) text->format = 0x10;
+  run.AddLine(Band::ReportFooter);
+  run.Place(before, 2, 0, 19);
+  run.AddLine(Band::ReportFooter);
+  run.report.lines[3].lineFlags = LineFlag::PageBreak;
+  run.AddLine(Band::ReportFooter);
+  run.Place(after, 4, 0, 19);
+  EXPECT_EQ(run.Print(), Line(0, "H") + Line(0, "R1") + Line(0, "S1") + "page\n" + Line(0, "H") +
+                             Line(0, "S2") + "page\n");
+  EXPECT_EQ(run.observer.pages, 2);
+
+  // With pages of its own the report footer goes on without the page header.
+  ColumnReport own(1);
+  own.report.print.summaryOwnPages = true;
+  own.AddLine(Band::ReportFooter);
+  own.Place(before, 2, 0, 19);
+  own.AddLine(Band::ReportFooter);
+  own.report.lines[3].lineFlags = LineFlag::PageBreak;
+  own.AddLine(Band::ReportFooter);
+  own.Place(after, 4, 0, 19);
+  EXPECT_EQ(own.Print(),
+            Line(0, "H") + Line(0, "R1") + Line(0, "S1") + "page\n" + Line(0, "S2") + "page\n");
+}
+
 TEST(TestPage, FillsEachColumnWithTheLettersOfItsColumn) {
   ColumnReport run(0);
   run.report.print.setting52 = 2;
