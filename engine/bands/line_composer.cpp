@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/dates.h"
 #include "engine/format/text_window.h"
 #include "engine/layout/layout.h"
 
@@ -321,6 +322,18 @@ std::string_view LineComposer::TestLetters(const FieldRecord& field) {
       report_.print.labelsAcross > 0 ? output_.labelIndex : output_.snakingColumn - 1;
   const char letter = static_cast<char>('A' + std::max(column, 0) % kLetters);
   testLetters_.clear();
+  if (field.Type() == ValueType::Date) {
+    // A date laid out by a picture shows the picture itself, as wide as its dates.
+    const int code = field.displayFormat.DateCode();
+    if (code == static_cast<int>(DateCode::ShortPicture) ||
+        code == static_cast<int>(DateCode::LongPicture)) {
+      testLetters_ = DatePictureSample(code == static_cast<int>(DateCode::ShortPicture)
+                                           ? report_.formats.shortDateFormat
+                                           : report_.formats.longDateFormat,
+                                       ' ');
+      return testLetters_;
+    }
+  }
   if (field.HasMeasuredWidth()) {
     const int room = driver_.DotWidth(MeasuredFieldWidth(field));
     const CharacterStyle style{field.fontIndex, field.attributes.Stored(), field.fontSize};

@@ -527,6 +527,22 @@ TEST(BandPrinting, TheTestPageShowsFieldsAsLettersOfTheirColumn) {
   EXPECT_EQ(text.Finish(), "AAAA" + Blanks(16) + "BBBB" + kEnd + "t" + Blanks(19) + "t" + kEnd);
 }
 
+TEST(BandPrinting, TheTestPageShowsADateLaidOutByAPictureAsItsPicture) {
+  Layout layout;
+  layout.report.formats.longDateFormat = "MMMM d, yyyy";
+  const int line = layout.Line();
+  FieldRecord& date = layout.builder.Column("D", kMasterSlot, ValueType::Date);
+  date.displayFormat.word = 0x9000;  // the long date picture
+  date.displayWidth = date.charWidth = 12;
+  layout.Place(date, line, 0, 119);
+
+  TextFile text;
+  OutputRun run(layout.report, text.Driver());
+  run.output.testPage = true;
+  EXPECT_FALSE(run.printer.PrintBand(Band::Detail));
+  EXPECT_EQ(text.Finish(), "mmmm d, yyyy" + kEnd);
+}
+
 TEST(BandPrinting, RecordsBoxesForThePrinterWhichTheTextFileLeavesOut) {
   Layout layout;
   const int first = layout.Line();
