@@ -173,6 +173,43 @@ TEST_P(PageLayout, ALabelCountFieldGivesEachRecordItsOwnNumberOfLabels) {
   EXPECT_EQ(Output(), Pages({page}));
 }
 
+TEST_P(PageLayout, EachGroupOfLabelsStartsARowOfItsOwnUnderItsHeader) {
+  Insert(
+      "('Eve', 'WEST', 5, ''), ('Dunn', 'EAST', 4, ''), ('Ames', 'WEST', 1, ''), "
+      "('Bell', 'WEST', 2, ''), ('Cole', 'EAST', 3, '')");
+  ASSERT_EQ(
+      DatabaseWriter(GetParam())
+          .Rows("SELECT REGION, COUNT(*) FROM " + table_ + " GROUP BY REGION ORDER BY REGION"),
+      (std::vector<std::string>{"EAST 2", "WEST 3"}));
+  WriteJob([](ReportWriter& r) {
+    // Lines: 0 page header, 1 region header, 2 to 4 the label.
+    r.Column("REGION", {.id = 3, .kind = kNeededText, .line = 1, .position = 0, .width = 10})
+        .Attributes(kOwnColumn)
+        .Column("NAME", {.id = 1, .kind = kNeededText, .line = 2, .position = 0, .width = 10})
+        .Attributes(kOwnColumn)
+        .Column("AMOUNT", {.id = 2, .kind = kNeededNumber, .line = 3, .position = 0, .width = 6})
+        .Attributes(kOwnColumn)
+        .Sort(0, 3)
+        .Sort(1, 1)
+        .Group(0, 3)
+        .Labels(2, 250, -1, 1)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::PageHeader, GroupHeader(0), Band::Detail, Band::Detail, Band::Detail})
+        .Text(0, 0, "Labels")
+        .Attributes(kOwnColumn);
+  });
+  const test::ProgramResult result = Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  ExpectDone(1);
+  std::vector<std::string> page = {"Labels", "EAST"};
+  const auto east = LabelRow({{"Cole", "3"}, {"Dunn", "4"}});
+  page.insert(page.end(), east.begin(), east.end());
+  page.push_back("WEST");
+  const auto west = LabelRow({{"Ames", "1"}, {"Bell", "2"}, {"Eve", "5"}});
+  page.insert(page.end(), west.begin(), west.end());
+  EXPECT_EQ(Output(), Pages({page}));
+}
+
 // Rows named N1, N2, ... in region `region`, with amounts 1, 2, ...
 std::string NumberedRows(int count, std::string_view region) {
   std::string values;
