@@ -112,14 +112,14 @@ std::string At(std::string line, std::size_t column, std::string_view text) {
 
 // Labels three to a row, 2.5 inches (25 columns) apart: each label holds the name and, ending in
 // its sixth column, the amount; its third line is blank.
-ReportWriter& LabelSheet(ReportWriter& r, int countFieldId, int labelsDown) {
+ReportWriter& LabelSheet(ReportWriter& r, int countFieldId, int labelsDown, int sortId = 1) {
   constexpr int kAcrossLessOne = 2;
   constexpr int kPitch = 250;  // hundredths of an inch
   return r.Column("NAME", {.id = 1, .kind = kNeededText, .line = 1, .position = 0, .width = 10})
       .Attributes(kOwnColumn)
       .Column("AMOUNT", {.id = 2, .kind = kNeededNumber, .line = 2, .position = 0, .width = 6})
       .Attributes(kOwnColumn)
-      .Sort(0, 1)
+      .Sort(0, sortId)
       .Labels(kAcrossLessOne, kPitch, countFieldId, labelsDown)
       .Record(RecordType::PrintDetails, "\x02")
       .Bands({Band::PageHeader, Band::Detail, Band::Detail, Band::Detail})
@@ -250,6 +250,26 @@ TEST_P(PageLayout, ASnakingReportExportedToTextListsItsColumnsOneUnderTheOther) 
   second.resize(kPageLines - 1);
   second.push_back("End of page");
   EXPECT_EQ(Output(), Pages({first, second}));
+}
+
+TEST_P(PageLayout, ASheetOfLabelsGoesOnOnTheNextPageOnlyAfterAFullRow) {
+  // Under the header of 66 lines, 21 rows of three lines: 63 labels on page 1, 7 on page 2.
+  Insert(NumberedRows(70, "EAST"));
+  ASSERT_EQ(Rows("SELECT COUNT(*) - 63"), std::vector<std::string>{"7"});
+  WriteJob([](ReportWriter& r) { LabelSheet(r, -1, 1, 2); });
+  const test::ProgramResult result = Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  ExpectDone(2);
+  std::vector<std::vector<std::string>> pages(2, {"Labels"});
+  for (int first = 1; first <= 70; first += 3) {
+    std::vector<std::pair<std::string, std::string>> labels;
+    for (int i = first; i < first + 3 && i <= 70; ++i)
+      labels.emplace_back("N" + std::to_string(i), std::to_string(i));
+    const auto row = LabelRow(labels);
+    std::vector<std::string>& page = pages[first <= 63 ? 0 : 1];
+    page.insert(page.end(), row.begin(), row.end());
+  }
+  EXPECT_EQ(Output(), Pages(pages));
 }
 
 TEST_P(PageLayout, AGroupThatCannotStartUnderTheLastOneMovesWholeToTheNextPage) {
