@@ -187,6 +187,8 @@ bool BandPrinter::PrintBandPass(Band band, int measureLimit) {
   if (labels) rowLine_ = 0;
   const bool fixedRows = band == Band::Detail && report_.geometry.fixedDetailHeight != 0;
 
+  if (measureLimit == 0) output_.blankHeight = 0;
+  const int emittedBefore = emitted_;
   const int limit = LineLimit(band, lineCount);
   int printed = 0;  // lines composed, the band's own and those that carry what is pending
   for (int line = first; output_.runStatus == RunStatus::Running && printed < limit; ++line) {
@@ -220,10 +222,31 @@ bool BandPrinter::PrintBandPass(Band band, int measureLimit) {
     ++printed;
     if (!PrintLine(band, line, entry, measureLimit)) return true;
   }
-  if (labels && measureLimit == 0 && output_.runStatus == RunStatus::Running) {
-    if (!NextLabel()) return true;
+  if (measureLimit > 0 || output_.runStatus != RunStatus::Running) {
+    return output_.runStatus != RunStatus::Running;
   }
+  if (labels && !NextLabel()) return true;
+  if (!labels) FinishBandSpace(band);
+  if (emitted_ != emittedBefore && !driver_.EndBand(static_cast<int>(band), output_.recordPage))
+    output_.runStatus = RunStatus::NoMemory;
   return output_.runStatus != RunStatus::Running;
+}
+
+// A band that ends in blank lines leaves their room below it, even where they were not emitted,
+// as far as the page has room.
+void BandPrinter::FinishBandSpace(Band band) {
+  if (report_.geometry.fixedDetailHeight != 0 || (output_.topOfPage && IsPlainBand(band))) return;
+  const int missing = TrailingBlankHeight(band, true) - output_.blankHeight;
+  if (missing <= 0) return;
+  const int room = driver_.PageRoom(report_.geometry.bottomMargin) - output_.footerReserve;
+  const int height = std::min(missing, room);
+  if (height <= 0) return;
+  if (!driver_.Vertical(height, output_.recordPage)) {
+    output_.runStatus = RunStatus::NoMemory;
+    return;
+  }
+  output_.position += height;
+  output_.blankHeight += height;
 }
 
 bool BandPrinter::PrintLine(Band band, int line, const ReportLine* entry, int measureLimit) {
@@ -310,9 +333,11 @@ bool BandPrinter::EmitLine(Band band, LineKind kind, int setHeight, int measureL
     int& rowHeight = cells_[0][row].height;
     rowHeight = std::max(rowHeight, height);
     rowLinesUsed_ = std::max(rowLinesUsed_, rowLine_ + 1);
+    ++emitted_;
     return true;
   }
 
+  ++emitted_;
   if (kind == LineKind::Printed) return SendLine(bytes, ascent, descent, band);
   output_.blankHeight += height;
   if (!(kind == LineKind::Covered && band == Band::Detail && output_.topOfPage)) {
@@ -593,6 +618,22 @@ std::int32_t BandPrinter::DetailRowCount(const FieldRecord* field) const {
   return value >= INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(value);
 }
 
+int BandPrinter::TrailingBlankHeight(Band band, bool printingOnly) const {
+  int height = 0;
+  const int last = std::min(report_.lastLine, kMaxLines);
+  for (int line = last; line >= 0; --line) {
+    const ReportLine& entry = report_.lines[line];
+    if (entry.bandCode != band || entry.lineFlags.Has(LineFlag::PageBreak)) continue;
+    if (printingOnly && !printingLines_[static_cast<std::size_t>(line)]) continue;
+    const bool hasObjects =
+        std::any_of(report_.pageObjects.begin(), report_.pageObjects.end(),
+                    [line](const ReportObject* object) { return object->line == line; });
+    if (hasObjects) break;
+    height += LineSpacing(report_, entry, DefaultLineHeight());
+  }
+  return height;
+}
+
 void BandPrinter::AllocLabelRows() {
   const int linesPerRow = BandLineSpan(Band::Detail, false, true);
   cells_.clear();
@@ -613,19 +654,8 @@ void BandPrinter::AllocLabelRows() {
     }
   }
   detailRowHeight_ = BandLineSpan(Band::Detail, false, false);
-  if (report_.print.labelsAcross == 0) {
-    // Blank lines at the end of the detail are left out of the room it needs.
-    const int last = std::min(report_.lastLine, kMaxLines);
-    for (int line = last; line >= 0; --line) {
-      const ReportLine& entry = report_.lines[line];
-      if (entry.bandCode != Band::Detail || entry.lineFlags.Has(LineFlag::PageBreak)) continue;
-      const bool hasObjects =
-          std::any_of(report_.pageObjects.begin(), report_.pageObjects.end(),
-                      [line](const ReportObject* object) { return object->line == line; });
-      if (hasObjects) break;
-      detailRowHeight_ -= LineSpacing(report_, entry, DefaultLineHeight());
-    }
-  }
+  // Blank lines at the end of the detail are left out of the room it needs.
+  if (report_.print.labelsAcross == 0) detailRowHeight_ -= TrailingBlankHeight(Band::Detail, false);
   ClearLabelCells();
 }
 

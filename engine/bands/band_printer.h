@@ -86,6 +86,10 @@ class BandPrinter {
   // Composes and emits one line. False stops the band.
   bool PrintLine(Band band, int line, const ReportLine* entry, int measureLimit);
   [[noreturn]] static void NeverFits(Band band);
+  // The height of the lines without objects at the band's end; with `printingOnly` of those
+  // whose condition lets them print.
+  int TrailingBlankHeight(Band band, bool printingOnly) const;
+  void FinishBandSpace(Band band);
   int FontHeight(const ReportObject& object);
   bool DetailHasWrappedText() const;
   bool EmitLine(Band band, LineKind kind, int setHeight, int measureLimit);
@@ -115,6 +119,7 @@ class BandPrinter {
   std::vector<bool> continued_;  // a box that a page end has cut
   std::vector<bool> covered_;    // lines inside a box that spans lines
   int depth_ = 0;                // bands being printed, one inside the other
+  int emitted_ = 0;              // lines handed to the driver or to a label
   int currentLine_ = 0;
   int lineTop_ = 0;  // where the line being printed starts, 1/720 inch down the page
   std::string scratch_;

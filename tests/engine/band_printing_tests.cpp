@@ -680,6 +680,35 @@ TEST(BandPrinting, AWrappedTextInALineOfSetHeightPrintsTheLinesThatFitInsideIt) 
   EXPECT_EQ(PrintToRecorder(layout), Recorder::Line(bytes, 360, 0) + below);
 }
 
+TEST(BandPrinting, ABandEndingInBlankLinesLeavesTheirRoomAsFarAsThePageHas) {
+  // Nine lines of text leave 120 of the recorder's page: the blank line of 240 at the band's
+  // end does not fit and is dropped, and the band still leaves the 120 there are below it.
+  Layout layout;
+  for (int i = 0; i < 9; ++i) layout.Text("x", layout.Line(), 0, 9);
+  ReportLine& blank = layout.report.lines[layout.Line()];
+  blank.spacingKind = 1;
+  blank.spacing = 240;
+  const std::string x =
+      Recorder::Line(Recorded([](RecordedLineWriter& w) { Styled(w.MoveTo(0)).Text("x"); }));
+  std::string expected;
+  for (int i = 0; i < 9; ++i) expected += x;
+  EXPECT_EQ(PrintToRecorder(layout), expected + "down 120 1\n");
+}
+
+TEST(BandPrinting, OneLineEndClosesEachBandWhenTheTextFileWritesABandToALine) {
+  Layout layout;
+  layout.Text("A", layout.Line(), 0, 9);
+  layout.Text("B", layout.Line(), 20, 29);
+  TextFile text;
+  text.Driver().context.TextFile().bandPerLine = true;
+  OutputRun run(layout.report, text.Driver());
+  EXPECT_FALSE(run.printer.PrintBand(Band::Detail));
+  EXPECT_FALSE(run.printer.PrintBand(Band::Detail));
+  // Each line of the band goes on where the one before stopped, counting its columns afresh:
+  // B stands two columns after A.
+  EXPECT_EQ(text.Finish(), "A  B" + kEnd + "A  B" + kEnd);
+}
+
 TEST(BandPrinting, ComposesALineWithoutAllocatingOnceWarmed) {
   Layout layout;
   const int line = layout.Line();
