@@ -256,10 +256,13 @@ bool BandPrinter::PrintLine(Band band, int line, const ReportLine* entry, int me
   if (kind == LineKind::NoObjects && entry && covered_[static_cast<std::size_t>(line)]) {
     kind = LineKind::Covered;
   }
+  const int setHeight = entry && entry->spacingKind != 0 ? LineSpacing(report_, *entry, 0) : 0;
+  // A line that came out empty keeps its set height while a box or picture waits to be
+  // recorded below it, so that the box keeps its shape.
+  const bool waiting = output_.pendingBoxes > 0 || output_.pendingPictures > 0;
   const bool blank = kind == LineKind::Empty && !report_.print.countBandLines &&
-                     IsPlainBand(band) && !IsKeepTogether(band);
+                     IsPlainBand(band) && !IsKeepTogether(band) && (setHeight == 0 || !waiting);
   if (!blank) {
-    const int setHeight = entry && entry->spacingKind != 0 ? LineSpacing(report_, *entry, 0) : 0;
     if (!EmitLine(band, kind, setHeight, measureLimit)) return false;
   }
   // The labels' boxes and pictures are recorded with their row.

@@ -559,6 +559,25 @@ TEST(BandPrinting, RecordsBoxesForThePrinterWhichTheTextFileLeavesOut) {
   EXPECT_EQ(PrintToText(layout), " In box" + kEnd + kEnd);
 }
 
+TEST(BandPrinting, AnEmptyLineOfSetHeightInsideABoxKeepsItsRoom) {
+  Layout layout;
+  const int top = layout.Line();
+  const int middle = layout.Line();
+  const int bottom = layout.Line();
+  LineBoxRecord& box = layout.Box(top, 0, 199);
+  box.lastLine = bottom;
+  box.extentPosition = layout.report.lines[bottom].position;
+  layout.report.lines[middle].spacingKind = 1;
+  layout.report.lines[middle].spacing = 120;
+  layout.TextField("", middle, 0, 99);
+  layout.Text("end", bottom, 10, 39);
+  // The box runs from the top of the first line (0) to 17 design units into the third, which
+  // starts at 240: 362/720 inch, dot 302.
+  const std::string end = Recorded([](RecordedLineWriter& w) { Styled(w.MoveTo(10)).Text("end"); });
+  EXPECT_EQ(PrintToRecorder(layout), Recorder::Line("", 120, 0) + "down 120 1\n" +
+                                         Recorder::Line(end) + "box 0 0 1194 302 15\n");
+}
+
 TEST(BandPrinting, CutsABoxThatSpansAPageEnd) {
   Layout layout;
   for (int i = 0; i < 9; ++i) layout.Text("x", layout.Line(), 0, 9);
