@@ -197,6 +197,56 @@ TEST(TestPage, FillsEachColumnWithTheLettersOfItsColumn) {
   EXPECT_TRUE(plain.rows.fetches.empty());
 }
 
+TEST(TestPage, FillsAPageOfTheTextFileWithRowsOfLabels) {
+  // A page of six lines: the header and five rows of two labels, A in the first, B in the
+  // second, 20 columns to the right.
+  test::RunFixture run;
+  FieldRecord& name = run.Column("name", ValueType::Text);
+  Report& report = run.report;
+  report.print.linesPerInch = 6;
+  report.print.printDetails = true;
+  report.print.labelsAcross = 1;
+  report.geometry.columnPitch = kColumnPitch;
+  report.lastLine = 1;
+  for (const auto& [line, band] : {std::pair{0, Band::PageHeader}, {1, Band::Detail}}) {
+    report.lines[line].bandCode = band;
+    report.lines[line].position = (line + 1) * kLineDesign - 1;
+  }
+  TextObjectRecord header;
+  header.text = "H";
+  header.format = 0x10;
+  const auto place = [&](ReportObject& object, int line, int endX) {
+    object.line = line;
+    object.endX = endX;
+    object.linePosition = line > 0 ? report.lines[line - 1].position : -1;
+    object.extentPosition = report.lines[line].position;
+    object.fontSize = kDefaultFontSize;
+    object.objectFlags = ObjectFlag::StartsRun;
+    report.pageObjects.push_back(&object);
+  };
+  place(header, 0, 9);
+  place(name, 1, 39);
+  name.displayFormat.word = kLeftText;
+  name.displayWidth = name.charWidth = 4;
+
+  run.Start();
+  run.file = os::File::Create(run.path);
+  run.driver.context.TextFile().outputFile = &run.file;
+  ASSERT_EQ(run.driver.Open({.pageHeight = 100}, "", "", run.path), kDeviceOpen);
+  DriverMeasurer measurer(run.driver);
+  FieldFormatter formatter(report, &measurer);
+  const PrinterFontTable fonts = PrinterFontTable::ForTextFile();
+  PrintedBands bands(report, run.driver, formatter, fonts);
+  OutputRun output(report, run.engine, run.driver, bands, run.device, run.observer, {});
+  output.PrintTestPage();
+  EXPECT_TRUE(run.driver.Reset(0));
+  EXPECT_TRUE(run.file.Close());
+  std::vector<std::string> lines = {"H"};
+  lines.insert(lines.end(), 5, "AAAA" + std::string(16, ' ') + "BBBB");
+  EXPECT_EQ(os::ReadWholeFile(run.path).value_or(""), test::Lines(lines));
+  EXPECT_EQ(run.observer.pages, 1);
+}
+
 // Band printing that stops the run as a failed line or a cancel would.
 class StoppingBands final : public RunBands {
  public:
