@@ -23,6 +23,9 @@ class PageBreaker {
   // The report header or footer needs a new page, or found a page-break line (`footerBefore`:
   // the line before it belongs to the report footer). True stops the band.
   virtual bool ReportBandBreak(Band /*band*/, bool /*footerBefore*/) { return !EndPage(); }
+  // The footers of outer groups that ended with this record print after this group footer: a
+  // page-break line in it leaves them on its page.
+  virtual bool OuterFootersFollow(Band /*footer*/) { return false; }
 
  protected:
   ~PageBreaker() = default;

@@ -123,7 +123,8 @@ bool BandPrinter::BreakAtLine(Band band, int line) {
     return true;
   }
   if (IsKeepTogether(band) || band == Band::PageHeader || band == Band::PageFooter) return true;
-  if (IsKeepTogetherFooter(line, band)) return true;
+  if (IsGroupFooter(band) && (IsKeepTogetherFooter(line, band) || pages_.OuterFootersFollow(band)))
+    return true;
   pages_.ToLastColumn();
   output_.pageEndCause = band;
   return EndPage();

@@ -55,6 +55,14 @@ void PrintedBands::ToLastColumn() {
   run_->state.currentColumn = run_->state.columnCount;
 }
 
+bool PrintedBands::OuterFootersFollow(Band footer) {
+  if (run_ == nullptr || run_->state.footerReserve != 0) return false;
+  for (int level = 0; level < GroupLevelOf(footer); ++level) {
+    if (run_->GroupBroke(level) && printer_.BandHeight(GroupFooter(level), 0) != 0) return true;
+  }
+  return false;
+}
+
 bool PrintedBands::ReportBandBreak(Band band, bool footerBefore) {
   if (run_ == nullptr) return true;
   RunState& run = run_->state;

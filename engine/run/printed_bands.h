@@ -35,6 +35,7 @@ class PrintedBands final : public RunBands, public PageBreaker {
   bool Cancelled() override;
   void ToLastColumn() override;
   bool ReportBandBreak(Band band, bool footerBefore) override;
+  bool OuterFootersFollow(Band footer) override;
 
  private:
   // The loop's view of the page goes to band printing before a band, and back after it.

@@ -149,6 +149,32 @@ TEST(PageEnds, ALineThatDoesNotFitGoesOnUnderTheNextPageHeader) {
   EXPECT_EQ(run.Print(), expected);
 }
 
+TEST(PageEnds, AnInnerGroupFootersPageBreakLeavesTheOuterFootersOnItsPage) {
+  // The detail shows the inner group's name; the inner footer "i" ends with a page-break line,
+  // the outer footer is "o".
+  ColumnReport run(0);
+  FieldRecord& outer = run.Column("outer", ValueType::Text);
+  run.rows.rows = {{"x", "A"}, {"y", "A"}, {"z", "B"}};
+  run.report.groups[0].field = outer.index;
+  run.report.groups[1].field = run.name.index;
+  TextObjectRecord inner;
+  TextObjectRecord last;
+  inner.text = "i";
+  last.text = "o";
+  for (TextObjectRecord* text : {&inner, &last}) text->format = 0x10;
+  run.AddLine(GroupFooter(1));
+  run.Place(inner, 2, 0, 9);
+  run.AddLine(GroupFooter(1));
+  run.report.lines[3].lineFlags = LineFlag::PageBreak;
+  run.AddLine(GroupFooter(0));
+  run.Place(last, 4, 0, 9);
+  // Where only the inner group ends the page ends after its footer; where the outer one ends
+  // too, its footer follows on the same page.
+  EXPECT_EQ(run.Print(), Line(0, "H") + Line(0, "x") + Line(0, "i") + "page\n" + Line(0, "H") +
+                             Line(0, "y") + Line(0, "i") + Line(0, "o") + Line(0, "z") +
+                             Line(0, "i") + Line(0, "o") + "page\n");
+}
+
 TEST(ReportFooter, APageBreakLineInItGoesOnOnANewPageUnderThePageHeader) {
   ColumnReport run(1);
   TextObjectRecord before;
