@@ -311,6 +311,42 @@ TEST_P(PageLayout, AGroupThatCannotStartUnderTheLastOneMovesWholeToTheNextPage) 
   EXPECT_EQ(Output(), Pages({first, {"Sales", "WEST", row("Bell", 30), row("Ames", 120), "--"}}));
 }
 
+TEST_P(PageLayout, AKeptGroupOpensItsOwnPageAndKeepsItsFooterAtTheBottom) {
+  Insert("('Ames', 'WEST', 120, ''), ('Cole', 'EAST', 75, ''), ('Bell', 'WEST', 30, '')");
+  ASSERT_EQ(
+      DatabaseWriter(GetParam())
+          .Rows("SELECT REGION, COUNT(*) FROM " + table_ + " GROUP BY REGION ORDER BY REGION"),
+      (std::vector<std::string>{"EAST 1", "WEST 2"}));
+  // The group's header prints in place of the page header, and its footer at the bottom of
+  // the page.
+  constexpr std::uint8_t kHeaderOnNewPageFooterAtBottom = 0x18;
+  WriteJob([](ReportWriter& r) {
+    r.Column("REGION", {.id = 1, .kind = kNeededText, .line = 1, .position = 0, .width = 10})
+        .Attributes(kOwnColumn)
+        .Column("NAME", {.id = 2, .kind = kNeededText, .line = 2, .position = 2, .width = 10})
+        .Attributes(kOwnColumn)
+        .Sort(0, 1)
+        .Sort(1, 2)
+        .Group(0, 1, kHeaderOnNewPageFooterAtBottom)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::PageHeader, GroupHeader(0), Band::Detail, GroupFooter(0)})
+        .Text(0, 0, "Sales")
+        .Attributes(kOwnColumn)
+        .Text(3, 0, "-- end of region")
+        .Attributes(kOwnColumn);
+  });
+  const test::ProgramResult result = Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  ExpectDone(2);
+  std::vector<std::string> east = {"EAST", "  Cole"};
+  east.resize(kPageLines - 1);
+  east.push_back("-- end of region");
+  std::vector<std::string> west = {"WEST", "  Ames", "  Bell"};
+  west.resize(kPageLines - 1);
+  west.push_back("-- end of region");
+  EXPECT_EQ(Output(), Pages({east, west}));
+}
+
 TEST_P(PageLayout, AWrappedTextInALineOfSetHeightPrintsWhatFitsAndIsCut) {
   Insert("('Ames', 'WEST', 1, 'alpha beta gamma delta epsilon')");
   Insert("('Bell', 'WEST', 2, 'short')");
