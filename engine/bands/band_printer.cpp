@@ -334,8 +334,9 @@ bool BandPrinter::EmitLine(Band band, LineKind kind, int setHeight, int measureL
     if (kind == LineKind::Printed) {
       cells_[static_cast<std::size_t>(output_.labelIndex)][row].bytes.append(bytes);
     }
+    // A line as high as its fonts is measured when the row is written, over all its labels.
     int& rowHeight = cells_[0][row].height;
-    rowHeight = std::max(rowHeight, height);
+    if (setHeight > 0 || composer_.OnlyDrawn()) rowHeight = std::max(rowHeight, height);
     rowLinesUsed_ = std::max(rowLinesUsed_, rowLine_ + 1);
     ++emitted_;
     return true;
@@ -690,20 +691,33 @@ bool BandPrinter::FlushRow(int labels) {
   for (int row = 0; row < rowLinesUsed_ && going; ++row) {
     const auto at = static_cast<std::size_t>(row);
     std::string& joined = cells_[0][at].bytes;
+    const bool breaks = at < rowBreaks_.size() && rowBreaks_[at];
+    const bool reached = std::any_of(cells_.begin(), cells_.end(),
+                                     [at](const auto& column) { return column[at].reached; });
+    // A row line of set height is as high as that; any other as its tallest label's line.
+    int ascent = cells_[0][at].height;
+    int descent = 0;
+    if (ascent == 0) {
+      for (const auto& column : cells_) {
+        if (column[at].bytes.empty()) continue;
+        const LineExtent extent = driver_.LineHeight(column[at].bytes, !report_.print.setting38);
+        ascent = std::max(ascent, extent.ascent);
+        descent = std::max(descent, extent.descent);
+      }
+      if (ascent + descent == 0) ascent = DefaultLineHeight();
+    }
     for (int column = 1; column < columns; ++column) {
       std::string& cell = cells_[static_cast<std::size_t>(column)][at].bytes;
       joined.append(cell);
       cell.clear();
     }
-    const bool breaks = at < rowBreaks_.size() && rowBreaks_[at];
-    const int height = cells_[0][at].height;
     if (at < rowTops_.size()) rowTops_[at] = output_.position;
     if (!joined.empty()) {
-      going = SendLine(joined, height, 0, Band::Detail);
-    } else if (!breaks && height > 0) {
-      driver_.Vertical(height, output_.recordPage);  // a failing move is no reason to stop
-      output_.position += height;
-      output_.printedHeight += height;
+      going = SendLine(joined, ascent, descent, Band::Detail);
+    } else if (reached && !breaks) {
+      driver_.Vertical(ascent + descent, output_.recordPage);  // a failed move does not stop
+      output_.position += ascent + descent;
+      output_.printedHeight += ascent + descent;
     }
     joined.clear();
     cells_[0][at].height = 0;

@@ -444,7 +444,7 @@ TEST(BandPrinting, SetsLabelsSideBySideInRows) {
     Styled(w.MoveTo(192)).Text("Bob");
   });
   const std::string last = Recorded([](RecordedLineWriter& w) { Styled(w.MoveTo(0)).Text("Cy"); });
-  EXPECT_EQ(recorder.Take(), Recorder::Line(row, 120, 0) + Recorder::Line(last, 120, 0));
+  EXPECT_EQ(recorder.Take(), Recorder::Line(row) + Recorder::Line(last));
   EXPECT_EQ(run.output.labelIndex, 0);
 }
 
@@ -472,8 +472,8 @@ TEST(BandPrinting, EachLabelOfARowHasItsOwnBoxOnceTheRowIsWritten) {
   // At 600 dots to the inch the box of a label spans layout x 0 to 95, dots 0 to 594, and the
   // next label's lies 192 further, dots 1200 to 1794. Each row is 120 (1/720 inch) high, a box
   // 17 design units, 122/720 inch: dots 0 to 102 in the first row, 100 to 202 in the second.
-  EXPECT_EQ(recorder.Take(), Recorder::Line(row, 120, 0) + "box 0 0 594 102 15\n" +
-                                 "box 1200 0 1794 102 15\n" + Recorder::Line(last, 120, 0) +
+  EXPECT_EQ(recorder.Take(), Recorder::Line(row) + "box 0 0 594 102 15\n" +
+                                 "box 1200 0 1794 102 15\n" + Recorder::Line(last) +
                                  "box 0 100 594 202 15\n");
 }
 
@@ -503,8 +503,7 @@ TEST(BandPrinting, ALabelsPageBreakLineEndsThePageAtItsRowLine) {
     Styled(w.MoveTo(0)).Text("Ayr");
     Styled(w.MoveTo(192)).Text("Bath");
   });
-  EXPECT_EQ(recorder.Take(),
-            Recorder::Line(names, 120, 0) + "page\n" + Recorder::Line(towns, 120, 0));
+  EXPECT_EQ(recorder.Take(), Recorder::Line(names) + "page\n" + Recorder::Line(towns));
   EXPECT_EQ(run.pages.count, 1);
   EXPECT_FALSE(run.printer.LabelsInUse());
 }
