@@ -17,6 +17,15 @@ class PageBreaker {
  public:
   virtual bool EndPage() = 0;
   virtual bool Cancelled() { return false; }
+  // The page end that a page-break line asks for starts a new page, whichever snaking column
+  // the band is in.
+  virtual void ToLastColumn() {}
+  // The report header or footer needs a new page, or found a page-break line (`footerBefore`:
+  // the line before it belongs to the report footer). True stops the band.
+  virtual bool ReportBandBreak(Band /*band*/, bool /*footerBefore*/) { return !EndPage(); }
+  // The footers of outer groups that ended with this record print after this group footer: a
+  // page-break line in it leaves them on its page.
+  virtual bool OuterFootersFollow(Band /*footer*/) { return false; }
 
  protected:
   ~PageBreaker() = default;
@@ -45,6 +54,7 @@ struct BandOutput {
   bool footerLinesPending = false;
   int blankHeight = 0;  // emitted since the last line that printed
   int snakingColumn = 1;
+  int columnCount = 1;
   int labelIndex = 0;
   int pendingBoxes = 0;
   int pendingPictures = 0;

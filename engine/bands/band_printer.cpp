@@ -43,14 +43,6 @@ BandPrinter::BandPrinter(Report& report, PageDriver& driver, FieldFormatter& for
       printingLines_(kMaxLines + 1, false),
       covered_(kMaxLines + 1, false) {
   objectTops_.reserve(report.pageObjects.size());
-  if (report.print.labelsAcross > 0) {
-    int linesPerRow = 0;
-    for (int line = 0; line <= report.lastLine && line <= kMaxLines; ++line) {
-      if (report.lines[line].bandCode == Band::Detail) ++linesPerRow;
-    }
-    cells_.resize(static_cast<std::size_t>(report.print.labelsAcross) + 1);
-    for (auto& column : cells_) column.resize(static_cast<std::size_t>(linesPerRow));
-  }
 }
 
 int BandPrinter::DefaultLineHeight() const {
@@ -81,13 +73,102 @@ int BandPrinter::LineTop(int line) const {
 int BandPrinter::PrinterX(int x) const { return MulDiv(fonts_.PrinterPpiX(), x, kLayoutPpi); }
 int BandPrinter::PrinterY(int y) const { return MulDiv(y, fonts_.PrinterPpiY(), kUnitsPerInch); }
 
+bool BandPrinter::IsKeepTogether(Band band) const {
+  if (IsGroupHeader(band))
+    return report_.groups[GroupLevelOf(band)].flags.Has(GroupFlag::HeaderOnNewPage);
+  if (IsGroupFooter(band))
+    return report_.groups[GroupLevelOf(band)].flags.Has(GroupFlag::FooterAtBottom);
+  return false;
+}
+
+// Bands whose room is set aside print no more lines than they have: a growing text in them is
+// cut. A row of labels is as high as the detail band.
+int BandPrinter::LineLimit(Band band, int lineCount) const {
+  constexpr int kNoLimit = 30000;
+  if (IsKeepTogether(band) || band == Band::PageHeader || band == Band::PageFooter ||
+      IsLabelBand(band))
+    return lineCount;
+  return kNoLimit;
+}
+
+bool BandPrinter::BandHasMoreOutput(int line, Band band) {
+  const int last = std::min(report_.lastLine, kMaxLines);
+  for (int at = line; at <= last; ++at) {
+    if (report_.lines[at].bandCode != band || !printingLines_[static_cast<std::size_t>(at)])
+      continue;
+    if (report_.lines[at].lineFlags.Has(LineFlag::PageBreak)) return true;
+    if (MeasureLine(at, false, band) > 0) return true;
+  }
+  return false;
+}
+
+bool BandPrinter::IsKeepTogetherFooter(int line, Band band) {
+  if (!IsGroupFooter(band)) return false;
+  const Flags<GroupFlag> flags = report_.groups[GroupLevelOf(band)].flags;
+  if (!flags.HasAny({GroupFlag::RestartPageNumber, GroupFlag::HeaderOnNewPage})) return false;
+  return !BandHasMoreOutput(line + 1, band);
+}
+
+bool BandPrinter::BreakAtLine(Band band, int line) {
+  if (band == Band::ReportHeader || band == Band::ReportFooter) {
+    const bool footerBefore = line > 0 && report_.lines[line - 1].bandCode == Band::ReportFooter;
+    return !pages_.ReportBandBreak(band, footerBefore);
+  }
+  if (IsLabelBand(band)) {
+    // The row line at which the label breaks ends the page when the row is written; the label
+    // goes on on the next row line.
+    const auto row = static_cast<std::size_t>(rowLine_);
+    if (row < rowBreaks_.size()) rowBreaks_[row] = true;
+    rowLinesUsed_ = std::max(rowLinesUsed_, rowLine_ + 1);
+    return true;
+  }
+  if (IsKeepTogether(band) || band == Band::PageHeader || band == Band::PageFooter) return true;
+  if (IsGroupFooter(band) && (IsKeepTogetherFooter(line, band) || pages_.OuterFootersFollow(band)))
+    return true;
+  pages_.ToLastColumn();
+  output_.pageEndCause = band;
+  return EndPage();
+}
+
+// A band printed while another is half way through, as the page footer and header are at a page
+// end inside a band, leaves the other's state as it found it.
 bool BandPrinter::PrintBand(Band band, int measureLimit) {
+  if (depth_ == 0) {
+    ++depth_;
+    const bool stopped = PrintBandPass(band, measureLimit);
+    --depth_;
+    return stopped;
+  }
+  struct Saved {
+    LineComposer::BandPass pass;
+    std::vector<bool> printing, continued, covered;
+    std::vector<int> tops;
+    int currentLine, lineTop, rowLine;
+  } saved{composer_.SaveBand(), printingLines_, continued_, covered_,
+          objectTops_,          currentLine_,   lineTop_,   rowLine_};
+  ++depth_;
+  const bool stopped = PrintBandPass(band, measureLimit);
+  --depth_;
+  composer_.RestoreBand(std::move(saved.pass));
+  printingLines_ = std::move(saved.printing);
+  continued_ = std::move(saved.continued);
+  covered_ = std::move(saved.covered);
+  objectTops_ = std::move(saved.tops);
+  currentLine_ = saved.currentLine;
+  lineTop_ = saved.lineTop;
+  rowLine_ = saved.rowLine;
+  return stopped;
+}
+
+bool BandPrinter::PrintBandPass(Band band, int measureLimit) {
   const int last = std::min(report_.lastLine, kMaxLines);
   int first = -1;
+  int lineCount = 0;
   std::fill(printingLines_.begin(), printingLines_.end(), false);
   for (int line = 0; line <= last; ++line) {
     if (report_.lines[line].bandCode != band) continue;
     if (first < 0) first = line;
+    ++lineCount;
     printingLines_[static_cast<std::size_t>(line)] = LineConditionHolds(line);
   }
   if (first < 0) return false;
@@ -103,36 +184,98 @@ bool BandPrinter::PrintBand(Band band, int measureLimit) {
       covered_[static_cast<std::size_t>(line)] = true;
     }
   }
-  const bool labels = report_.print.labelsAcross > 0 && band == Band::Detail;
+  const bool labels = IsLabelBand(band);
   if (labels) rowLine_ = 0;
+  const bool fixedRows = band == Band::Detail && report_.geometry.fixedDetailHeight != 0;
 
-  for (int line = first; output_.runStatus == RunStatus::Running; ++line) {
+  if (measureLimit == 0) output_.blankHeight = 0;
+  const int emittedBefore = emitted_;
+  const int limit = LineLimit(band, lineCount);
+  int printed = 0;  // lines composed, the band's own and those that carry what is pending
+  for (int line = first; output_.runStatus == RunStatus::Running && printed < limit; ++line) {
     const bool inBand = line <= last && report_.lines[line].bandCode == band;
     if (!inBand && !composer_.Pending()) break;
     if (inBand && !printingLines_[static_cast<std::size_t>(line)]) continue;
     const ReportLine* entry = inBand ? &report_.lines[line] : nullptr;
-    if (entry && entry->lineFlags.Has(LineFlag::PageBreak) && !composer_.Pending()) {
+    if (labels) {
+      rowLine_ = line - first;
+      if (rowLine_ >= lineCount) break;
+    }
+    if (entry && entry->lineFlags.Has(LineFlag::PageBreak)) {
+      if (composer_.PendingAt(line)) {
+        if (IsKeepTogetherFooter(line, band)) continue;
+        // What a growing text still has to print goes on on this line, again and again, before
+        // the page ends here.
+        while (composer_.PendingAt(line) && output_.runStatus == RunStatus::Running &&
+               printed < limit) {
+          const int before = composer_.Progress();
+          ++printed;
+          if (!PrintLine(band, line, nullptr, measureLimit)) return true;
+          if (composer_.Progress() == before) break;
+        }
+        if (composer_.PendingAt(line) || output_.runStatus != RunStatus::Running) continue;
+      }
+      if (fixedRows) continue;
       if (output_.testPage || measureLimit > 0) break;
-      output_.pageEndCause = band;
-      if (!EndPage()) return true;
+      if (!BreakAtLine(band, line)) return true;
       continue;
     }
-    currentLine_ = line;
-    lineTop_ = output_.position;
-    LineKind kind = composer_.Compose(line);
-    if (kind == LineKind::NoObjects && inBand && covered_[static_cast<std::size_t>(line)]) {
-      kind = LineKind::Covered;
-    }
-    const bool blank =
-        kind == LineKind::Empty && !report_.print.countBandLines && IsPlainBand(band);
-    if (!blank) {
-      const int setHeight = entry && entry->spacingKind != 0 ? LineSpacing(report_, *entry, 0) : 0;
-      if (!EmitLine(band, kind, setHeight, measureLimit)) return true;
-    }
-    if (measureLimit == 0) RecordWaitingObjects(line, lineTop_);
-    if (measureLimit == 0 && pages_.Cancelled()) output_.runStatus = RunStatus::Cancelled;
+    ++printed;
+    if (!PrintLine(band, line, entry, measureLimit)) return true;
   }
+  if (measureLimit > 0 || output_.runStatus != RunStatus::Running) {
+    return output_.runStatus != RunStatus::Running;
+  }
+  if (labels && !NextLabel()) return true;
+  if (!labels) FinishBandSpace(band);
+  if (emitted_ != emittedBefore && !driver_.EndBand(static_cast<int>(band), output_.recordPage))
+    output_.runStatus = RunStatus::NoMemory;
   return output_.runStatus != RunStatus::Running;
+}
+
+// A band that ends in blank lines leaves their room below it, even where they were not emitted,
+// as far as the page has room.
+void BandPrinter::FinishBandSpace(Band band) {
+  if (report_.geometry.fixedDetailHeight != 0 || (output_.topOfPage && IsPlainBand(band))) return;
+  const int missing = TrailingBlankHeight(band, true) - output_.blankHeight;
+  if (missing <= 0) return;
+  const int room = driver_.PageRoom(report_.geometry.bottomMargin) - output_.footerReserve;
+  const int height = std::min(missing, room);
+  if (height <= 0) return;
+  if (!driver_.Vertical(height, output_.recordPage)) {
+    output_.runStatus = RunStatus::NoMemory;
+    return;
+  }
+  output_.position += height;
+  output_.blankHeight += height;
+}
+
+bool BandPrinter::PrintLine(Band band, int line, const ReportLine* entry, int measureLimit) {
+  currentLine_ = line;
+  lineTop_ = output_.position;
+  LineKind kind = composer_.Compose(line);
+  if (kind == LineKind::NoObjects && entry && covered_[static_cast<std::size_t>(line)]) {
+    kind = LineKind::Covered;
+  }
+  const int setHeight = entry && entry->spacingKind != 0 ? LineSpacing(report_, *entry, 0) : 0;
+  // A line that came out empty keeps its set height while a box or picture waits to be
+  // recorded below it, so that the box keeps its shape.
+  const bool waiting = output_.pendingBoxes > 0 || output_.pendingPictures > 0;
+  const bool blank = kind == LineKind::Empty && !report_.print.countBandLines &&
+                     IsPlainBand(band) && !IsKeepTogether(band) && (setHeight == 0 || !waiting);
+  if (!blank) {
+    if (!EmitLine(band, kind, setHeight, measureLimit)) return false;
+  }
+  // The labels' boxes and pictures are recorded with their row.
+  if (measureLimit == 0 && !IsLabelBand(band)) RecordWaitingObjects(line, lineTop_);
+  if (measureLimit == 0 && pages_.Cancelled()) output_.runStatus = RunStatus::Cancelled;
+  return true;
+}
+
+void BandPrinter::NeverFits(Band band) {
+  const Message name =
+      band == Band::ReportHeader ? Message::ReportHeaderBand : Message::ReportFooterBand;
+  FatalErrorWithValue(Message::BandNeverFits, std::string(LoadMessageText(name)));
 }
 
 bool BandPrinter::EmitLine(Band band, LineKind kind, int setHeight, int measureLimit) {
@@ -161,35 +304,45 @@ bool BandPrinter::EmitLine(Band band, LineKind kind, int setHeight, int measureL
     return !(kind == LineKind::Printed && !output_.topOfPage &&
              output_.measuredTotal > measureLimit);
   }
-  if (!output_.testPage && !output_.footerLinesPending && IsPlainBand(band) && !output_.topOfPage &&
+  const int bottom = report_.geometry.bottomMargin;
+  const bool normal = !output_.testPage && !output_.exporting;
+  if (normal && !output_.footerLinesPending && IsPlainBand(band) && !output_.topOfPage &&
       !labelLine) {
-    const int bottom = report_.geometry.bottomMargin;
     if (driver_.PageRoom(bottom) < height + output_.footerReserve) {
       if (kind == LineKind::Empty || kind == LineKind::NoObjects) return true;
+      const int column = output_.snakingColumn;
       output_.pageEndCause = band;
       if (!EndPage()) return false;
+      if (output_.snakingColumn != column) composer_.RelocateLine(column, output_.snakingColumn);
     }
+  } else if (normal && (band == Band::ReportHeader || band == Band::ReportFooter) &&
+             driver_.Offers(page_operation::PWPAGEROOM) && driver_.PageRoom(bottom) < height) {
+    // The report's own header and footer go on on a page of their own; a line that an empty
+    // page cannot take would ask for new pages for ever.
+    if (output_.topOfPage) NeverFits(band);
+    if (pages_.ReportBandBreak(band, false)) return false;
+    if (driver_.PageRoom(bottom) < height) NeverFits(band);
   }
 
   lineTop_ = output_.position;  // after any page end
   if (labelLine) {
-    // Collected in the label's cell and written with its row.
-    // A label whose wrapped text runs past the detail's lines gets more row lines: its text
-    // is not cut off.
+    // Collected in the label's cell and written with its row. The row line is the line's place
+    // in the detail band, so that the lines of the labels of a row stand side by side.
     const auto row = static_cast<std::size_t>(rowLine_);
-    if (row >= cells_[0].size()) {
-      for (auto& column : cells_) column.resize(row + 1);
-    }
+    if (row >= cells_[0].size()) return true;
+    cells_[static_cast<std::size_t>(output_.labelIndex)][row].reached = true;
     if (kind == LineKind::Printed) {
       cells_[static_cast<std::size_t>(output_.labelIndex)][row].bytes.append(bytes);
     }
+    // A line as high as its fonts is measured when the row is written, over all its labels.
     int& rowHeight = cells_[0][row].height;
-    rowHeight = std::max(rowHeight, height);
-    ++rowLine_;
-    rowLinesUsed_ = std::max(rowLinesUsed_, rowLine_);
+    if (setHeight > 0 || composer_.OnlyDrawn()) rowHeight = std::max(rowHeight, height);
+    rowLinesUsed_ = std::max(rowLinesUsed_, rowLine_ + 1);
+    ++emitted_;
     return true;
   }
 
+  ++emitted_;
   if (kind == LineKind::Printed) return SendLine(bytes, ascent, descent, band);
   output_.blankHeight += height;
   if (!(kind == LineKind::Covered && band == Band::Detail && output_.topOfPage)) {
@@ -250,7 +403,11 @@ bool BandPrinter::EndPage() {
 
 void BandPrinter::RecordBox(std::size_t slot, int top, int bottom, Flags<BoxSide> sides) {
   const auto& box = static_cast<const LineBoxRecord&>(*composer_.Slots()[slot].object);
-  const int offset = composer_.ColumnOffset(report_.lines[box.line].bandCode);
+  RecordBoxAt(box, composer_.ColumnOffset(report_.lines[box.line].bandCode), top, bottom, sides);
+}
+
+void BandPrinter::RecordBoxAt(const LineBoxRecord& box, int offset, int top, int bottom,
+                              Flags<BoxSide> sides) {
   PageBoxRecord record;
   record.x1 = PrinterX(units_.LayoutX(box.x) + offset);
   record.x2 = PrinterX(units_.LayoutX(box.endX) + offset);
@@ -280,27 +437,63 @@ void BandPrinter::RecordWaitingObjects(int line, int lineTop) {
     // The bottom lies as far into this line as the object's bottom lies into its end line.
     const int bottom = lineTop + units_.DeviceY(object.extentPosition - LineTop(endLine));
     const int offset = composer_.ColumnOffset(report_.lines[object.line].bandCode);
-    const int left = units_.LayoutX(object.x) + offset;
-    const int right = units_.LayoutX(object.endX) + offset;
     if (object.kind == ObjectKind::LineBox) {
       Flags<BoxSide> sides = static_cast<const LineBoxRecord&>(object).borders;
       if (continued_[i]) sides = sides.Without(BoxSide::Top);
       RecordBox(i, objectTops_[i], bottom, sides);
       if (output_.pendingBoxes > 0) --output_.pendingBoxes;
     } else {
-      const auto& picture = static_cast<const PictureRecord&>(object);
-      const gui::Image* image =
-          picture.deviceBitmap ? picture.deviceBitmap.get() : picture.image.get();
-      const PageImageRecord record{
-          .image = image,
-          .x = left,
-          .y = PrinterY(bottom),
-          .width = right - left,
-          .height = units_.LayoutY(object.extentPosition - object.linePosition)};
-      driver_.RecordImage(record);
+      RecordPicture(static_cast<const PictureRecord&>(object), offset, bottom);
       if (output_.pendingPictures > 0) --output_.pendingPictures;
     }
     slot.state &= static_cast<std::uint8_t>(~ObjectSlot::Waiting);
+  }
+}
+
+void BandPrinter::RecordPicture(const PictureRecord& picture, int offset, int bottom) {
+  const gui::Image* image = picture.deviceBitmap ? picture.deviceBitmap.get() : picture.image.get();
+  const int left = units_.LayoutX(picture.x) + offset;
+  const PageImageRecord record{
+      .image = image,
+      .x = left,
+      .y = PrinterY(bottom),
+      .width = units_.LayoutX(picture.endX) + offset - left,
+      .height = units_.LayoutY(picture.extentPosition - picture.linePosition)};
+  driver_.RecordImage(record);
+}
+
+// The boxes, lines and pictures of the labels of a row, once the row line on which they end is
+// written: one for each label that reached the line on which they start, a label's pitch apart.
+void BandPrinter::RecordLabelObjects(int row, int labels) {
+  if (!output_.recordPage || output_.exporting) return;
+  const int pitch = report_.geometry.columnPitch;
+  for (const ReportObject* object : report_.pageObjects) {
+    if (!object->IsDrawn() || object->line < labelFirstLine_) continue;
+    const int startRow = object->line - labelFirstLine_;
+    const int endRow = EndLineOf(*object) - labelFirstLine_;
+    if (endRow != row || startRow >= static_cast<int>(rowTops_.size())) continue;
+    if (report_.lines[object->line].bandCode != Band::Detail ||
+        report_.lines[EndLineOf(*object)].bandCode != Band::Detail)
+      continue;
+    // A box whose top lies on an earlier page starts at the top of this one, without top edge.
+    const bool cut =
+        rowTops_[static_cast<std::size_t>(startRow)] > rowTops_[static_cast<std::size_t>(row)];
+    const int top = cut ? 0
+                        : rowTops_[static_cast<std::size_t>(startRow)] +
+                              units_.DeviceY(object->linePosition - LineTop(object->line));
+    const int bottom = rowTops_[static_cast<std::size_t>(row)] +
+                       units_.DeviceY(object->extentPosition - LineTop(EndLineOf(*object)));
+    for (int label = 0; label < labels; ++label) {
+      if (!cells_[static_cast<std::size_t>(label)][static_cast<std::size_t>(startRow)].reached)
+        continue;
+      if (object->kind == ObjectKind::LineBox) {
+        const auto& box = static_cast<const LineBoxRecord&>(*object);
+        const Flags<BoxSide> sides = cut ? box.borders.Without(BoxSide::Top) : box.borders;
+        RecordBoxAt(box, label * pitch, top, bottom, sides);
+      } else {
+        RecordPicture(static_cast<const PictureRecord&>(*object), label * pitch, bottom);
+      }
+    }
   }
 }
 
@@ -423,10 +616,62 @@ bool BandPrinter::IsCountField(const FieldRecord& field) {
 }
 
 std::int32_t BandPrinter::DetailRowCount(const FieldRecord* field) const {
-  if (!field) return report_.print.labelsDown;
+  // A report without a label layout prints each record once.
+  if (!field) return std::max(report_.print.labelsDown, 1);
   const double value = field->CurrentValue().number;
   if (!(value >= 2)) return 1;
   return value >= INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(value);
+}
+
+int BandPrinter::TrailingBlankHeight(Band band, bool printingOnly) const {
+  int height = 0;
+  const int last = std::min(report_.lastLine, kMaxLines);
+  for (int line = last; line >= 0; --line) {
+    const ReportLine& entry = report_.lines[line];
+    if (entry.bandCode != band || entry.lineFlags.Has(LineFlag::PageBreak)) continue;
+    if (printingOnly && !printingLines_[static_cast<std::size_t>(line)]) continue;
+    const bool hasObjects =
+        std::any_of(report_.pageObjects.begin(), report_.pageObjects.end(),
+                    [line](const ReportObject* object) { return object->line == line; });
+    if (hasObjects) break;
+    height += LineSpacing(report_, entry, DefaultLineHeight());
+  }
+  return height;
+}
+
+void BandPrinter::AllocLabelRows() {
+  const int linesPerRow = BandLineSpan(Band::Detail, false, true);
+  cells_.clear();
+  rowBreaks_.clear();
+  rowTops_.clear();
+  labelFirstLine_ = 0;
+  while (labelFirstLine_ < kMaxLines && report_.lines[labelFirstLine_].bandCode != Band::Detail)
+    ++labelFirstLine_;
+  if (report_.print.labelsAcross > 0 && linesPerRow > 0) {
+    const int across = report_.print.labelsAcross + 1;
+    try {
+      cells_.resize(static_cast<std::size_t>(across));
+      for (auto& column : cells_) column.resize(static_cast<std::size_t>(linesPerRow));
+      rowBreaks_.resize(static_cast<std::size_t>(linesPerRow), false);
+      rowTops_.resize(static_cast<std::size_t>(linesPerRow), 0);
+    } catch (const std::bad_alloc&) {
+      FatalError(Message::NoMemoryForLabels, {across});
+    }
+  }
+  detailRowHeight_ = BandLineSpan(Band::Detail, false, false);
+  // Blank lines at the end of the detail are left out of the room it needs.
+  if (report_.print.labelsAcross == 0) detailRowHeight_ -= TrailingBlankHeight(Band::Detail, false);
+  ClearLabelCells();
+}
+
+void BandPrinter::ClearLabelCells() {
+  output_.labelIndex = 0;
+  rowLine_ = 0;
+  rowLinesUsed_ = 0;
+  for (auto& column : cells_) {
+    for (LabelCell& cell : column) cell = LabelCell{};
+  }
+  std::fill(rowBreaks_.begin(), rowBreaks_.end(), false);
 }
 
 bool BandPrinter::NextLabel() {
@@ -435,29 +680,55 @@ bool BandPrinter::NextLabel() {
     ++output_.labelIndex;
     return true;
   }
-  return FlushLabelRow();
+  return FlushRow(output_.labelIndex + 1);
 }
 
-bool BandPrinter::FlushLabelRow() {
+bool BandPrinter::FlushLabelRow() { return FlushRow(output_.labelIndex); }
+
+bool BandPrinter::FlushRow(int labels) {
   bool going = true;
-  const int columns = report_.print.labelsAcross + 1;
+  const int columns = static_cast<int>(cells_.size());
   for (int row = 0; row < rowLinesUsed_ && going; ++row) {
     const auto at = static_cast<std::size_t>(row);
     std::string& joined = cells_[0][at].bytes;
+    const bool breaks = at < rowBreaks_.size() && rowBreaks_[at];
+    const bool reached = std::any_of(cells_.begin(), cells_.end(),
+                                     [at](const auto& column) { return column[at].reached; });
+    // A row line of set height is as high as that; any other as its tallest label's line.
+    int ascent = cells_[0][at].height;
+    int descent = 0;
+    if (ascent == 0) {
+      for (const auto& column : cells_) {
+        if (column[at].bytes.empty()) continue;
+        const LineExtent extent = driver_.LineHeight(column[at].bytes, !report_.print.setting38);
+        ascent = std::max(ascent, extent.ascent);
+        descent = std::max(descent, extent.descent);
+      }
+      if (ascent + descent == 0) ascent = DefaultLineHeight();
+    }
     for (int column = 1; column < columns; ++column) {
       std::string& cell = cells_[static_cast<std::size_t>(column)][at].bytes;
       joined.append(cell);
       cell.clear();
     }
-    const int height = cells_[0][at].height;
-    if (joined.empty()) {
-      driver_.Vertical(height, output_.recordPage);  // a failing move is no reason to stop
-      output_.position += height;
-    } else {
-      going = SendLine(joined, height, 0, Band::Detail);
+    if (at < rowTops_.size()) rowTops_[at] = output_.position;
+    if (!joined.empty()) {
+      going = SendLine(joined, ascent, descent, Band::Detail);
+    } else if (reached && !breaks) {
+      driver_.Vertical(ascent + descent, output_.recordPage);  // a failed move does not stop
+      output_.position += ascent + descent;
+      output_.printedHeight += ascent + descent;
     }
     joined.clear();
     cells_[0][at].height = 0;
+    if (going) RecordLabelObjects(row, labels);
+    for (auto& column : cells_) column[at].reached = false;
+    if (breaks && going) {
+      rowBreaks_[at] = false;
+      output_.pageEndCause = Band::Detail;
+      going = EndPage();
+      output_.pageEndCause = Band::None;
+    }
   }
   output_.labelIndex = 0;
   rowLine_ = 0;

@@ -23,10 +23,21 @@ class BandPrinter {
   // heights, stopping once they pass the limit. True when the band stopped early.
   bool PrintBand(Band band, int measureLimit = 0);
 
+  // With labels across: takes the cells of one row of labels, each as many lines as the detail
+  // band, and works out the height of a row. Out of memory is fatal.
+  void AllocLabelRows();
+  // The height of the detail band's lines, less blank lines at its end unless labels are
+  // across: a row as the run loop tests it against the page, in 1/720 inch.
+  int DetailRowHeight() const { return detailRowHeight_; }
+  // Empties the row and starts again at its first label.
+  void ClearLabelCells();
+  // A row of labels is partly filled.
+  bool LabelsInUse() const { return report_.print.labelsAcross > 0 && output_.labelIndex > 0; }
   // With labels across: the next record prints in the next label of the row; after the last one
   // the row is written. False when the run stopped.
   bool NextLabel();
-  // Writes the labels collected so far as one row, and starts a new one.
+  // Writes the labels collected so far, a row not yet full, and starts a new one. A page-break
+  // line of a label ends the page at its row line. False when the run stopped.
   bool FlushLabelRow();
 
   // A line as high as its fonts is this high without any, in 1/720 inch.
@@ -56,9 +67,29 @@ class BandPrinter {
   struct LabelCell {
     std::string bytes;
     int height = 0;
+    bool reached = false;  // the label printed the line: its boxes and pictures show
   };
 
+  bool PrintBandPass(Band band, int measureLimit);
   bool IsPlainBand(Band band) const;
+  bool IsLabelBand(Band band) const {
+    return report_.print.labelsAcross > 0 && band == Band::Detail;
+  }
+  // Bands kept on one page, whose lines print once each and never end the page.
+  bool IsKeepTogether(Band band) const;
+  int LineLimit(Band band, int lineCount) const;
+  // A group footer that ends the page after it, with nothing to print from `line` on.
+  bool IsKeepTogetherFooter(int line, Band band);
+  bool BandHasMoreOutput(int line, Band band);
+  // A page-break line: ends the page as the band asks. False stops the band.
+  bool BreakAtLine(Band band, int line);
+  // Composes and emits one line. False stops the band.
+  bool PrintLine(Band band, int line, const ReportLine* entry, int measureLimit);
+  [[noreturn]] static void NeverFits(Band band);
+  // The height of the lines without objects at the band's end; with `printingOnly` of those
+  // whose condition lets them print.
+  int TrailingBlankHeight(Band band, bool printingOnly) const;
+  void FinishBandSpace(Band band);
   int FontHeight(const ReportObject& object);
   bool DetailHasWrappedText() const;
   bool EmitLine(Band band, LineKind kind, int setHeight, int measureLimit);
@@ -66,7 +97,12 @@ class BandPrinter {
   bool EndPage();
   static int EndLineOf(const ReportObject& object);
   void RecordBox(std::size_t slot, int top, int bottom, Flags<BoxSide> sides);
+  void RecordBoxAt(const LineBoxRecord& box, int offset, int top, int bottom, Flags<BoxSide> sides);
+  void RecordPicture(const PictureRecord& picture, int offset, int bottom);
   void RecordWaitingObjects(int line, int lineTop);
+  void RecordLabelObjects(int row, int labels);
+  // Writes the row of the first `labels` labels.
+  bool FlushRow(int labels);
   int LineTop(int line) const;
   int PrinterX(int x) const;
   int PrinterY(int y) const;
@@ -82,11 +118,17 @@ class BandPrinter {
   std::vector<int> objectTops_;  // 1/720 inch down the page, for each slot of the band
   std::vector<bool> continued_;  // a box that a page end has cut
   std::vector<bool> covered_;    // lines inside a box that spans lines
+  int depth_ = 0;                // bands being printed, one inside the other
+  int emitted_ = 0;              // lines handed to the driver or to a label
   int currentLine_ = 0;
   int lineTop_ = 0;  // where the line being printed starts, 1/720 inch down the page
   std::string scratch_;
 
   std::vector<std::vector<LabelCell>> cells_;  // by label column, then row line
+  std::vector<bool> rowBreaks_;                // a label's page-break line falls on the row line
+  std::vector<int> rowTops_;  // where each row line was written, 1/720 inch down the page
+  int labelFirstLine_ = 0;
+  int detailRowHeight_ = 0;
   int rowLine_ = 0;
   int rowLinesUsed_ = 0;
 };

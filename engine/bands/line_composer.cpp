@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/dates.h"
 #include "engine/format/text_window.h"
 #include "engine/layout/layout.h"
 
@@ -65,6 +66,43 @@ bool LineComposer::Pending() const {
   return std::any_of(slots_.begin(), slots_.end(), [](const ObjectSlot& slot) {
     return slot.Is(ObjectSlot::Continues) || slot.Is(ObjectSlot::Deferred);
   });
+}
+
+bool LineComposer::PendingAt(int line) const {
+  return std::any_of(slots_.begin(), slots_.end(), [line](const ObjectSlot& slot) {
+    return slot.Is(ObjectSlot::Continues) ||
+           (slot.Is(ObjectSlot::Deferred) && slot.object->line <= line);
+  });
+}
+
+int LineComposer::Progress() const {
+  int progress = 0;
+  for (const ObjectSlot& slot : slots_) progress += slot.readIndex + slot.deferCount + slot.state;
+  return progress;
+}
+
+void LineComposer::RelocateLine(int oldColumn, int newColumn) {
+  const int shift = (newColumn - oldColumn) * report_.geometry.columnPitch;
+  if (shift == 0) return;
+  std::string moved;
+  moved.reserve(line_.size());
+  RecordedLineReader reader(line_);
+  LineItem item;
+  RecordedLineWriter writer(moved);
+  std::size_t at = 0;
+  while (reader.Next(item)) {
+    const std::size_t next = line_.size() - reader.Rest().size();
+    if (item.command == LineCommand::MoveTo) {
+      writer.MoveTo(item.arguments[0] + shift);
+    } else if (item.command == LineCommand::EndRight) {
+      writer.EndRight(item.arguments[0] + shift);
+    } else {
+      moved.append(line_, at, next - at);
+    }
+    at = next;
+  }
+  moved.append(line_, at);
+  line_.swap(moved);
 }
 
 int LineComposer::ColumnOffset(Band band) const {
@@ -175,15 +213,15 @@ void LineComposer::ComposeObject(ObjectSlot& slot, int line, bool first) {
   if (!first) AppendTail();
 
   const ReportLine& ownLine = report_.lines[object.line];
-  if (ownLine.spacingKind != 0 && object.line == line) {
-    const int raise =
-        units_.LayoutY(ownLine.position - object.extentPosition + object.verticalOffset);
-    if (raise >= 0) RecordedLineWriter(line_).Raise(raise);
-  }
+  const bool setHeight = ownLine.spacingKind != 0 && object.line == line;
+  // How far the object's baseline lies above the line's bottom, in design units.
+  const int above = ownLine.position - object.extentPosition + object.verticalOffset;
+  if (setHeight && !IsWrappedField(object) && above >= 0)
+    RecordedLineWriter(line_).Raise(units_.LayoutY(above));
 
   bool printed = false;
   if (IsWrappedField(object)) {
-    printed = WrapField(slot);
+    printed = setHeight ? WrapInSetHeight(slot, above) : WrapField(slot);
     previousRich_ = true;
   } else if (object.IsField() && output_.testPage) {
     printed =
@@ -211,6 +249,27 @@ void LineComposer::ComposeObject(ObjectSlot& slot, int line, bool first) {
     slot.doneLine = line;
   }
   previous_ = &object;
+}
+
+// A line of set height holds as many wrapped lines of the text as fit above its bottom, each
+// raised by its own place; what does not fit is cut.
+bool LineComposer::WrapInSetHeight(ObjectSlot& slot, int above) {
+  const ReportObject& object = *slot.object;
+  const int step = object.height > 0 ? object.height : object.extentPosition - object.linePosition;
+  if (!slot.Is(ObjectSlot::Continues)) slot.wrappedLine = 0;
+  bool printed = false;
+  while (true) {
+    const int raise = above - slot.wrappedLine * step;
+    if (raise >= 0) RecordedLineWriter(line_).Raise(units_.LayoutY(raise));
+    printed = WrapField(slot) || printed;
+    if (!slot.Is(ObjectSlot::Continues)) break;
+    if (step <= 0 || raise - step < 0) {
+      slot.state &= static_cast<std::uint8_t>(~ObjectSlot::Continues);
+      break;
+    }
+    ++slot.wrappedLine;
+  }
+  return printed;
 }
 
 const FieldValue& LineComposer::BandValue(const FieldRecord& field) const {
@@ -281,6 +340,18 @@ std::string_view LineComposer::TestLetters(const FieldRecord& field) {
       report_.print.labelsAcross > 0 ? output_.labelIndex : output_.snakingColumn - 1;
   const char letter = static_cast<char>('A' + std::max(column, 0) % kLetters);
   testLetters_.clear();
+  if (field.Type() == ValueType::Date) {
+    // A date laid out by a picture shows the picture itself, as wide as its dates.
+    const int code = field.displayFormat.DateCode();
+    if (code == static_cast<int>(DateCode::ShortPicture) ||
+        code == static_cast<int>(DateCode::LongPicture)) {
+      testLetters_ = DatePictureSample(code == static_cast<int>(DateCode::ShortPicture)
+                                           ? report_.formats.shortDateFormat
+                                           : report_.formats.longDateFormat,
+                                       ' ');
+      return testLetters_;
+    }
+  }
   if (field.HasMeasuredWidth()) {
     const int room = driver_.DotWidth(MeasuredFieldWidth(field));
     const CharacterStyle style{field.fontIndex, field.attributes.Stored(), field.fontSize};

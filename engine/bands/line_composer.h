@@ -40,8 +40,9 @@ struct ObjectSlot {
   ReportObject* object = nullptr;
   std::uint8_t state = 0;
   int deferCount = 0;
-  int readIndex = 0;  // characters of a wrapped text already placed
-  int doneLine = -1;  // the line on which it was composed
+  int readIndex = 0;    // characters of a wrapped text already placed
+  int wrappedLine = 0;  // the wrapped line being composed, in a line of set height
+  int doneLine = -1;    // the line on which it was composed
 
   bool Is(Bit bit) const { return (state & bit) != 0; }
   bool Active() const { return (state & (Continues | Done | Deferred)) != 0; }
@@ -71,6 +72,24 @@ class LineComposer {
   // do not print are skipped.
   void StartBand(Band band, const std::vector<bool>& printingLines);
 
+  // What composition knows of a band, kept while another band prints in the middle of it (the
+  // page footer and header at a page end).
+  struct BandPass {
+    Band band = Band::None;
+    std::vector<ObjectSlot> slots;
+    std::string line;  // the line composed last, which may wait for a new page
+    bool onlyDrawn = false;
+    bool measuring = false;
+  };
+  BandPass SaveBand() const { return {band_, slots_, line_, onlyDrawn_, measuring_}; }
+  void RestoreBand(BandPass&& pass) {
+    band_ = pass.band;
+    slots_ = std::move(pass.slots);
+    line_ = std::move(pass.line);
+    onlyDrawn_ = pass.onlyDrawn;
+    measuring_ = pass.measuring;
+  }
+
   // Composes `line` (past the band's last line: only what is pending). Returns the line's kind.
   LineKind Compose(int line);
 
@@ -79,6 +98,13 @@ class LineComposer {
   bool OnlyDrawn() const { return onlyDrawn_; }
   // Whether a wrapped text continues or an object waits below one.
   bool Pending() const;
+  // Whether something is pending that `line` can print: a wrapped text that continues, or an
+  // object waiting below one on this line or above it.
+  bool PendingAt(int line) const;
+  // A figure that changes whenever composition moves on with what is pending.
+  int Progress() const;
+  // The line composed last moves from one snaking column to another.
+  void RelocateLine(int oldColumn, int newColumn);
   std::vector<ObjectSlot>& Slots() { return slots_; }
   FieldFormatter& Formatter() { return formatter_; }
   // While a band is only measured, boxes and pictures are not registered for the page.
@@ -119,6 +145,7 @@ class LineComposer {
   };
   bool StartWindow(ObjectSlot& slot, FieldRecord& field, ValueBuffer& buffer);
   bool WrapField(ObjectSlot& slot);
+  bool WrapInSetHeight(ObjectSlot& slot, int above);
   void CutAtBreak(int breakAt, int& read);
   void EmitWrappedLine(const FieldRecord& field, bool paragraphEnd);
   int CharacterWidth(char character, const CharacterStyle& style);

@@ -1,5 +1,7 @@
 #include "engine/run/output_run.h"
 
+#include <algorithm>
+
 #include "base/messages.h"
 #include "data/records/level_file.h"
 #include "data/records/value_buffers.h"
@@ -37,15 +39,13 @@ void OutputRun::RunReportOutput() {
   bands_.BeginRun(*this);
   if (!bands_.PrepareBandOutput()) return;
   state.runStatus = RunStatusCode::Running;
-  StartRunPages();
+  StartRunPages(OutputMode::Normal);
   do {
     RunReportLoop(state.runStatus == RunStatusCode::Restart);
   } while (state.runStatus == RunStatusCode::Restart);
   records_.CloseAllRecordFiles();
   bands_.FreeLabelRows();
-
-  // Band printing reports its own failed driver calls through the run status.
-  if (driverFailed_ || state.runStatus == RunStatusCode::DriverFailed) device_.Fail();
+  FinishRun();
   if (state.IsRunning() && !state.somethingPrinted && state.outputMode == OutputMode::Normal &&
       state.pageCounter < state.firstPage && !options_.isExport && state.detailsPrinted > 0)
     FatalError(Message::NothingInPageRange);
@@ -58,14 +58,93 @@ void OutputRun::CancelRun() {
   zdk::CancelRun();
 }
 
-void OutputRun::StartRunPages() {
-  state.outputMode = OutputMode::Normal;
+void OutputRun::FinishRun() {
+  if (state.runStatus == RunStatusCode::Cancelled) CancelRun();
+  // Band printing reports its own failed driver calls through the run status.
+  if (driverFailed_ || state.runStatus == RunStatusCode::DriverFailed) device_.Fail();
+}
+
+void OutputRun::PrintTestPage() {
+  bands_.BeginRun(*this);
+  if (!bands_.PrepareBandOutput()) return;
+  state.runStatus = RunStatusCode::Running;
+  StartRunPages(OutputMode::TestPage);
+  // One page, every one of whose calls records.
+  state.firstPage = 1;
+  state.lastPage = 1;
+  do {
+    PrintTestColumns();
+  } while (state.runStatus == RunStatusCode::Restart);
+  bands_.FreeLabelRows();
+  FinishRun();
+}
+
+void OutputRun::PrintTestColumns() {
+  // A sample row that takes no room could fill a column for ever.
+  constexpr int kMostSampleRows = 500;
+  state.runStatus = RunStatusCode::Running;
+  state.copyNumber = 1;
+  SetPageNumber(1);
+  state.pageCounter = 1;
+  state.currentColumn = 1;
+  state.bandPrinting = Band::None;
+  ResetGroupState();
+  bands_.ClearLabelCells();
+  state.ClearRecordFlags();
+  state.pageBreakDue = false;
+  state.topOfPage = true;
+  state.printedHeight = 0;
+  state.detailHeight = bands_.BandHeight(Band::Detail, BandMeasure::AllLines);
+  const int pagesBefore = pagesEnded_;
+  StartPage(false);
+  for (int column = 1; column <= state.columnCount && state.IsRunning(); ++column) {
+    state.pageBreakDue = false;
+    for (state.testRowsLeft = kMostSampleRows; state.IsRunning() && state.testRowsLeft > 0;
+         --state.testRowsLeft) {
+      state.bandPrinting = Band::Detail;
+      const bool stop = bands_.PrintBand(Band::Detail, state);
+      state.bandPrinting = Band::None;
+      if (stop || !EndDetailRow()) break;
+      ++state.detailsPrinted;
+      if (state.pageBreakDue || state.detailHeight <= 0 || DetailDoesNotFit()) break;
+    }
+    if (!state.IsRunning() || !FlushLabels()) break;
+    // The last page wanted is the first: the page end after the last column ejects it.
+    if (!PageEnd(false)) break;
+  }
+  if (state.IsRunning() && pagesEnded_ == pagesBefore) {
+    StartPage(true);
+    EndPage(true);
+  }
+}
+
+void OutputRun::StartRunPages(OutputMode mode) {
+  state.outputMode = mode;
   state.pageNumber = kNoPageNumber;
   state.pageFooterReserve = bands_.BandHeight(Band::PageFooter, BandMeasure::AllLines);
   state.copies = options_.copies < 1 ? 1 : options_.copies;
   state.firstPage = report_.firstPage;
   state.lastPage = report_.lastPage;
+  // A text file cannot go back up the page, so an export runs its columns one under the other.
+  state.snaking = report_.print.setting52 >= 2 && !options_.isExport &&
+                  mode != OutputMode::PreparedByExport && report_.print.labelsAcross == 0;
+  state.columnCount = state.snaking ? report_.print.setting52 : 1;
+  state.currentColumn = 1;
+  state.columnTop = 0;
   breaks.CountLevels(report_);
+}
+
+bool OutputRun::BandHasLines(Band band) const {
+  const int last = std::min(report_.lastLine, kMaxLines);
+  for (int line = 0; line <= last; ++line)
+    if (report_.lines[line].bandCode == band) return true;
+  return false;
+}
+
+bool OutputRun::FlushLabels() {
+  if (!bands_.LabelsInUse()) return true;
+  if (!bands_.FlushLabelRow(state)) return false;
+  return EndDetailRow();
 }
 
 void OutputRun::RunReportLoop(bool restart) {
@@ -101,6 +180,7 @@ bool OutputRun::RunCopy(int copyIndex, bool restart) {
   if (opened != Status::Ok) ReportStatus(opened);
   if (copyIndex > 0 || restart) {
     ResetNeededValues(report_);
+    bands_.ClearLabelCells();
     if (!records_.RewindRecordSource(!records_.state.fetchByNumber))
       ReportStatus(Status::CannotReadWorkFile);
   }
@@ -108,6 +188,7 @@ bool OutputRun::RunCopy(int copyIndex, bool restart) {
   SetPageNumber(1);
   state.bandPrinting = Band::None;
   state.pageCounter = 1;
+  state.currentColumn = 1;
   ResetGroupState();
   device_.ShowCopy(copyIndex);
   device_.ShowPage(0);
@@ -156,24 +237,7 @@ bool OutputRun::PrintRecordLoop(Status first) {
     if (!state.IsRunning()) return false;
     if (PrintGroupBreakBands()) return state.IsRunning() && state.AtLastPage();
 
-    state.printedHeight = 0;
-    const bool mayEndPage = state.detailsPrinted > 0 || !report_.HasMasterTable();
-    if (mayEndPage && (state.forcedPageBreak || (state.detailHeight > 0 && DetailDoesNotFit())) &&
-        !PageEnd(false))
-      return state.IsRunning() && state.AtLastPage();
-    state.inPageEnd = false;
-    if (report_.print.printDetails) {
-      state.bandPrinting = Band::Detail;
-      const bool stop = bands_.PrintBand(Band::Detail, state);
-      state.bandPrinting = Band::None;
-      if (stop) {
-        if (!state.IsRunning() || !state.AtLastPage()) return false;
-        ++state.detailsPrinted;
-        return true;
-      }
-    }
-    state.detailActive = true;
-    EndDetailRow();
+    if (!PrintDetailRows()) return state.IsRunning() && state.AtLastPage();
     ++state.detailsPrinted;
     state.detailActive = false;
     breaks.ClearBreaks();
@@ -182,8 +246,35 @@ bool OutputRun::PrintRecordLoop(Status first) {
   return PrintEndOfData();
 }
 
+// The record's detail rows: one, or one label for each the record asks for. False ends the copy,
+// the record counted when the last page wanted is done.
+bool OutputRun::PrintDetailRows() {
+  const std::int32_t rows = bands_.DetailRowCount();
+  state.printedHeight = 0;
+  for (std::int32_t row = 0; row < rows && state.IsRunning(); ++row) {
+    const bool mayEndPage = state.detailsPrinted > 0 || row > 0 || !report_.HasMasterTable();
+    if (mayEndPage && (state.forcedPageBreak || (state.detailHeight > 0 && DetailDoesNotFit())) &&
+        !PageEnd(false))
+      return false;
+    state.inPageEnd = false;
+    if (report_.print.printDetails) {
+      state.bandPrinting = Band::Detail;
+      const bool stop = bands_.PrintBand(Band::Detail, state);
+      state.bandPrinting = Band::None;
+      if (stop) {
+        if (state.IsRunning() && state.AtLastPage()) ++state.detailsPrinted;
+        return false;
+      }
+    }
+    state.detailActive = true;
+    if (!EndDetailRow()) break;
+  }
+  return true;
+}
+
 bool OutputRun::PrintEndOfData() {
   if (!state.IsRunning() || state.detailsPrinted == 0) return false;
+  if (!FlushLabels()) return false;
   state.headerOnNewPage = false;
   state.groupPage = false;
   state.footerReserve = 0;
@@ -244,6 +335,7 @@ bool OutputRun::PrintReportFooter() {
 
 bool OutputRun::PrintReportFooterBreak(Band band, bool withFooter) {
   const bool ownPages = report_.print.summaryOwnPages;
+  if (state.snaking) ToLastColumn();
   if (band == Band::ReportFooter && (withFooter || !ownPages)) StartPage(true);
   if (EndPage(false)) return true;
   if (state.AtLastPage()) return true;
@@ -258,6 +350,15 @@ bool OutputRun::PrintReportFooterBreak(Band band, bool withFooter) {
 
 bool OutputRun::PrintGroupBreakBands() {
   if (!state.recordBreaks) return false;
+  if (bands_.LabelsInUse()) {
+    // A group band between labels starts a row of its own.
+    bool groupLines = false;
+    for (int level = 0; level < LevelCount() && !groupLines; ++level) {
+      groupLines = GroupBroke(level) &&
+                   (BandHasLines(GroupFooter(level)) || BandHasLines(GroupHeader(level)));
+    }
+    if (groupLines && !FlushLabels()) return true;
+  }
   if (PrintGroupFooters()) return true;
   if (state.detailsPrinted > 0 && !state.groupPage && state.groupHeaderHeight > 0 &&
       BandsDoNotFit(state.groupHeaderHeight + state.detailHeight, state.pageFooterReserve) &&
@@ -277,6 +378,7 @@ bool OutputRun::PrintGroupFooters() {
         (state.footerLinesPending || bands_.BandHeight(footer, BandMeasure::AllLines) != 0) &&
         BandsDoNotFit(height, state.footerLinesPending ? 0 : state.pageFooterReserve)) {
       state.inPageEnd = true;
+      if (state.snaking && state.footerLinesPending) ToLastColumn();
       if (!PageEnd(false)) return true;
       state.inPageEnd = false;
       state.footerLinesPending = atBottom;
@@ -289,11 +391,17 @@ bool OutputRun::PrintGroupFooters() {
       }
       state.footerReserve = 0;
     }
+    // A footer kept at the bottom of the page spans the columns: it prints from the first.
+    const int column = state.currentColumn;
+    const bool acrossColumns = state.snaking && state.footerLinesPending;
+    if (acrossColumns) state.currentColumn = 1;
     state.bandPrinting = footer;
     const bool stop = bands_.PrintBand(footer, state);
     state.bandPrinting = Band::None;
+    if (acrossColumns) state.currentColumn = stop ? column : state.columnCount;
     if (stop) return true;
   }
+  if (state.lastStepStatus == Status::Ok && state.groupPage && state.snaking) ToLastColumn();
   return state.lastStepStatus == Status::Ok && state.groupPage &&
          !PageEnd(state.newPageAfterFooter);
 }

@@ -56,6 +56,10 @@ class OutputRun {
   // Every failure is fatal.
   void RunReportOutput();
 
+  // The test page: the detail band over and over without reading a record, its fields shown as
+  // letters of their column, filling each column of one page. Every failure is fatal.
+  void PrintTestPage();
+
   // The user stopped the run: its work files go, the driver lets go of its device, and the job
   // ends as cancelled.
   [[noreturn]] void CancelRun();
@@ -73,10 +77,21 @@ class OutputRun {
   int PageRoom(int reserve);
   bool BandsDoNotFit(int height, int reserve);
   bool DetailDoesNotFit();
+  // The report header or footer goes on on a new page. True asks the band to stop.
+  bool ReportFooterBreak(Band band, bool withFooter) {
+    return PrintReportFooterBreak(band, withFooter);
+  }
   bool GroupBroke(int level) const { return level < breaks.levelCount && breaks.broke[level]; }
 
  private:
-  void StartRunPages();
+  void StartRunPages(OutputMode mode);
+  void PrintTestColumns();
+  // Every failure or cancel of the run ends the job now, so that it is never taken as done.
+  void FinishRun();
+  bool PrintDetailRows();
+  bool FlushLabels();
+  bool BandHasLines(Band band) const;
+  void ToLastColumn() { state.currentColumn = state.columnCount; }
   void RunReportLoop(bool restart);
   // One copy; false when no further copy is to run.
   bool RunCopy(int copyIndex, bool restart);
@@ -111,6 +126,7 @@ class OutputRun {
   PageObserver& observer_;
   OutputOptions options_;
   bool driverFailed_ = false;
+  int pagesEnded_ = 0;  // pages handed to the device or ejected by the driver
 };
 
 }  // namespace zdk

@@ -17,7 +17,7 @@ bool OutputRun::PageEnd(bool groupHeaders) {
   if (!state.topOfPage) {
     StartPage(true);
     if (EndPage(false)) return false;
-    if (state.AtLastPage()) return false;
+    if (state.AtLastPage() && state.AtLastColumn()) return false;
     if (state.IsRunning()) {
       NextPage(groupHeaders);
       StartPage(false);
@@ -40,12 +40,20 @@ void OutputRun::StartPage(bool afterFooter) {
     }
     if (state.IsRunning()) {
       if (afterFooter) {
-        bands_.PrintBand(Band::PageFooter, state);
-      } else if (state.headerOnNewPage && !state.headerReprint && !state.inPageEnd &&
-                 !IsGroupHeader(state.bandPrinting)) {
-        PrintGroupHeaders(1);
+        if (state.snaking && state.lastStepStatus != Status::Ok) ToLastColumn();
+        if (state.AtLastColumn()) bands_.PrintBand(Band::PageFooter, state);
+      } else if (state.currentColumn > 1) {
+        // The next column starts where the first did, under the page header.
+        if (!driver_.Vertical(state.columnTop - driver_.VerticalLocation(), Record()))
+          DriverFailed();
       } else {
-        bands_.PrintBand(Band::PageHeader, state);
+        if (state.headerOnNewPage && !state.headerReprint && !state.inPageEnd &&
+            !IsGroupHeader(state.bandPrinting)) {
+          PrintGroupHeaders(1);
+        } else {
+          bands_.PrintBand(Band::PageHeader, state);
+        }
+        state.columnTop = driver_.VerticalLocation();
       }
     }
   }
@@ -54,6 +62,13 @@ void OutputRun::StartPage(bool afterFooter) {
 
 bool OutputRun::EndPage(bool last) {
   if (!state.IsRunning()) return true;
+  const bool stepFailed = state.lastStepStatus != Status::Ok;
+  if (state.snaking && !(stepFailed && last) && !state.AtLastColumn()) {
+    // More columns to fill: back up to the top of the page.
+    if (!driver_.Vertical(-driver_.VerticalLocation(), Record())) DriverFailed();
+    return !state.IsRunning();
+  }
+  ++pagesEnded_;
   const bool wanted =
       state.outputMode != OutputMode::Normal || state.pageCounter >= state.firstPage;
   if (device_.IsPreview()) {
@@ -73,9 +88,14 @@ bool OutputRun::EndPage(bool last) {
 }
 
 void OutputRun::NextPage(bool restartNumbering) {
-  SetPageNumber(restartNumbering ? 1 : state.pageNumber + 1);
-  ++state.pageCounter;
-  device_.ShowPage(state.pageCounter);
+  if (state.snaking && state.currentColumn < state.columnCount) {
+    ++state.currentColumn;
+  } else {
+    state.currentColumn = 1;
+    SetPageNumber(restartNumbering ? 1 : state.pageNumber + 1);
+    ++state.pageCounter;
+    device_.ShowPage(state.pageCounter);
+  }
   state.topOfPage = true;
   if (state.lastStepStatus != Status::Ok) ResetPageTotals(report_);
 }
@@ -105,6 +125,8 @@ bool OutputRun::BandsDoNotFit(int height, int reserve) {
 }
 
 bool OutputRun::DetailDoesNotFit() {
+  // A row of labels is only full once its last label is placed.
+  if (bands_.LabelsInUse()) return false;
   return BandsDoNotFit(state.detailHeight, state.pageFooterReserve);
 }
 

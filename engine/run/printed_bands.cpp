@@ -19,7 +19,8 @@ RunStatusCode LoopStatus(RunStatus status) {
     case RunStatus::NoMemory:
       break;
   }
-  return RunStatusCode::Stopped;
+  // A line or a picture the driver could not take: the run ends as failed, never as done.
+  return RunStatusCode::DriverFailed;
 }
 
 }  // namespace
@@ -32,10 +33,51 @@ bool PrintedBands::PrepareBandOutput() {
   output_ = BandOutput{};
   page_ = 0;
   copy_ = -1;
+  column_ = 1;
+  printer_.AllocLabelRows();
   return true;
 }
 
+std::int32_t PrintedBands::DetailRowCount() {
+  const FieldRecord* field = report_.fields.FieldByIndex(report_.labelCountField);
+  return printer_.DetailRowCount(field && BandPrinter::IsCountField(*field) ? field : nullptr);
+}
+
+bool PrintedBands::FlushLabelRow(RunState& run) {
+  TakeRunState(run);
+  const bool going = printer_.FlushLabelRow();
+  GiveRunState(run);
+  return going && run.IsRunning();
+}
+
+void PrintedBands::ToLastColumn() {
+  if (run_ == nullptr || !run_->state.snaking) return;
+  run_->state.currentColumn = run_->state.columnCount;
+}
+
+bool PrintedBands::OuterFootersFollow(Band footer) {
+  if (run_ == nullptr || run_->state.footerReserve != 0) return false;
+  for (int level = 0; level < GroupLevelOf(footer); ++level) {
+    if (run_->GroupBroke(level) && printer_.BandHeight(GroupFooter(level), 0) != 0) return true;
+  }
+  return false;
+}
+
+bool PrintedBands::ReportBandBreak(Band band, bool footerBefore) {
+  if (run_ == nullptr) return true;
+  RunState& run = run_->state;
+  GiveRunState(run);
+  const bool stop = run_->ReportFooterBreak(band, footerBefore);
+  TakeRunState(run);
+  return stop || !run.IsRunning();
+}
+
 int PrintedBands::BandHeight(Band band, BandMeasure measure) {
+  // A row of labels, and a sample row of the test page, take the room of the whole detail band.
+  const bool testPage = run_ && run_->state.outputMode == OutputMode::TestPage;
+  if (band == Band::Detail && measure == BandMeasure::AllLines &&
+      (report_.print.labelsAcross > 0 || testPage))
+    return printer_.DetailRowHeight();
   return printer_.BandHeight(band, static_cast<int>(measure));
 }
 
@@ -52,11 +94,15 @@ bool PrintedBands::BandHasPageBreakLine(Band band) {
 }
 
 void PrintedBands::TakeRunState(const RunState& run) {
-  if (run.pageCounter != page_ || run.copyNumber != copy_) {
+  if (run.pageCounter != page_ || run.copyNumber != copy_ || run.currentColumn != column_) {
+    // A new column starts under the page header, a new page at its top.
+    output_.position = run.pageCounter == page_ && run.copyNumber == copy_ ? run.columnTop : 0;
     page_ = run.pageCounter;
     copy_ = run.copyNumber;
-    output_.position = 0;
+    column_ = run.currentColumn;
   }
+  output_.snakingColumn = run.currentColumn;
+  output_.columnCount = run.columnCount;
   output_.recordPage = run.Records();
   output_.testPage = run.outputMode == OutputMode::TestPage;
   output_.exporting = run.outputMode == OutputMode::PreparedByExport;

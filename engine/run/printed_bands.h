@@ -19,6 +19,7 @@ class PrintedBands final : public RunBands, public PageBreaker {
   void BeginRun(OutputRun& run) override { run_ = &run; }
   // The run that prints the bands, once it has begun.
   const OutputRun* Run() const { return run_; }
+  // Takes the rows of labels.
   bool PrepareBandOutput() override;
   void FreeLabelRows() override {}
   int BandHeight(Band band, BandMeasure measure) override;
@@ -26,8 +27,16 @@ class PrintedBands final : public RunBands, public PageBreaker {
   bool BandHasPageBreakLine(Band band) override;
   bool PrintBand(Band band, RunState& run) override;
 
+  std::int32_t DetailRowCount() override;
+  bool LabelsInUse() const override { return printer_.LabelsInUse(); }
+  bool FlushLabelRow(RunState& run) override;
+  void ClearLabelCells() override { printer_.ClearLabelCells(); }
+
   bool EndPage() override;
   bool Cancelled() override;
+  void ToLastColumn() override;
+  bool ReportBandBreak(Band band, bool footerBefore) override;
+  bool OuterFootersFollow(Band footer) override;
 
  private:
   // The loop's view of the page goes to band printing before a band, and back after it.
@@ -41,6 +50,7 @@ class PrintedBands final : public RunBands, public PageBreaker {
   // The page that band positions count from: a new page, or a new copy, starts them at its top.
   std::int32_t page_ = 0;
   int copy_ = -1;
+  int column_ = 1;
 };
 
 }  // namespace zdk

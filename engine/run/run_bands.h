@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <cstdint>
+
 #include "engine/run/run_state.h"
 #include "model/layout_tables.h"
 
@@ -38,6 +40,14 @@ class RunBands {
   // `run.printedHeight`. True asks the run to stop: a driver call failed or the last page wanted
   // is done.
   virtual bool PrintBand(Band band, RunState& run) = 0;
+
+  // Labels across. How many detail rows the current record prints (its label count, else the
+  // labels down); whether a row of labels is partly filled; writing that row out (false when the
+  // run stopped); and emptying the row at the start of a copy.
+  virtual std::int32_t DetailRowCount() { return 1; }
+  virtual bool LabelsInUse() const { return false; }
+  virtual bool FlushLabelRow(RunState& /*run*/) { return true; }
+  virtual void ClearLabelCells() {}
 
  protected:
   ~RunBands() = default;

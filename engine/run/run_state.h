@@ -44,6 +44,14 @@ struct RunState {
   bool somethingPrinted = false;
   int pageFooterReserve = 0;  // the height of the page footer, kept free on every page
 
+  // Snaking columns: the detail runs down each column of the page in turn.
+  bool snaking = false;
+  int currentColumn = 1;  // from 1
+  int columnCount = 1;
+  int columnTop = 0;  // where the columns start, under the page header, as the driver counts
+  // Sample rows the test page still prints in the current column.
+  int testRowsLeft = 0;
+
   // What the current record decided; cleared at each new record.
   bool recordBreaks = false;
   bool pageBreakDue = false;
@@ -76,6 +84,7 @@ struct RunState {
   // Every page-driver call records only on the pages of the range.
   bool Records() const { return pageCounter >= firstPage || outputMode == OutputMode::TestPage; }
   bool AtLastPage() const { return pageCounter >= lastPage; }
+  bool AtLastColumn() const { return !snaking || currentColumn >= columnCount; }
 };
 
 }  // namespace zdk

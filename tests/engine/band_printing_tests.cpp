@@ -430,10 +430,38 @@ TEST(BandPrinting, SetsLabelsSideBySideInRows) {
 
   Recorder recorder;
   OutputRun run(layout.report, recorder.Driver());
+  run.printer.AllocLabelRows();
+  // The second label of a row writes the row.
   for (const char* who : {"Ann", "Bob", "Cy"}) {
     name.current.value.text = who;
     EXPECT_FALSE(run.printer.PrintBand(Band::Detail));
-    EXPECT_TRUE(run.printer.NextLabel());
+  }
+  EXPECT_EQ(run.output.labelIndex, 1);
+  EXPECT_TRUE(run.printer.LabelsInUse());
+  EXPECT_TRUE(run.printer.FlushLabelRow());
+  const std::string row = Recorded([](RecordedLineWriter& w) {
+    Styled(w.MoveTo(0)).Text("Ann");
+    Styled(w.MoveTo(192)).Text("Bob");
+  });
+  const std::string last = Recorded([](RecordedLineWriter& w) { Styled(w.MoveTo(0)).Text("Cy"); });
+  EXPECT_EQ(recorder.Take(), Recorder::Line(row) + Recorder::Line(last));
+  EXPECT_EQ(run.output.labelIndex, 0);
+}
+
+TEST(BandPrinting, EachLabelOfARowHasItsOwnBoxOnceTheRowIsWritten) {
+  Layout layout;
+  layout.report.print.labelsAcross = 1;
+  layout.report.geometry.columnPitch = 192;
+  const int line = layout.Line();
+  FieldRecord& name = layout.TextField("", line, 0, 99);
+  layout.Box(line, 0, 99);
+
+  Recorder recorder;
+  OutputRun run(layout.report, recorder.Driver());
+  run.printer.AllocLabelRows();
+  for (const char* who : {"Ann", "Bob", "Cy"}) {
+    name.current.value.text = who;
+    EXPECT_FALSE(run.printer.PrintBand(Band::Detail));
   }
   EXPECT_TRUE(run.printer.FlushLabelRow());
   const std::string row = Recorded([](RecordedLineWriter& w) {
@@ -441,8 +469,43 @@ TEST(BandPrinting, SetsLabelsSideBySideInRows) {
     Styled(w.MoveTo(192)).Text("Bob");
   });
   const std::string last = Recorded([](RecordedLineWriter& w) { Styled(w.MoveTo(0)).Text("Cy"); });
-  EXPECT_EQ(recorder.Take(), Recorder::Line(row, 120, 0) + Recorder::Line(last, 120, 0));
-  EXPECT_EQ(run.output.labelIndex, 0);
+  // At 600 dots to the inch the box of a label spans layout x 0 to 95, dots 0 to 594, and the
+  // next label's lies 192 further, dots 1200 to 1794. Each row is 120 (1/720 inch) high, a box
+  // 17 design units, 122/720 inch: dots 0 to 102 in the first row, 100 to 202 in the second.
+  EXPECT_EQ(recorder.Take(), Recorder::Line(row) + "box 0 0 594 102 15\n" +
+                                 "box 1200 0 1794 102 15\n" + Recorder::Line(last) +
+                                 "box 0 100 594 202 15\n");
+}
+
+TEST(BandPrinting, ALabelsPageBreakLineEndsThePageAtItsRowLine) {
+  Layout layout;
+  layout.report.print.labelsAcross = 1;
+  layout.report.geometry.columnPitch = 192;
+  FieldRecord& name = layout.TextField("", layout.Line(), 0, 99);
+  layout.report.lines[layout.Line()].lineFlags = LineFlag::PageBreak;
+  FieldRecord& town = layout.TextField("", layout.Line(), 0, 99);
+
+  Recorder recorder;
+  OutputRun run(layout.report, recorder.Driver());
+  run.printer.AllocLabelRows();
+  for (const auto& [who, where] : {std::pair{"Ann", "Ayr"}, {"Bob", "Bath"}}) {
+    name.current.value.text = who;
+    town.current.value.text = where;
+    EXPECT_FALSE(run.printer.PrintBand(Band::Detail));
+  }
+  // Both labels break at their second line: the row's first line ends the page, its third
+  // starts the next.
+  const std::string names = Recorded([](RecordedLineWriter& w) {
+    Styled(w.MoveTo(0)).Text("Ann");
+    Styled(w.MoveTo(192)).Text("Bob");
+  });
+  const std::string towns = Recorded([](RecordedLineWriter& w) {
+    Styled(w.MoveTo(0)).Text("Ayr");
+    Styled(w.MoveTo(192)).Text("Bath");
+  });
+  EXPECT_EQ(recorder.Take(), Recorder::Line(names) + "page\n" + Recorder::Line(towns));
+  EXPECT_EQ(run.pages.count, 1);
+  EXPECT_FALSE(run.printer.LabelsInUse());
 }
 
 TEST(BandPrinting, TheTestPageShowsFieldsAsLettersOfTheirColumn) {
@@ -457,12 +520,26 @@ TEST(BandPrinting, TheTestPageShowsFieldsAsLettersOfTheirColumn) {
 
   TextFile text;
   OutputRun run(layout.report, text.Driver());
+  run.printer.AllocLabelRows();
   run.output.testPage = true;
-  for (int label = 0; label < 2; ++label) {
-    EXPECT_FALSE(run.printer.PrintBand(Band::Detail));
-    EXPECT_TRUE(run.printer.NextLabel());
-  }
+  for (int label = 0; label < 2; ++label) EXPECT_FALSE(run.printer.PrintBand(Band::Detail));
   EXPECT_EQ(text.Finish(), "AAAA" + Blanks(16) + "BBBB" + kEnd + "t" + Blanks(19) + "t" + kEnd);
+}
+
+TEST(BandPrinting, TheTestPageShowsADateLaidOutByAPictureAsItsPicture) {
+  Layout layout;
+  layout.report.formats.longDateFormat = "MMMM d, yyyy";
+  const int line = layout.Line();
+  FieldRecord& date = layout.builder.Column("D", kMasterSlot, ValueType::Date);
+  date.displayFormat.word = 0x9000;  // the long date picture
+  date.displayWidth = date.charWidth = 12;
+  layout.Place(date, line, 0, 119);
+
+  TextFile text;
+  OutputRun run(layout.report, text.Driver());
+  run.output.testPage = true;
+  EXPECT_FALSE(run.printer.PrintBand(Band::Detail));
+  EXPECT_EQ(text.Finish(), "mmmm d, yyyy" + kEnd);
 }
 
 TEST(BandPrinting, RecordsBoxesForThePrinterWhichTheTextFileLeavesOut) {
@@ -479,6 +556,25 @@ TEST(BandPrinting, RecordsBoxesForThePrinterWhichTheTextFileLeavesOut) {
   EXPECT_EQ(PrintToRecorder(layout), Recorder::Line(text) + "box 0 0 1194 102 15\n" +
                                          Recorder::Line("", 120, 0) + "box 0 100 1194 202 15\n");
   EXPECT_EQ(PrintToText(layout), " In box" + kEnd + kEnd);
+}
+
+TEST(BandPrinting, AnEmptyLineOfSetHeightInsideABoxKeepsItsRoom) {
+  Layout layout;
+  const int top = layout.Line();
+  const int middle = layout.Line();
+  const int bottom = layout.Line();
+  LineBoxRecord& box = layout.Box(top, 0, 199);
+  box.lastLine = bottom;
+  box.extentPosition = layout.report.lines[bottom].position;
+  layout.report.lines[middle].spacingKind = 1;
+  layout.report.lines[middle].spacing = 120;
+  layout.TextField("", middle, 0, 99);
+  layout.Text("end", bottom, 10, 39);
+  // The box runs from the top of the first line (0) to 17 design units into the third, which
+  // starts at 240: 362/720 inch, dot 302.
+  const std::string end = Recorded([](RecordedLineWriter& w) { Styled(w.MoveTo(10)).Text("end"); });
+  EXPECT_EQ(PrintToRecorder(layout), Recorder::Line("", 120, 0) + "down 120 1\n" +
+                                         Recorder::Line(end) + "box 0 0 1194 302 15\n");
 }
 
 TEST(BandPrinting, CutsABoxThatSpansAPageEnd) {
@@ -528,6 +624,107 @@ TEST(BandPrinting, EndsThePageAtABreakLineAndWhenALineDoesNotFit) {
   OutputRun again(tall.report, second.Driver());
   EXPECT_FALSE(again.printer.PrintBand(Band::Detail));
   EXPECT_EQ(again.pages.count, 1);
+}
+
+TEST(BandPrinting, APageBreakLineFirstPrintsWhatAWrappedTextStillHas) {
+  Layout layout;
+  layout.TextField("aa bb cc dd", layout.Line(), 0, 39, kWrapped);  // three characters a line
+  layout.report.lines[layout.Line()].lineFlags = LineFlag::PageBreak;
+  layout.Text("B", layout.Line(), 0, 9);
+
+  Recorder recorder;
+  OutputRun run(layout.report, recorder.Driver());
+  EXPECT_FALSE(run.printer.PrintBand(Band::Detail));
+  const auto wrapped = [](const char* text) {
+    return Recorder::Line(Recorded([&](RecordedLineWriter& w) {
+      w.MoveTo(0).TextColour(0, 0, 0).Font(0, {}, kDefaultFontSize).Text(text);
+    }));
+  };
+  const std::string below =
+      Recorder::Line(Recorded([](RecordedLineWriter& w) { Styled(w.MoveTo(0)).Text("B"); }));
+  EXPECT_EQ(recorder.Take(),
+            wrapped("aa") + wrapped("bb") + wrapped("cc") + wrapped("dd") + "page\n" + below);
+  EXPECT_EQ(run.pages.count, 1);
+}
+
+// Bands whose room is set aside print as many lines as they have; a text that would grow is cut.
+TEST(BandPrinting, KeptBandsPrintNoMoreLinesThanTheyHave) {
+  const std::string first = Recorder::Line(Recorded([](RecordedLineWriter& w) {
+    w.MoveTo(0).TextColour(0, 0, 0).Font(0, {}, kDefaultFontSize).Text("aa");
+  }));
+  const std::string rest = Recorder::Line(Recorded([](RecordedLineWriter& w) {
+    w.MoveTo(0).TextColour(0, 0, 0).Font(0, {}, kDefaultFontSize).Text("bb");
+  }));
+  const struct {
+    Band band;
+    std::uint8_t groupFlags;
+    bool cut;
+  } cases[] = {
+      {Band::PageHeader, 0, true},   {Band::PageFooter, 0, true},
+      {GroupHeader(0), 0x10, true},  // printed in place of the page header
+      {GroupFooter(0), 0x08, true},  // printed at the bottom of the page
+      {GroupHeader(0), 0x20, false}, {GroupFooter(0), 0, false},
+      {Band::Detail, 0, false},
+  };
+  for (const auto& c : cases) {
+    Layout layout;
+    layout.report.groups[0].flags = Flags<GroupFlag>::FromStored(c.groupFlags);
+    layout.TextField("aa bb", layout.Line(c.band), 0, 39, kWrapped);
+    EXPECT_EQ(PrintToRecorder(layout, c.band), c.cut ? first : first + rest)
+        << static_cast<int>(c.band) << " " << int(c.groupFlags);
+  }
+}
+
+TEST(BandPrinting, AWrappedTextInALineOfSetHeightPrintsTheLinesThatFitInsideIt) {
+  Layout layout;
+  const int line = layout.Line();
+  ReportLine& tall = layout.report.lines[line];
+  tall.spacingKind = 1;  // 1/720 inch
+  tall.spacing = 360;    // three text lines
+  tall.position += 2 * kLineDesign;
+  FieldRecord& note = layout.TextField("aa bb cc dd", line, 0, 39, kWrapped);
+  // The text stands in the line's top third: three of its lines fit, 34, 17 and 0 design units
+  // above the bottom, and the fourth is cut.
+  note.extentPosition = note.linePosition + kLineDesign;
+  layout.Text("B", layout.Line(), 0, 9);
+
+  const std::string bytes = Recorded([](RecordedLineWriter& w) {
+    for (const auto& [raise, text] : {std::pair{33, "aa"}, {16, "bb"}, {0, "cc"}}) {
+      w.Raise(raise).MoveTo(0).TextColour(0, 0, 0).Font(0, {}, kDefaultFontSize).Text(text);
+    }
+  });
+  const std::string below =
+      Recorder::Line(Recorded([](RecordedLineWriter& w) { Styled(w.MoveTo(0)).Text("B"); }));
+  EXPECT_EQ(PrintToRecorder(layout), Recorder::Line(bytes, 360, 0) + below);
+}
+
+TEST(BandPrinting, ABandEndingInBlankLinesLeavesTheirRoomAsFarAsThePageHas) {
+  // Nine lines of text leave 120 of the recorder's page: the blank line of 240 at the band's
+  // end does not fit and is dropped, and the band still leaves the 120 there are below it.
+  Layout layout;
+  for (int i = 0; i < 9; ++i) layout.Text("x", layout.Line(), 0, 9);
+  ReportLine& blank = layout.report.lines[layout.Line()];
+  blank.spacingKind = 1;
+  blank.spacing = 240;
+  const std::string x =
+      Recorder::Line(Recorded([](RecordedLineWriter& w) { Styled(w.MoveTo(0)).Text("x"); }));
+  std::string expected;
+  for (int i = 0; i < 9; ++i) expected += x;
+  EXPECT_EQ(PrintToRecorder(layout), expected + "down 120 1\n");
+}
+
+TEST(BandPrinting, OneLineEndClosesEachBandWhenTheTextFileWritesABandToALine) {
+  Layout layout;
+  layout.Text("A", layout.Line(), 0, 9);
+  layout.Text("B", layout.Line(), 20, 29);
+  TextFile text;
+  text.Driver().context.TextFile().bandPerLine = true;
+  OutputRun run(layout.report, text.Driver());
+  EXPECT_FALSE(run.printer.PrintBand(Band::Detail));
+  EXPECT_FALSE(run.printer.PrintBand(Band::Detail));
+  // Each line of the band goes on where the one before stopped, counting its columns afresh:
+  // B stands two columns after A.
+  EXPECT_EQ(text.Finish(), "A  B" + kEnd + "A  B" + kEnd);
 }
 
 TEST(BandPrinting, ComposesALineWithoutAllocatingOnceWarmed) {

@@ -1,7 +1,8 @@
 // A page driver that writes down the lines, moves, boxes and pictures it is sent, in the order
-// they come, for tests that check what the runtime sends. A text is one column wide, a hundredth
-// of an inch a tenth of a column, and a line 100 units above its baseline and 20 below. The page
-// has room for ten standard lines after each form feed.
+// they come, for tests that check what the runtime sends, and says how far down the page they
+// have gone. A text is one column wide, a hundredth of an inch a tenth of a column, and a line
+// 100 units above its baseline and 20 below. The page has room for ten standard lines after
+// each form feed.
 
 #include <array>
 #include <cstdio>
@@ -48,6 +49,7 @@ bool Vertical(PageWriterContext*, int distance, bool record) {
   used += distance;
   return true;
 }
+int VerticalLocation(PageWriterContext*) { return used; }
 bool RecordLine(PageWriterContext*, const char* line, int length) {
   events += "line ";
   events.append(line, static_cast<std::size_t>(length));
@@ -85,6 +87,7 @@ const std::array<ZdkEntry, kOperationCount> kEntries = [] {
   entries[op::PWRECORDLINE.number - 1] = zdk::AsEntry(RecordLine);
   entries[op::PWRECORDBOX.number - 1] = zdk::AsEntry(RecordBox);
   entries[op::PWRECORDIMAGE.number - 1] = zdk::AsEntry(RecordImage);
+  entries[op::PWVERTLOC.number - 1] = zdk::AsEntry(VerticalLocation);
   return entries;
 }();
 

@@ -236,9 +236,11 @@ ReportWriter& ReportWriter::Options(std::uint8_t bits) {
   return Record(RecordType::PrintOptions, Body([&](ByteWriter& out) { out.U8(bits); }));
 }
 
-ReportWriter& ReportWriter::Labels(int across, int pitch, int countFieldId, int down) {
+ReportWriter& ReportWriter::Labels(int across, int pitch, int countFieldId, int down, int columns,
+                                   bool summaryOwnPages) {
   return Record(RecordType::Labels, Body([&](ByteWriter& out) {
-                  out.U8(across).U16(pitch).U16(countFieldId).U16(down).U8(0).U8(1);
+                  out.U8(across).U16(pitch).U16(countFieldId).U16(down);
+                  out.U8(summaryOwnPages ? 1 : 0).U8(columns);
                 }));
 }
 

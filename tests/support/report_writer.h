@@ -133,7 +133,10 @@ class ReportWriter {
   ReportWriter& PageHeight(int linesPerInch, int height);
   ReportWriter& Margins(int top, int bottom, int left, int right, int pitch, int pageWidth);
   ReportWriter& Options(std::uint8_t bits);  // landscape, font bits
-  ReportWriter& Labels(int across, int pitch, int countFieldId, int down);
+  // `across` is one less than a row holds; `columns` of 2 or more snake the detail down the
+  // columns of each page.
+  ReportWriter& Labels(int across, int pitch, int countFieldId, int down, int columns = 1,
+                       bool summaryOwnPages = false);
   ReportWriter& Output(int copies, std::uint8_t options, int outputKind, int exportFormat,
                        std::string_view file = {});
   ReportWriter& Formats(char decimal, char thousand, std::string_view currency, bool before);
