@@ -249,8 +249,8 @@ TEST_P(TextRun, ALongTextColumnWrapsInItsColumn) {
   EXPECT_EQ(job_->Output(), TextPage(lines));
 }
 
-// The selection's description: a formula of QUERY alone, word-wrapped in the page header, over
-// the amounts selected.
+// The selection's description: a formula of QUERY alone, word-wrapped in the report header (a page
+// header prints no more lines than it has), over the amounts selected.
 ReportWriter& DescribedSelection(ReportWriter& r) {
   return r.Column("AMOUNT", {.id = 3, .kind = kNeededNumber, .line = 1, .position = 0, .width = 4})
       .Attributes(kOwnColumn)
@@ -259,7 +259,7 @@ ReportWriter& DescribedSelection(ReportWriter& r) {
       .Attributes(kOwnColumn)
       .Sort(0, 3)
       .Record(RecordType::PrintDetails, "\x02")
-      .Bands({Band::PageHeader, Band::Detail});
+      .Bands({Band::ReportHeader, Band::Detail});
 }
 
 TEST_P(TextRun, TheJobsFilterIsDescribedAsItStands) {
