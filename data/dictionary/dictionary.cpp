@@ -107,7 +107,7 @@ int DictionarySecurityLevel(int stored, std::string_view fieldName) {
 std::string DictionaryTableName(std::string_view path, char identifierQuote) {
   const auto separator = path.find_last_of("\\/:");
   std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
-  if (!path.empty() && path.front() == identifierQuote && name.size() >= 1) {
+  if (!path.empty() && path.front() == identifierQuote && !name.empty()) {
     if (separator == std::string_view::npos) name.remove_prefix(1);
     if (!name.empty()) name.remove_suffix(1);
   }

@@ -64,8 +64,8 @@ struct Fixture {
   std::unique_ptr<IndexFile> index;
 };
 
-std::unique_ptr<Fixture> Write(int kind, std::vector<IndexWriterTag> tags, std::string_view open,
-                               int fanOut = 3) {
+std::unique_ptr<Fixture> Write(int kind, const std::vector<IndexWriterTag>& tags,
+                               std::string_view open, int fanOut = 3) {
   auto fixture = std::make_unique<Fixture>();
   fixture->path = fixture->directory.File(std::string("DICT") + ExtensionOf(kind));
   WriteIndexFile(fixture->path, tags, IndexWriterOptions{kind, fanOut, 3});

@@ -510,8 +510,9 @@ void WriteIndexFile(const std::string& path, const std::vector<IndexWriterTag>& 
       PutBytes(header, 4, base.substr(0, 8));
       for (std::size_t number = 0; number < tags.size(); ++number) {
         PutBytes(header, 14 + number * 10, tags[number].name.substr(0, 10));
-        const std::string extension = (number < 10 ? ".W0" : ".W") + std::to_string(number);
-        WriteKind0(directory + base + extension, tags[number], options);
+        std::string file = directory + base + (number < 10 ? ".W0" : ".W");
+        file += std::to_string(number);
+        WriteKind0(file, tags[number], options);
       }
       image.Put(0, header);
       break;
