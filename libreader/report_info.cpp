@@ -35,9 +35,8 @@ std::string Alias(ByteReader record) {
   return std::string(record.Text()) + " = " + alias;
 }
 
-std::string OutputFile(ByteReader record) {
-  return std::string(record.Seek(kBody + 4).CountedText());
-}
+// The output settings: copies, options, the destination and the export format, then the file.
+std::string OutputFile(ByteReader record) { return Text(record, kBody + 4); }
 
 std::string Destination(ByteReader record) {
   constexpr std::array<const char*, 3> kLetters = {"P", "D", "A"};
@@ -63,6 +62,10 @@ std::string LastPage(ByteReader record) { return std::to_string(record.Seek(kBod
 std::string Nothing(ByteReader) { return {}; }
 
 std::string BodyText(ByteReader record) { return Text(record, kBody); }
+
+std::string CountedBodyText(ByteReader record) {
+  return std::string(record.Seek(kBody).CountedText());
+}
 
 std::string WhereClause(ByteReader record) {
   const std::string_view bytes = record.Rest();
@@ -95,8 +98,8 @@ constexpr std::array<InfoKey, 17> kInfoKeys = {{
     {"RI_WHERE", RecordType::UserSql, WhereClause},
     {"RI_SERVER", RecordType::Server, BodyText},
     {"RI_DB", RecordType::Server, BodyText},
-    {"RI_DICTDIR", RecordType::Directories, BodyText},
-    {"RI_DATADIR", RecordType::Directories, BodyText},
+    {"RI_DICTDIR", RecordType::Directories, CountedBodyText},
+    {"RI_DATADIR", RecordType::Directories, CountedBodyText},
 }};
 
 std::string UpperCase(std::string_view text) {

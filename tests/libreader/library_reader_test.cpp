@@ -62,14 +62,14 @@ TEST_F(LibraryReaderTest, GivesTheStoredDefaultsAsControlFileTexts) {
       .Record(RecordType::Relation, RelationBody(2, "BOSS", "emp.dbf"))
       .Record(RecordType::MemoFile, "notes.dbt\0"s)
       // copies, a byte, the destination (1: the preview), a byte, the output file
-      .Record(RecordType::OutputSettings, "\x03\x00\x01\x00\x07out.txt"s)
+      .Record(RecordType::OutputSettings, "\x03\x00\x01\x00out.txt\0"s)
       // the printer's name, its driver and its port
       .Record(RecordType::Printer, "\x05Laser\x06PSCRPTLPT1:\0"s)
       .Record(RecordType::PageRange, "\x02\x00\x00\x00\x40\x9c\x00\x00"s)
       .Record(RecordType::Selection, "\x01\x02\x03"s)
       .Record(RecordType::UserSql, sql + '\0')
       .Record(RecordType::Server, "payroll\0"s)
-      .Record(RecordType::Directories, "/srv/data\0"s)
+      .Record(RecordType::Directories, "\x09/srv/data"s)
       .Record(RecordType::End);
   const std::string path = Write(library);
 
