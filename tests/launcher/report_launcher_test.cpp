@@ -1,0 +1,153 @@
+// The launcher without its window: the report list, the master table's state, and the control
+// file and command that start the runtime.
+
+#include "launcher/report_launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/library_writer.h"
+#include "tests/support/scratch_directory.h"
+
+namespace zdk::launcher {
+namespace {
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+std::string FileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Local noon of the day, so that no time zone moves it to another date.
+fs::file_time_type LocalNoon(int year, int month, int day) {
+  std::tm time{};
+  time.tm_year = year - 1900;
+  time.tm_mon = month - 1;
+  time.tm_mday = day;
+  time.tm_hour = 12;
+  time.tm_isdst = -1;
+  const auto since1970 = std::chrono::system_clock::from_time_t(std::mktime(&time));
+  return std::chrono::file_clock::from_sys(since1970);
+}
+
+class ReportLauncherTest : public testing::Test {
+ protected:
+  ReportLauncherTest() {
+    fs::create_directories(custom);
+    fs::create_directories(exports);
+    LibraryWriter library(LibraryType::Reports, 32);
+    library.Object("Staff")
+        .Record(RecordType::Version, "\x08\x00"s)
+        .Record(RecordType::Master, "\"c:\\korvel\\data\\EMP.DBF\"\0"s)
+        .Record(RecordType::End);
+    library.Object("Stock").Record(RecordType::Master, "stock.dbf\0"s).Record(RecordType::End);
+    library.EmptyEntry("Deleted");
+    library.Object("Letters").Record(RecordType::Version, "\x08\x00"s).Record(RecordType::End);
+    library.Write(exports / "brenvale.zl6");
+    std::ofstream(exports / "emp.dbf") << "rows";
+    fs::last_write_time(exports / "emp.dbf", LocalNoon(1996, 3, 5));
+  }
+  ~ReportLauncherTest() override { fs::current_path(start); }
+
+  ReportLauncher Launcher() {
+    return ReportLauncher(
+        {custom.string(), exports.string(), (exports / "brenvale.zl6").string()},
+        [this](std::string_view program, const std::vector<std::string>& arguments) {
+          started.emplace_back(program);
+          started.insert(started.end(), arguments.begin(), arguments.end());
+          return runtimeThere;
+        });
+  }
+
+  fs::path start = fs::current_path();
+  ScratchDirectory scratch;
+  fs::path custom = scratch.Path() / "custom";
+  fs::path exports = scratch.Path() / "export tables";  // a blank, which a shell would split at
+  std::vector<std::string> started;
+  bool runtimeThere = true;
+};
+
+TEST_F(ReportLauncherTest, ListsTheLibrarysReportsFromTheLauncherDirectory) {
+  EXPECT_EQ(Launcher().ListReports(), (std::vector<std::string>{"Staff", "Stock", "Letters"}));
+  EXPECT_TRUE(fs::equivalent(fs::current_path(), custom));
+
+  fs::remove(exports / "brenvale.zl6");
+  EXPECT_TRUE(Launcher().ListReports().empty());
+  fs::remove_all(custom);
+  EXPECT_TRUE(Launcher().ListReports().empty());
+}
+
+TEST_F(ReportLauncherTest, ShowsWhetherTheMasterTableIsThereAndHowOld) {
+  ReportLauncher launcher = Launcher();
+  struct Case {
+    std::optional<std::string> report;
+    std::string line;
+    bool canLaunch;
+    bool warns;
+  };
+  const std::vector<Case> cases = {
+      {"Staff", "\"emp.dbf\" source file date = 3\\5\\1996", true, false},
+      {"Stock", "\"stock.dbf\" was not found", false, false},
+      {"Letters", "", true, true},
+      {std::nullopt, "", false, false},
+  };
+  for (const Case& c : cases) {
+    const ReportStatus& status = launcher.Select(c.report);
+    const std::string report = c.report.value_or("no report");
+    EXPECT_EQ(status.lines[0], c.line) << report;
+    EXPECT_EQ(status.lines[1], "") << report;
+    EXPECT_EQ(status.canLaunch, c.canLaunch) << report;
+    EXPECT_EQ(status.warning,
+              c.warns ? std::optional<std::string>(kCannotOpenLibrary) : std::nullopt)
+        << report;
+  }
+}
+
+TEST_F(ReportLauncherTest, WritesTheControlFileAndStartsTheRuntimeWithSeparateArguments) {
+  ReportLauncher launcher = Launcher();
+  launcher.ListReports();
+  launcher.Select("Staff");
+  std::ofstream(custom / "RUNVQ.INI") << "[REPORTS]\r\nRI_OLD=from before\r\n";
+  EXPECT_EQ(launcher.Launch(), std::nullopt);
+
+  const std::string master = (exports / "emp.dbf").string();
+  EXPECT_EQ(FileText(custom / "RUNVQ.INI"),
+            "[REPORTS]\nRI_REPORT=Staff\nRI_COPIES=1\nRI_DISPERR=T\nRI_PRINTER=?\n"
+            "RI_LIBRARY=brenvale\nRI_MASTER=" +
+                master + "\n");
+  const std::string control = (custom / "RUNVQ.INI").string();
+  EXPECT_EQ(started, (std::vector<std::string>{"zdkrun", "/TT" + control, "/R" + exports.string(),
+                                               "/D" + exports.string()}));
+}
+
+TEST_F(ReportLauncherTest, ForgetsTheMasterOfTheReportChosenBefore) {
+  ReportLauncher launcher = Launcher();
+  launcher.Select("Staff");
+  EXPECT_EQ(launcher.MasterPath(), (exports / "emp.dbf").string());
+  launcher.Select("Letters");
+  EXPECT_EQ(launcher.MasterPath(), "");
+  EXPECT_EQ(launcher.Launch(), std::nullopt);
+  EXPECT_EQ(FileText(custom / "RUNVQ.INI").find("RI_MASTER"), std::string::npos);
+  launcher.Select("Stock");
+  EXPECT_EQ(launcher.MasterPath(), "");
+}
+
+TEST_F(ReportLauncherTest, SaysSoWhenTheRuntimeCannotBeStarted) {
+  ReportLauncher launcher = Launcher();
+  EXPECT_EQ(launcher.Launch(), std::nullopt);
+  EXPECT_TRUE(started.empty()) << "nothing is started without a report";
+  runtimeThere = false;
+  launcher.Select("Staff");
+  EXPECT_EQ(launcher.Launch(), kRuntimeNotFound);
+}
+
+}  // namespace
+}  // namespace zdk::launcher
