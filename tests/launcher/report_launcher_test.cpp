@@ -1,15 +1,17 @@
-// The launcher without its window: the report list, the master table's state, and the control
-// file and command that start the runtime.
+// The launcher: the report list, the master table's state, the control file and command that
+// start the runtime, and the window's procedure on a view without a display.
 
 #include "launcher/report_launcher.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "launcher/report_list_dialog.h"
 #include "tests/support/library_writer.h"
 #include "tests/support/scratch_directory.h"
 
@@ -147,6 +149,99 @@ TEST_F(ReportLauncherTest, SaysSoWhenTheRuntimeCannotBeStarted) {
   runtimeThere = false;
   launcher.Select("Staff");
   EXPECT_EQ(launcher.Launch(), kRuntimeNotFound);
+}
+
+// The window's procedure, on a view that records what it is told.
+class RecordingView : public ReportListView {
+ public:
+  void AddReport(std::string_view name) override { reports.emplace_back(name); }
+  std::optional<std::string> SelectedReport() const override { return selected; }
+  void ShowStatus(const ReportStatus& status) override {
+    line = status.lines[0];
+    okEnabled = status.canLaunch;
+  }
+  void ShowMessage(std::string_view text, std::string_view caption) override {
+    messages.push_back(std::string(caption) + ": " + std::string(text));
+  }
+  void ShowAbout() override { ++abouts; }
+  void End() override { ended = true; }
+
+  std::vector<std::string> reports;
+  std::optional<std::string> selected;
+  std::string line = "not shown";
+  bool okEnabled = true;
+  std::vector<std::string> messages;
+  int abouts = 0;
+  bool ended = false;
+};
+
+class ReportListDialogTest : public ReportLauncherTest {
+ protected:
+  bool Send(gui::DialogEventKind kind, int control = 0,
+            gui::Notification notification = gui::Notification::None) {
+    return HandleReportListEvent(launcher, view, {kind, control, notification});
+  }
+  bool Choose(std::optional<std::string> report) {
+    view.selected = std::move(report);
+    return Send(gui::DialogEventKind::Command, kReportList, gui::Notification::SelectionChanged);
+  }
+
+  ReportLauncher launcher = Launcher();
+  RecordingView view;
+};
+
+TEST_F(ReportListDialogTest, FillsTheListAndFollowsTheSelection) {
+  ASSERT_TRUE(Send(gui::DialogEventKind::Init));
+  EXPECT_EQ(view.reports, (std::vector<std::string>{"Staff", "Stock", "Letters"}));
+  EXPECT_EQ(view.line, "");
+  EXPECT_FALSE(view.okEnabled);
+
+  ASSERT_TRUE(Choose("Stock"));
+  EXPECT_EQ(view.line, "\"stock.dbf\" was not found");
+  EXPECT_FALSE(view.okEnabled);
+  ASSERT_TRUE(Choose("Letters"));
+  EXPECT_EQ(view.line, "");
+  EXPECT_TRUE(view.okEnabled);
+  EXPECT_EQ(view.messages, std::vector<std::string>{"Korvelplan Plus Custom Reports: " +
+                                                    std::string(kCannotOpenLibrary)});
+  ASSERT_TRUE(Choose(std::nullopt));
+  EXPECT_FALSE(view.okEnabled);
+}
+
+TEST_F(ReportListDialogTest, LaunchesAndStaysOpenUntilClosed) {
+  Send(gui::DialogEventKind::Init);
+  Choose("Staff");
+  ASSERT_TRUE(Send(gui::DialogEventKind::Command, kLaunchButton));
+  EXPECT_EQ(started.size(), 4u);
+  EXPECT_FALSE(view.ended);
+
+  runtimeThere = false;
+  Send(gui::DialogEventKind::Command, kLaunchButton);
+  EXPECT_EQ(view.messages, std::vector<std::string>{"Error: " + std::string(kRuntimeNotFound)});
+
+  Send(gui::DialogEventKind::Command, kHelpButton);
+  Send(gui::DialogEventKind::Help);
+  EXPECT_EQ(view.messages.size(), 3u);
+  EXPECT_TRUE(view.messages[1].starts_with(kHelpCaption));
+  Send(gui::DialogEventKind::Command, kAboutButton);
+  EXPECT_EQ(view.abouts, 1);
+  EXPECT_FALSE(view.ended);
+  Send(gui::DialogEventKind::Command, kCloseButton);
+  EXPECT_TRUE(view.ended);
+}
+
+TEST(LauncherTemplates, KeepEveryControlInsideItsDialog) {
+  for (const DialogTemplate* dialog : {&ReportListTemplate(), &AboutTemplate()}) {
+    std::vector<int> ids;
+    for (int i = 0; i < dialog->controlCount; ++i) {
+      const ControlTemplate& control = dialog->controls[i];
+      EXPECT_LE(control.x + control.width, dialog->width) << dialog->name << " " << control.id;
+      EXPECT_LE(control.y + control.height, dialog->height) << dialog->name << " " << control.id;
+      if (control.id != 0) ids.push_back(control.id);
+    }
+    std::ranges::sort(ids);
+    EXPECT_EQ(std::ranges::adjacent_find(ids), ids.end()) << dialog->name;
+  }
 }
 
 }  // namespace
