@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,7 +30,7 @@ constexpr char kErrorCaption[] = "Error";
 
 // What the window shows of the selected report.
 struct ReportStatus {
-  std::string lines[2];
+  std::array<std::string, 2> lines;
   bool canLaunch = false;
   // A message box to show, when there is one.
   std::optional<std::string> warning;

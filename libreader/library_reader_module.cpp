@@ -1,6 +1,6 @@
 // The reader's exports by name.
 
-#include <cstring>
+#include <algorithm>
 #include <string_view>
 
 #include "libreader/chunk_reader.h"
@@ -20,8 +20,8 @@ static_assert(VQ_NAME_BUFFER_SIZE == kMaxLibraryNameLength + 1);
 // Copies the bytes with a zero after them when they fit a buffer of `size` bytes.
 bool CopyOut(std::string_view bytes, void* destination, std::size_t size) {
   if (bytes.size() >= size) return false;
-  std::memcpy(destination, bytes.data(), bytes.size());
-  static_cast<char*>(destination)[bytes.size()] = '\0';
+  char* out = std::ranges::copy(bytes, static_cast<char*>(destination)).out;
+  *out = '\0';
   return true;
 }
 
@@ -48,7 +48,7 @@ std::int32_t ReadItem(LibraryReaderState* state, unsigned char* destination, std
     size = VQ_RECORD_BUFFER_SIZE;
   }
   if (!item || item->size() > size) return 0;
-  std::memcpy(destination, item->data(), item->size());
+  std::ranges::copy(*item, destination);
   return static_cast<std::int32_t>(item->size());
 }
 

@@ -82,6 +82,7 @@ std::intptr_t SpinControl::Message(SpinMessage message, std::intptr_t wParam,
   };
   switch (message) {
     case SpinMessage::SetAssociate: {
+      // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the associate as wParam
       auto* associate = reinterpret_cast<SpinAssociate*>(wParam);
       if (!associate) return kRefused;
       SpinAssociate* old = associate_;

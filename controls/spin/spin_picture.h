@@ -24,7 +24,6 @@ SpinColours DefaultSpinColours();
 struct SpinFill {
   gui::Rect rect;
   Colour colour = 0;
-  bool operator==(const SpinFill&) const = default;
 };
 using SpinPicture = std::vector<SpinFill>;
 

@@ -10,6 +10,7 @@ constexpr int kStateWord = 0;
 }  // namespace
 
 SpinControl* SpinOf(gui::ControlWindow& window) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the window keeps the control in one of its words
   return reinterpret_cast<SpinControl*>(window.Word(kStateWord));
 }
 
@@ -17,6 +18,7 @@ std::intptr_t SpinWindowProcedure(gui::ControlWindow& window, const gui::Control
                                   SpinPainter painter) {
   using Kind = gui::ControlEvent::Kind;
   if (event.kind == Kind::Create) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the dialog hands the template over as lParam
     const auto* created = reinterpret_cast<const ControlTemplate*>(event.lParam);
     const char* text = created && created->text ? created->text : "";
     delete SpinOf(window);
