@@ -1,18 +1,22 @@
-// The launcher's control file and command, given to a real runtime: the chosen report runs from
-// the installed library on its database and its outcome is recorded.
+// The launcher starting the real runtime: the control file it writes and the command it gives run
+// the chosen report from the installed library on its database, and the outcome is recorded.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <optional>
+#include <thread>
 
 #include "launcher/report_launcher.h"
+#include "platform/os/process.h"
 #include "platform/os/profile.h"
 #include "tests/end_to_end/installation.h"
 #include "tests/end_to_end/test_database_writer.h"
 #include "tests/support/library_writer.h"
 #include "tests/support/report_writer.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/test_databases.h"
 
 namespace zdk::launcher {
@@ -24,14 +28,56 @@ namespace fs = std::filesystem;
 constexpr std::uint16_t kNeededText = 0x8000;
 const std::string kOwnColumn("\x02\x00\x00", 3);
 
-// The launcher makes its own directory the current one; the test gives back the one it found.
-struct KeepCurrentDirectory {
-  ~KeepCurrentDirectory() { fs::current_path(start); }
-  fs::path start = fs::current_path();
+// The launcher makes its own directory the current one, and the runtime it starts takes its
+// environment; the test gives back what it found.
+class LaunchingScope {
+ public:
+  explicit LaunchingScope(const fs::path& scratch) {
+    // Nobody is there to answer a question on a display.
+    Change("DISPLAY", nullptr);
+    Change("WAYLAND_DISPLAY", nullptr);
+    Change("XDG_CONFIG_HOME", (scratch / "config").c_str());
+    Change("TMPDIR", scratch.c_str());
+  }
+  ~LaunchingScope() {
+    fs::current_path(start_);
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+  }
+
+ private:
+  void Change(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+
+  fs::path start_ = fs::current_path();
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-TEST(LauncherRun, StartsTheRuntimeOnTheChosenReport) {
-  const KeepCurrentDirectory keep;
+// The runtime is not waited for: the status file tells when it has said how the job went.
+std::string StatusOnceItSays(const fs::path& path, std::string_view outcome) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  std::string status;
+  while (std::chrono::steady_clock::now() < deadline) {
+    status = test::ReadTextFile(path.string()).value_or("");
+    if (test::StatusValue(status, "RO_ECODE") == outcome) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return status;
+}
+
+TEST(LauncherRun, StartsTheRuntimeBesideItOnTheChosenReport) {
   ASSERT_EQ(TestDatabasesMissing(), "");
   if (!fs::exists(test::kInstallation / "zdkrun")) GTEST_SKIP() << "zdkrun is not built";
   test::DatabaseWriter database(kTestSqlite);
@@ -39,10 +85,10 @@ TEST(LauncherRun, StartsTheRuntimeOnTheChosenReport) {
   database.Run("CREATE TABLE zdk_launch (CUSTOMER varchar(20))");
   database.Run("INSERT INTO zdk_launch VALUES ('Ames')");
 
-  test::Installation installation;
-  const fs::path work = installation.Work();
-  const fs::path custom = work / "custom reports";
-  const fs::path exports = work / "export tables";
+  const ScratchDirectory scratch;
+  const LaunchingScope scope(scratch.Path());
+  const fs::path custom = scratch.Path() / "custom reports";
+  const fs::path exports = scratch.Path() / "export tables";
   fs::create_directories(custom);
   fs::create_directories(exports);
   LibraryWriter library(LibraryType::Reports, 32);
@@ -63,43 +109,36 @@ TEST(LauncherRun, StartsTheRuntimeOnTheChosenReport) {
       .End();
   library.Write(exports / "brenvale.zl6");
 
-  std::vector<std::string> arguments;
+  // The runtime is the one beside the program, started as the launcher starts it.
   ReportLauncher launcher({custom.string(), exports.string(), (exports / "brenvale.zl6").string()},
-                          [&](std::string_view program, const std::vector<std::string>& given) {
-                            EXPECT_EQ(program, "zdkrun");
-                            arguments = given;
-                            return true;
-                          });
+                          os::StartProgram);
   ASSERT_EQ(launcher.ListReports(), std::vector<std::string>{"Customers"});
   const ReportStatus& shown = launcher.Select("Customers");
   EXPECT_EQ(shown.warning, kCannotOpenLibrary);
   ASSERT_TRUE(shown.canLaunch);
   ASSERT_EQ(launcher.Launch(), std::nullopt);
 
-  const auto run = [&] {
-    const test::ProgramResult result =
-        installation.Run(arguments, {"ODBCSYSINI=" + std::string(std::getenv("ODBCSYSINI")),
-                                     "ODBCINI=" + std::string(std::getenv("ODBCINI"))});
-    EXPECT_EQ(result.exitCode, 0) << result.standardError;
-    return test::ReadTextFile((work / "zdkrun.out").string()).value_or("no status file");
-  };
   // The job asks where the report should go, which nobody can answer without a display: the run
   // ends there, with the report loaded and its parameters taken.
-  const std::string asked = run();
+  const fs::path statusFile = custom / "zdkrun.out";
+  const std::string asked = StatusOnceItSays(statusFile, "R");
   EXPECT_EQ(test::StatusValue(asked, "RO_ECODE"), "R") << asked;
   EXPECT_EQ(test::StatusValue(asked, "RO_REPORTS"), "0") << asked;
 
   // Told the destination and the file, the same job runs the report through to its text file.
-  ASSERT_TRUE(os::WriteProfileText(launcher.ControlFilePath(), "REPORTS", "RI_PRINTER", "T"));
-  ASSERT_TRUE(os::WriteProfileText(launcher.ControlFilePath(), "REPORTS", "RI_OUTFILE",
-                                   (work / "OUT").string()));
-  const std::string status = run();
+  fs::remove(statusFile);
+  const std::string control = launcher.ControlFilePath();
+  ASSERT_TRUE(os::WriteProfileText(control, "REPORTS", "RI_PRINTER", "T"));
+  ASSERT_TRUE(
+      os::WriteProfileText(control, "REPORTS", "RI_OUTFILE", (scratch.Path() / "OUT").string()));
+  ASSERT_TRUE(os::StartProgram(kRuntimeProgram, launcher.RuntimeArguments()));
+  const std::string status = StatusOnceItSays(statusFile, "N");
   EXPECT_EQ(test::StatusValue(status, "RO_ECODE"), "N") << status;
   EXPECT_EQ(test::StatusValue(status, "RO_REPORTS"), "1") << status;
   // A letter page of 66 lines: the header, then the customer from column 2.
   std::string page = "Customers\r\n  Ames\r\n";
   for (int line = 2; line < 66; ++line) page += "\r\n";
-  EXPECT_EQ(test::ReadTextFile((work / "OUT.TXT").string()).value_or("no output"), page);
+  EXPECT_EQ(test::ReadTextFile((scratch.Path() / "OUT.TXT").string()).value_or("no output"), page);
 }
 
 }  // namespace
