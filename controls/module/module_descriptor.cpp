@@ -24,6 +24,7 @@ EntryTable MakeEntries() {
   Publish(table, kSpinInfo, VQSPININFO);
   Publish(table, kSpinStyle, VQSPINSTYLE);
   Publish(table, kSpinFlags, VQSPINFLAGS);
+  Publish(table, kSpinStyleProcedure, VQSPINPROC);
   Publish(table, kSpinWindowProcedure, VQSPINWNDPROC);
   Publish(table, kAssociateSet, MSHWNDASSOCIATESET);
   Publish(table, kAssociateGet, MSHWNDASSOCIATEGET);

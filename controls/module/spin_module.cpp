@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "controls/spin/spin_control.h"
 #include "controls/spin/spin_editor.h"
@@ -47,11 +48,23 @@ class DialogStyleView : public SpinStyleView {
   void Warn(std::string_view text, std::string_view caption) override {
     gui::ShowMessageBox(nullptr, text, caption, gui::MessageBoxType::Exclamation);
   }
-  void End(int result) override { dialog_.End(result); }
+  void End(int result) override {
+    ended_ = true;
+    dialog_.End(result);
+  }
+  bool Ended() const { return ended_; }
 
  private:
   gui::Dialog& dialog_;
+  bool ended_ = false;
 };
+
+// The style dialogs being shown, each with the run of the editor it belongs to: the dialog's
+// procedure has nothing else to find it by.
+std::map<const gui::Dialog*, SpinStyleEditor*>& OpenStyleDialogs() {
+  static std::map<const gui::Dialog*, SpinStyleEditor*> open;
+  return open;
+}
 
 std::intptr_t Send(gui::Dialog* dialog, int control, SpinMessage message, std::intptr_t wParam = 0,
                    std::intptr_t lParam = 0) {
@@ -86,13 +99,27 @@ ZDK_EXPORT std::int32_t VQSPINSTYLE(zdk::gui::Window* owner, zdk::SpinStyleBlock
                                     zdk::SpinTextFromId textFromId) {
   if (!block) return 0;
   zdk::controls::SpinStyleEditor editor(*block, idFromText, textFromId);
-  const int result =
-      Dialog::RunModal(zdk::controls::SpinStyleTemplate(), owner,
-                       [&editor](Dialog& dialog, const zdk::gui::DialogEvent& event) {
-                         zdk::controls::DialogStyleView view(dialog);
-                         return editor.Handle(view, event);
-                       });
+  const int result = Dialog::RunModal(
+      zdk::controls::SpinStyleTemplate(), owner,
+      [](Dialog& dialog, const zdk::gui::DialogEvent& event) {
+        return VQSPINPROC(dialog, event) != 0;
+      },
+      reinterpret_cast<std::intptr_t>(&editor));
   return result == 1 ? 1 : 0;
+}
+
+ZDK_EXPORT std::int32_t VQSPINPROC(Dialog& dialog, const zdk::gui::DialogEvent& event) {
+  auto& open = zdk::controls::OpenStyleDialogs();
+  if (event.kind == zdk::gui::DialogEventKind::Init) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the run's editor comes as the Init parameter
+    open[&dialog] = reinterpret_cast<zdk::controls::SpinStyleEditor*>(event.parameter);
+  }
+  const auto found = open.find(&dialog);
+  if (found == open.end() || !found->second) return 0;
+  zdk::controls::DialogStyleView view(dialog);
+  const bool handled = found->second->Handle(view, event);
+  if (view.Ended()) open.erase(found);
+  return handled ? 1 : 0;
 }
 
 ZDK_EXPORT std::int32_t VQSPINFLAGS(std::uint32_t style, char* buffer, std::int32_t size) {

@@ -16,6 +16,7 @@ class Dialog;
 class Window;
 class ControlWindow;
 struct ControlEvent;
+struct DialogEvent;
 }  // namespace zdk::gui
 
 namespace zdk {
@@ -135,6 +136,9 @@ constexpr Ordinal<ExitEntry> kExit{1};
 constexpr Ordinal<SpinInfoEntry> kSpinInfo{2};
 constexpr Ordinal<SpinStyleEntry> kSpinStyle{3};
 constexpr Ordinal<SpinFlagsEntry> kSpinFlags{4};
+// The style dialog's procedure; its Init event carries what VQSPINSTYLE set up for the run.
+using StyleProcedure = std::int32_t(gui::Dialog& dialog, const gui::DialogEvent& event);
+constexpr Ordinal<StyleProcedure> kSpinStyleProcedure{6};
 constexpr Ordinal<ControlProcedure> kSpinWindowProcedure{5};
 constexpr Ordinal<SpinAccessor> kAssociateSet{7};
 constexpr Ordinal<SpinGetter> kAssociateGet{8};
@@ -165,6 +169,7 @@ ZDK_EXPORT std::intptr_t VQSPINWNDPROC(zdk::gui::ControlWindow& window,
 ZDK_EXPORT zdk::SpinControlInfo* VQSPININFO();
 ZDK_EXPORT std::int32_t VQSPINSTYLE(zdk::gui::Window* owner, zdk::SpinStyleBlock* block,
                                     zdk::SpinIdFromText idFromText, zdk::SpinTextFromId textFromId);
+ZDK_EXPORT std::int32_t VQSPINPROC(zdk::gui::Dialog& dialog, const zdk::gui::DialogEvent& event);
 ZDK_EXPORT std::int32_t VQSPINFLAGS(std::uint32_t style, char* buffer, std::int32_t size);
 ZDK_EXPORT std::intptr_t MSHWNDASSOCIATESET(zdk::gui::Dialog* dialog, int control,
                                             std::intptr_t associate);

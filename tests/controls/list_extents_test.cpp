@@ -23,7 +23,7 @@ class FakeListBox : public ExtentListBox {
   void ScrollToLeft() override { extents.push_back(-1); }
 
   // As the caller does: the item goes into the list box, and its width into the extents.
-  int Add(ListBoxExtents& kept, std::string text) {
+  int Add(ListBoxExtents& kept, const std::string& text) {
     lines.push_back(text);
     return kept.Add(*this, text);
   }
