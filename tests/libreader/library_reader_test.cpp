@@ -27,7 +27,7 @@ std::string RelationBody(int number, std::string_view alias, std::string_view fi
 class LibraryReaderTest : public testing::Test {
  protected:
   std::string Write(const LibraryWriter& library, std::string_view name = "reports.zl6") {
-    const std::string path = scratch.File(name);
+    std::string path = scratch.File(name);
     library.Write(path);
     return path;
   }
