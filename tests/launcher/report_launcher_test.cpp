@@ -11,7 +11,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "launcher/installation_paths.h"
 #include "launcher/report_list_dialog.h"
+#include "platform/os/path.h"
 #include "tests/support/library_writer.h"
 #include "tests/support/scratch_directory.h"
 
@@ -241,6 +243,33 @@ TEST(LauncherTemplates, KeepEveryControlInsideItsDialog) {
     }
     std::ranges::sort(ids);
     EXPECT_EQ(std::ranges::adjacent_find(ids), ids.end()) << dialog->name;
+  }
+}
+
+TEST(InstallationPaths, ComeFromTheInstallationSettingsOrTheirDefaults) {
+  const ScratchDirectory scratch;
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string kept = old ? old : "";
+  setenv("XDG_CONFIG_HOME", scratch.Path().c_str(), 1);
+
+  // The program directory holds no settings file either.
+  InstallationPaths paths = ReadInstallationPaths();
+  EXPECT_EQ(paths.custom, "c:\\korvel\\custom");
+  EXPECT_EQ(paths.exportDirectory, "c:\\korvel\\export");
+  EXPECT_EQ(os::NativePath(paths.library), "/korvel/export/brenvale.zl6");
+
+  fs::create_directories(scratch.Path() / "zdk");
+  std::ofstream(scratch.Path() / "zdk" / "KVLINST.INI")
+      << "[Install]\r\nCustom=/opt/korvel/my reports\r\nExport=/srv/korvel data\r\n";
+  paths = ReadInstallationPaths();
+  EXPECT_EQ(paths.custom, "/opt/korvel/my reports");
+  EXPECT_EQ(paths.exportDirectory, "/srv/korvel data");
+  EXPECT_EQ(paths.library, "/srv/korvel data/brenvale.zl6");
+
+  if (old) {
+    setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+  } else {
+    unsetenv("XDG_CONFIG_HOME");
   }
 }
 
