@@ -11,6 +11,9 @@
 namespace zdk::library_reader {
 namespace {
 
+// The state's layout is what callers compile against: a native file pointer, the chunk, the
+// header's fields and the two counts of the chain being followed.
+static_assert(sizeof(LibraryReaderState) == 648);
 static_assert(VQ_CHUNK_READ_SIZE <= VQ_CHUNK_BUFFER_SIZE);
 static_assert(kLargestChunkSize <= VQ_CHUNK_READ_SIZE);
 static_assert(library_header::kSize <= kSmallestChunkSize);
