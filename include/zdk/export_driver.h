@@ -54,7 +54,8 @@ struct ExportValue {
   const char* text = nullptr;  // zero-terminated ANSI text; never null for a text field
 };
 
-// A field is the runtime's own object; drivers only hand it back to the callbacks.
+// A field is the runtime's own object; drivers only hand it back to the callbacks, and know a
+// field that they dropped at creation by it.
 using ExportFieldHandle = const void*;
 
 // Nonzero when the field is exported.
@@ -84,9 +85,10 @@ struct WorksheetColumn {
 struct XbasePrivate {
   std::uint8_t header[32];  // the file's header, as it is laid out there
   XbaseFieldDescriptor* descriptors;
-  std::uint8_t headerEnd;       // 0x0D
-  std::uint32_t heldRecords;    // finished records in the buffer, not yet written
-  std::uint32_t bufferRecords;  // how many records the buffer holds
+  ExportFieldHandle* columnFields;  // the field of each column
+  std::uint8_t headerEnd;           // 0x0D
+  std::uint32_t heldRecords;        // finished records in the buffer, not yet written
+  std::uint32_t bufferRecords;      // how many records the buffer holds
 };
 
 struct WorksheetPrivate {
@@ -97,6 +99,7 @@ struct WorksheetPrivate {
   std::uint16_t dataRows;    // rows of records written
   std::uint16_t currentRow;  // of the row being built
   WorksheetColumn* columns;
+  ExportFieldHandle* columnFields;  // the field of each column
 };
 
 // Counters are those of the file formats, which index rows and columns with 16 bits.

@@ -72,7 +72,7 @@ class ExportDriver {
     path.copy(context.path, kExportPathSize - 1);
     context.path[std::min<std::size_t>(path.size(), kExportPathSize - 1)] = '\0';
     return module_.Find(export_operation::CREATEFILE)(&context, handles_.data(), GoodField,
-                                                       FieldInfo);
+                                                      FieldInfo);
   }
 
   // Stores one value for each field given at creation, in their order.

@@ -1,5 +1,6 @@
 // The xBase export driver, loaded from its module and read back with shapelib's dbfdump, a reader
-// we did not write, which shows numbers without their leading blanks. Every expected text is worked out by hand from the field lengths.
+// we did not write, which shows numbers without their leading blanks. Every expected text is worked
+// out by hand from the field lengths.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -47,15 +48,18 @@ TEST(XbaseDriver, WritesAFileThatAReaderOfOthersReads) {
   EXPECT_EQ(driver.context.fieldCount, 5);
 
   const TestValue skipped = Text("skipped");
-  ASSERT_TRUE(driver.StoreRecord({Number(1234.5), skipped, Text("ab\xB7" "cdefg"), skipped,
-                                  Date(k31January2024), Logical(true), skipped, Number(-0.25)}));
-  ASSERT_TRUE(driver.StoreRecord({Number(12345.5), skipped, Empty(), skipped, Empty(),
-                                  Logical(false), skipped, Number(3.5)}));
-  // Wholly empty: not written.
+  ASSERT_TRUE(
+      driver.StoreRecord({Number(1234.5), skipped,
+                          Text("ab\xB7"
+                               "cdefg"),
+                          skipped, Date(k31January2024), Logical(true), skipped, Number(-0.25)}));
   ASSERT_TRUE(driver.StoreRecord(
-      {Empty(), skipped, Empty(), skipped, Empty(), Empty(), skipped, Empty()}));
-  ASSERT_TRUE(driver.StoreRecord({Number(3.5), skipped, Failed(1), skipped, Empty(), Empty(),
-                                  skipped, Failed(2)}));
+      {Number(12345.5), skipped, Empty(), skipped, Empty(), Logical(false), skipped, Number(3.5)}));
+  // Wholly empty: not written.
+  ASSERT_TRUE(
+      driver.StoreRecord({Empty(), skipped, Empty(), skipped, Empty(), Empty(), skipped, Empty()}));
+  ASSERT_TRUE(driver.StoreRecord(
+      {Number(3.5), skipped, Failed(1), skipped, Empty(), Empty(), skipped, Failed(2)}));
   EXPECT_EQ(driver.context.status, ExportStatus::RecordDone);
   driver.Close();
   EXPECT_EQ(driver.context.status, ExportStatus::Closed);

@@ -138,6 +138,15 @@ void ReleaseBuffers(Context context) {
   context->buffer = nullptr;
   delete[] Own(context).columns;
   Own(context).columns = nullptr;
+  delete[] Own(context).columnFields;
+  Own(context).columnFields = nullptr;
+}
+
+// Fields that were dropped at creation, because their names were taken or unusable, are known by
+// not being the field of any column, wherever they come in the record.
+template <typename Private>
+bool IsColumnField(const Private& own, int count, ExportFieldHandle field) {
+  return std::find(own.columnFields, own.columnFields + count, field) != own.columnFields + count;
 }
 
 // Appends the bytes of the row to the write buffer, refusing what exceeds its capacity.
@@ -181,7 +190,10 @@ int CreateFile(Context context, const ExportFieldHandle* fields, ExportGoodField
   if (!file) return Fail(context, ExportStatus::CannotCreate);
   context->file = new (std::nothrow) os::File(std::move(file));
   own.columns = new (std::nothrow) WorksheetColumn[goodCount]();
-  if (!context->file || !own.columns) return Fail(context, ExportStatus::NoMemory);
+  own.columnFields = new (std::nothrow) ExportFieldHandle[goodCount]();
+  if (!context->file || !own.columns || !own.columnFields) {
+    return Fail(context, ExportStatus::NoMemory);
+  }
 
   int count = 0;
   std::size_t headerCapacity = kHeaderOverhead;
@@ -192,6 +204,7 @@ int CreateFile(Context context, const ExportFieldHandle* fields, ExportGoodField
     info(*field, &fieldInfo);
     const std::string name = ColumnName(fieldInfo.name);
     if (NameTaken(own, count, name)) continue;
+    own.columnFields[count] = *field;
     WorksheetColumn& column = own.columns[count++];
     std::memcpy(column.name, name.data(), name.size());
     column.type = fieldInfo.type;
@@ -255,17 +268,19 @@ double DateSerial(std::int32_t day) {
   return day < kFirstMarch1900 ? day - kSerialOffsetBefore : day - kSerialOffsetFrom;
 }
 
-int StoreField(Context context, ExportFieldHandle field, const ExportValue* value, const char* name,
+int StoreField(Context context, ExportFieldHandle field, const ExportValue* value, const char*,
                int error, ExportGoodField good, ExportNoValue noValue) {
   const ExportStatus status = context->status;
   if (status != ExportStatus::Created && status != ExportStatus::Storing &&
       status != ExportStatus::RecordDone) {
     return Fail(context, ExportStatus::WrongState);
   }
-  context->status = ExportStatus::Storing;
+  // A field that is not exported, or was dropped at creation, changes nothing, not even the
+  // state: the record may be complete already.
   if (!good(field)) return 1;
+  if (!IsColumnField(Own(context), context->fieldCount, field)) return 1;
+  context->status = ExportStatus::Storing;
   WorksheetPrivate& own = Own(context);
-  if (NameTaken(own, context->fieldIndex, ColumnName(name))) return 1;
   if (context->fieldIndex >= context->fieldCount) return Fail(context, ExportStatus::WrongState);
   // The row index is a 16-bit word of every cell. Once the last index is written the count has
   // come round to 0, and a further row would overwrite the column names in a reader's eyes.

@@ -81,6 +81,15 @@ void ReleaseBuffers(Context context) {
   context->buffer = nullptr;
   delete[] Own(context).descriptors;
   Own(context).descriptors = nullptr;
+  delete[] Own(context).columnFields;
+  Own(context).columnFields = nullptr;
+}
+
+// Fields that were dropped at creation, because their names were taken or unusable, are known by
+// not being the field of any column, wherever they come in the record.
+template <typename Private>
+bool IsColumnField(const Private& own, int count, ExportFieldHandle field) {
+  return std::find(own.columnFields, own.columnFields + count, field) != own.columnFields + count;
 }
 
 int ColumnLength(char type, int width, int decimals) {
@@ -148,7 +157,10 @@ int CreateFile(Context context, const ExportFieldHandle* fields, ExportGoodField
   if (!file) return Fail(context, ExportStatus::CannotCreate);
   context->file = new (std::nothrow) os::File(std::move(file));
   own.descriptors = new (std::nothrow) XbaseFieldDescriptor[goodCount]();
-  if (!context->file || !own.descriptors) return Fail(context, ExportStatus::NoMemory);
+  own.columnFields = new (std::nothrow) ExportFieldHandle[goodCount]();
+  if (!context->file || !own.descriptors || !own.columnFields) {
+    return Fail(context, ExportStatus::NoMemory);
+  }
 
   int count = 0;
   int recordLength = 1;
@@ -158,6 +170,7 @@ int CreateFile(Context context, const ExportFieldHandle* fields, ExportGoodField
     info(*field, &fieldInfo);
     const std::string name = SanitisedName(fieldInfo.name);
     if (name.empty() || NameTaken(own, count, name)) continue;
+    own.columnFields[count] = *field;
     std::uint8_t* bytes = own.descriptors[count++].bytes;
     for (std::size_t i = 0; i < name.size(); ++i)
       bytes[i] = static_cast<std::uint8_t>(AsciiUpper(name[i]));
@@ -223,18 +236,19 @@ bool FieldText(char type, const ExportValue& value, int length, int decimals, st
   }
 }
 
-int StoreField(Context context, ExportFieldHandle field, const ExportValue* value, const char* name,
+int StoreField(Context context, ExportFieldHandle field, const ExportValue* value, const char*,
                int error, ExportGoodField good, ExportNoValue noValue) {
   const ExportStatus status = context->status;
   if (status != ExportStatus::Created && status != ExportStatus::Storing &&
       status != ExportStatus::RecordDone) {
     return Fail(context, ExportStatus::WrongState);
   }
-  context->status = ExportStatus::Storing;
+  // A field that is not exported, or was dropped at creation, changes nothing, not even the
+  // state: the record may be complete already.
   if (!good(field)) return 1;
+  if (!IsColumnField(Own(context), context->fieldCount, field)) return 1;
+  context->status = ExportStatus::Storing;
   XbasePrivate& own = Own(context);
-  const std::string sanitised = SanitisedName(name);
-  if (sanitised.empty() || NameTaken(own, context->fieldIndex, sanitised)) return 1;
   if (context->fieldIndex >= context->fieldCount) return Fail(context, ExportStatus::WrongState);
 
   const std::uint8_t* descriptor = own.descriptors[context->fieldIndex].bytes;
