@@ -3,6 +3,7 @@
 #include "base/messages.h"
 #include "data/criteria/engine_selection.h"
 #include "data/records/field_evaluator.h"
+#include "engine/export/data_export.h"
 #include "engine/export/export_run.h"
 #include "engine/format/run_needs.h"
 #include "engine/format/text_measurer.h"
@@ -35,24 +36,63 @@ bool JobOutput::PromptBeforeRun(ReportSession&) { return true; }
 
 bool JobOutput::SendOutput(ReportSession& session) {
   const Job& job = session.report.job;
-  if (job.destination != Destination::Text || !job.exportType.empty()) {
-    const std::string named =
-        job.exportType.empty() ? std::to_string(static_cast<int>(job.destination)) : job.exportType;
-    FatalErrorWithValue(Message::DestinationNotAvailable, named);
+  if (job.exportType.empty()) {
+    switch (job.destination) {
+      case Destination::Text:
+        RunTextDestination(session);
+        return true;
+      case Destination::Xbase:
+      case Destination::Worksheet:
+        RunDataDestination(session);
+        return true;
+      default:
+        break;
+    }
   }
-  RunTextDestination(session);
-  return true;
+  const std::string named =
+      job.exportType.empty() ? std::to_string(static_cast<int>(job.destination)) : job.exportType;
+  FatalErrorWithValue(Message::DestinationNotAvailable, named);
+}
+
+// The job's output file, or else the report's own export file of the kind.
+ExportTarget& ChooseExportTarget(Report& report, ExportKind kind) {
+  ExportTarget& target = report.exports.Target(kind);
+  if (!report.job.paths.output.empty()) target.file = report.job.paths.output;
+  if (target.file.empty()) FatalError(Message::BadOutputFile);
+  report.exports.kind = kind;
+  return target;
+}
+
+void RunDataDestination(ReportSession& session) {
+  Report& report = session.report;
+  const Job& job = report.job;
+  const Engine& engine = session.engine;
+  ChooseExportTarget(
+      report, job.destination == Destination::Xbase ? ExportKind::Xbase : ExportKind::Worksheet);
+
+  FormulaRun formulaRun(job);
+  Interpreter interpreter(session.data.formulas, formulaRun, &engine.functions);
+  InterpreterEvaluator evaluator(interpreter);
+  RecordEngine records(report, evaluator, &session.data.query, &session.data);
+  EngineSelection selection(report, report.settings.collation);
+  records.criteria = &selection;
+  session.data.query.engine = &records;
+  formulaRun.records = &records;
+
+  PrepareSelection(selection);
+  MarkNeededFields(session.data, true, false);
+  MarkFieldsNeedingPreviousValue(report);
+  if (!records.StartQuery()) FatalError(Message::InternalError);
+  ExportContext context;
+  RunDataExport({report, records, engine.printDriver, engine.pageObserver, {}}, context);
+  session.data.query.EndQuery();
 }
 
 void RunTextDestination(ReportSession& session) {
   Report& report = session.report;
   const Job& job = report.job;
   const Engine& engine = session.engine;
-
-  ExportTarget& target = report.exports.text;
-  if (!job.paths.output.empty()) target.file = job.paths.output;
-  if (target.file.empty()) FatalError(Message::BadOutputFile);
-  report.exports.kind = ExportKind::Text;
+  ChooseExportTarget(report, ExportKind::Text);
 
   FormulaRun formulaRun(job);
   Interpreter interpreter(session.data.formulas, formulaRun, &engine.functions);

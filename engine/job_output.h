@@ -19,4 +19,11 @@ class JobOutput final : public ReportOutput {
 // export file. Every failure is fatal.
 void RunTextDestination(ReportSession& session);
 
+// Exports the records to the xBase table or worksheet that the job names, or else to the report's
+// own export file of that kind. Every failure is fatal.
+void RunDataDestination(ReportSession& session);
+
+// The job's output file becomes the file of the export kind; without either the job cannot run.
+ExportTarget& ChooseExportTarget(Report& report, ExportKind kind);
+
 }  // namespace zdk

@@ -13,7 +13,8 @@ std::optional<std::string> ProgramOutput(const std::string& program,
   const pid_t child = fork();
   if (child == 0) {
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     dup2(outputPipe[1], STDOUT_FILENO);
     const int nothing = open("/dev/null", O_RDWR);
