@@ -4,6 +4,7 @@
 #include "data/criteria/engine_selection.h"
 #include "data/records/field_evaluator.h"
 #include "engine/export/data_export.h"
+#include "engine/export/export_library.h"
 #include "engine/export/export_run.h"
 #include "engine/format/run_needs.h"
 #include "engine/format/text_measurer.h"
@@ -11,6 +12,8 @@
 #include "engine/run/printed_bands.h"
 #include "engine/run/run_preparation.h"
 #include "expr/interpreter.h"
+#include "platform/gui/application.h"
+#include "platform/os/code_page.h"
 
 namespace zdk {
 namespace {
@@ -30,13 +33,43 @@ void PrepareSelection(EngineSelection& selection) {
   FatalError(Message::InternalError);
 }
 
+// A library export runs the report's export as the library has set it up.
+class SessionExporter final : public ReportExporter {
+ public:
+  explicit SessionExporter(ReportSession& session) : session_(session) {}
+  bool ExportReport() override {
+    RunReportExport(session_);
+    return true;
+  }
+
+ private:
+  ReportSession& session_;
+};
+
+// The export types that the job can name: those of ZDK.INI and those the report brings.
+void RunExportType(ReportSession& session) {
+  const Job& job = session.report.job;
+  ExportTypeTable& types = session.engine.exportTypes;
+  types.RegisterConfiguredTypes();
+  for (const StoredExportType& stored : session.report.exportTypes)
+    types.RegisterStoredType(stored);
+  SessionExporter exporter(session);
+  ExportLibrarySession library(session.report, types, exporter);
+  CallExportRuntimeEntry(library, job.exportType, os::EqualNoCase(job.exportDestination, "P"),
+                         job.paths.output);
+}
+
 }  // namespace
 
 bool JobOutput::PromptBeforeRun(ReportSession&) { return true; }
 
 bool JobOutput::SendOutput(ReportSession& session) {
   const Job& job = session.report.job;
-  if (job.exportType.empty()) {
+  if (!job.exportType.empty()) {
+    RunExportType(session);
+    return true;
+  }
+  {
     switch (job.destination) {
       case Destination::Text:
         RunTextDestination(session);
@@ -44,6 +77,9 @@ bool JobOutput::SendOutput(ReportSession& session) {
       case Destination::Xbase:
       case Destination::Worksheet:
         RunDataDestination(session);
+        return true;
+      case Destination::ExportDialog:
+        ExportWithoutDialog(session);
         return true;
       default:
         break;
@@ -64,11 +100,37 @@ ExportTarget& ChooseExportTarget(Report& report, ExportKind kind) {
 }
 
 void RunDataDestination(ReportSession& session) {
+  ChooseExportTarget(session.report, session.report.job.destination == Destination::Xbase
+                                         ? ExportKind::Xbase
+                                         : ExportKind::Worksheet);
+  RunReportExport(session);
+}
+
+void ExportWithoutDialog(ReportSession& session) {
+  Report& report = session.report;
+  const ExportKind kind = report.exports.kind;
+  const bool builtIn =
+      kind == ExportKind::Text || kind == ExportKind::Xbase || kind == ExportKind::Worksheet;
+  if (builtIn && (!report.job.paths.output.empty() || !report.exports.Target(kind).file.empty())) {
+    ChooseExportTarget(report, kind);
+    RunReportExport(session);
+    return;
+  }
+  if (!gui::Application::HasDisplay()) {
+    FatalErrorWithValue(Message::NobodyToAsk, std::string(LoadMessageText(Message::ExportChoice)));
+  }
+  FatalErrorWithValue(Message::DestinationNotAvailable,
+                      std::to_string(static_cast<int>(Destination::ExportDialog)));
+}
+
+void RunReportExport(ReportSession& session) {
+  if (session.report.exports.kind == ExportKind::Text) {
+    RunTextExportRun(session);
+    return;
+  }
   Report& report = session.report;
   const Job& job = report.job;
   const Engine& engine = session.engine;
-  ChooseExportTarget(
-      report, job.destination == Destination::Xbase ? ExportKind::Xbase : ExportKind::Worksheet);
 
   FormulaRun formulaRun(job);
   Interpreter interpreter(session.data.formulas, formulaRun, &engine.functions);
@@ -89,10 +151,14 @@ void RunDataDestination(ReportSession& session) {
 }
 
 void RunTextDestination(ReportSession& session) {
+  ChooseExportTarget(session.report, ExportKind::Text);
+  RunTextExportRun(session);
+}
+
+void RunTextExportRun(ReportSession& session) {
   Report& report = session.report;
   const Job& job = report.job;
   const Engine& engine = session.engine;
-  ChooseExportTarget(report, ExportKind::Text);
 
   FormulaRun formulaRun(job);
   Interpreter interpreter(session.data.formulas, formulaRun, &engine.functions);
