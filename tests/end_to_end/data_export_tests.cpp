@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -74,6 +75,10 @@ class DataExport : public testing::TestWithParam<TestDatabase> {
 
   // Writes the library with its one report, and the job that exports it to OUT.
   void WriteJob(char destination, const std::function<void(ReportWriter&)>& describe) {
+    WriteJob(std::string(1, destination), describe);
+  }
+  void WriteJob(const std::string& destination,
+                const std::function<void(ReportWriter&)>& describe) {
     LibraryWriter library(LibraryType::Reports, 32);
     ReportWriter report(library.Object("SALES"), 7, 0);
     report.Master(table_).PageHeight(6, 1100).Margins(0, 0, 0, 0, 10, 850);
@@ -86,11 +91,12 @@ class DataExport : public testing::TestWithParam<TestDatabase> {
                             destination + "\r\nRI_OUTFILE=" + installation_.Work() + "/OUT\r\n");
   }
 
-  void Run() const {
+  void Run(std::vector<std::string> environment = {}) const {
+    environment.push_back("ODBCSYSINI=" + std::string(std::getenv("ODBCSYSINI")));
+    environment.push_back("ODBCINI=" + std::string(std::getenv("ODBCINI")));
     const test::ProgramResult result = installation_.Run(
         {"/U" + std::string(kTestUser), "/P" + std::string(kTestPassword), "/TTjob.ini"},
-        {"ODBCSYSINI=" + std::string(std::getenv("ODBCSYSINI")),
-         "ODBCINI=" + std::string(std::getenv("ODBCINI"))});
+        environment);
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
   }
 
@@ -193,6 +199,53 @@ TEST_P(DataExport, ABandWithoutFieldsEndsTheJobWithItsMessage) {
   const std::string status = Status();
   EXPECT_EQ(StatusValue(status, "RO_ECODE"), "R") << status;
   EXPECT_EQ(StatusValue(status, "RO_EMSG"), "The band to be exported has no fields.") << status;
+}
+
+// An export type of ZDK.INI named by RI_PRINTER: its library lists the fields, chooses the amount
+// and the customer, in that order, and has them exported to the output file as an xBase table.
+TEST_P(DataExport, AnExportTypeChoosesTheFieldsThatItsLibraryExports) {
+  const std::string library = std::string(ZDK_MODULE_FIXTURE_DIR) + "/export_library.so";
+  test::WriteTextFile((installation_.Bin() / "ZDK.INI").string(),
+                      "[Export]\r\nExport1=Ledger," + library + "\r\n");
+  WriteJob("LEDGER", [](ReportWriter& r) {
+    r.Column("CUSTOMER",
+             {.id = kCustomer, .kind = kNeededText, .line = 0, .position = 0, .width = 10})
+        .Attributes(kOwnColumn)
+        .Column("AMOUNT",
+                {.id = kAmount, .kind = kNeededNumber, .line = 0, .position = 12, .width = 6})
+        .Attributes(kOwnColumn)
+        .Sort(0, kCustomer)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::Detail});
+  });
+  const std::string log = installation_.Work() + "/calls.log";
+  Run({"ZDK_EXPORT_LOG=" + log, "ZDK_EXPORT_PLAN=xbase"});
+  const std::string status = Status();
+  EXPECT_EQ(StatusValue(status, "RO_ECODE"), "N") << status;
+  // Every column of the table is offered, under the table's alias, in the table's order; the
+  // server may give a column that no report record names in lower case.
+  std::string calls = test::ReadTextFile(log).value_or("");
+  std::transform(calls.begin(), calls.end(), calls.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::size_t aliasAt = calls.find("\nfield ") + 7;
+  const std::string alias = calls.substr(aliasAt, calls.find('.', aliasAt) - aliasAt);
+  EXPECT_EQ(alias.rfind("zdk_dx", 0), 0u) << alias;
+  EXPECT_EQ(calls, "runtime ledger 0\ncallbacks 13\nbad handle 1005\nno field chosen 1003\nfield " +
+                       alias + ".region 0\nfield " + alias + ".customer 1\nfield " + alias +
+                       ".amount 2\nend 1\nafter end 1\nunknown field 1004\nexport 0\n");
+
+  std::string expected =
+      "Field 0: Type=N/Integer, Title=`AMOUNT', Width=6, Decimals=0\n"
+      "Field 1: Type=C/String, Title=`CUSTOMER', Width=10, Decimals=0\n";
+  const std::vector<std::string> rows =
+      Rows("SELECT AMOUNT, CUSTOMER FROM " + table_ + " ORDER BY CUSTOMER");
+  ASSERT_EQ(rows.size(), 5u);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::vector<std::string> row = Words(rows[i]);
+    expected += "\nRecord: " + std::to_string(i) + "\nAMOUNT: " + PadRight(row[0], 6) +
+                "\nCUSTOMER: " + PadRight(row[1], 10) + "\n";
+  }
+  EXPECT_EQ(test::ProgramOutput("dbfdump", {"-h", "-m", "-r", Out("DBF")}), expected + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(OnEachDatabase, DataExport, testing::ValuesIn(kTestDatabases),

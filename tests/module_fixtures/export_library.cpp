@@ -1,7 +1,8 @@
 // An export library as an outside vendor would write one, in C. It writes what the runtime's
 // callbacks answer to the file named by ZDK_EXPORT_LOG, one line each, and chooses its fields and
-// options by what ZDK_EXPORT_PLAN says: "xbase" exports AMOUNT and CUSTOMER to the output path
-// that the runtime gives, "sheet" exports B, A and B again to a worksheet and runs a command.
+// options by what ZDK_EXPORT_PLAN says: "xbase" exports AMOUNT and CUSTOMER of the table it listed
+// to the output path that the runtime gives, "sheet" exports B, A and B again to a worksheet and
+// runs a command.
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -26,6 +27,9 @@ __attribute__((format(printf, 1, 2))) void Log(const char* format, ...) {
   }
 }
 
+// The table of the fields listed last, which the choices name.
+char listedTable[VQEXP_TABLE_NAME_SIZE];
+
 // Every field the list offers, then what the list says after its end.
 void ListFields(const VqexpCallbackTable* callbacks) {
   char table[VQEXP_TABLE_NAME_SIZE];
@@ -37,6 +41,7 @@ void ListFields(const VqexpCallbackTable* callbacks) {
     char line[VQEXP_TABLE_NAME_SIZE + VQEXP_FIELD_NAME_SIZE + 2];
     snprintf(line, sizeof line, "%s.%s", table, field);
     Log("field %s %ld", line, static_cast<long>(identifier));
+    memcpy(listedTable, table, sizeof listedTable);
     result = callbacks->getNextField(table, field, description, &identifier);
   }
   Log("end %ld", static_cast<long>(result));
@@ -54,7 +59,7 @@ int32_t Plan(int32_t handle, const VqexpCallbackTable* callbacks, const char* ou
     ListFields(callbacks);
     callbacks->setExportOptions(handle,
                                 VQEXP_KIND_XBASE | VQEXP_KIND_WORKSHEET | VQEXP_SELECTED_FIELDS);
-    const char* table = getenv("ZDK_EXPORT_TABLE");
+    const char* table = listedTable;
     callbacks->setFirstField(handle, table, "AMOUNT", 0, 0, VQEXP_SELECTION(VQEXP_SELECT_FIELD, 0));
     Log("unknown field %ld",
         static_cast<long>(callbacks->setNextField(handle, table, "NOSUCH", 0, 0, 10)));
