@@ -146,6 +146,50 @@ TEST_P(DataExport, WritesEachDetailAsARecordOfAnXbaseTable) {
   EXPECT_EQ(test::ProgramOutput("dbfdump", {"-h", "-m", "-r", Out("DBF")}), expected + "\n");
 }
 
+// A detail of three lines: one with only a text, which must not end the record before it began,
+// the customer, and the amount on a line that shows only amounts above 100. Its amount is still
+// stored, blank, so that no column shifts.
+TEST_P(DataExport, StoresTheFieldsOfAHiddenLineBlank) {
+  constexpr int kBig = 5;
+  constexpr std::uint16_t kLogicalFormula = 0x8188;
+  WriteJob('X', [](ReportWriter& r) {
+    r.Calculated("BIG", "AMOUNT > 100",
+                 {.id = kBig, .kind = kLogicalFormula, .line = 0, .position = 0, .width = 1})
+        .Attributes(kOwnColumn)
+        .Column("CUSTOMER",
+                {.id = kCustomer, .kind = kNeededText, .line = 2, .position = 0, .width = 10})
+        .Attributes(kOwnColumn)
+        .Column("AMOUNT",
+                {.id = kAmount, .kind = kNeededNumber, .line = 3, .position = 0, .width = 6})
+        .Attributes(kOwnColumn)
+        .Sort(0, kCustomer)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::PageHeader, Band::Detail, Band::Detail, Band::Detail})
+        .LineCondition(3, kBig)
+        .Text(1, 0, "Customer")
+        .Attributes(kOwnColumn);
+  });
+  Run();
+  const std::string status = Status();
+  EXPECT_EQ(StatusValue(status, "RO_ECODE"), "N") << status;
+
+  std::string expected =
+      "Field 0: Type=C/String, Title=`CUSTOMER', Width=10, Decimals=0\n"
+      "Field 1: Type=N/Integer, Title=`AMOUNT', Width=6, Decimals=0\n";
+  const std::vector<std::string> rows = Rows(
+      "SELECT CUSTOMER, CASE WHEN AMOUNT > 100 THEN AMOUNT"
+      " ELSE 0 END FROM " +
+      table_ + " ORDER BY CUSTOMER");
+  ASSERT_EQ(rows.size(), 5u);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::vector<std::string> row = Words(rows[i]);
+    const std::string amount = row[1] == "0" ? "" : row[1];
+    expected += "\nRecord: " + std::to_string(i) + "\nCUSTOMER: " + PadRight(row[0], 10) +
+                "\nAMOUNT: " + PadRight(amount, 6) + "\n";
+  }
+  EXPECT_EQ(test::ProgramOutput("dbfdump", {"-h", "-m", "-r", Out("DBF")}), expected + "\n");
+}
+
 // Exported at the region footer: one row for each region, with the sum of its amounts.
 TEST_P(DataExport, WritesEachGroupFooterAsARowOfAWorksheet) {
   WriteJob('W', [](ReportWriter& r) {
