@@ -145,6 +145,64 @@ void LayOutSelectedFields(Report& report, Band band, const std::vector<FieldReco
   }
 }
 
+constexpr std::size_t kMaxFieldName = 42;
+constexpr int kTotalKinds = 7;
+constexpr int kCountWidth = 3;
+constexpr int kWideTotal = 20;
+
+bool NameTaken(const Report& report, std::string_view name) {
+  return std::ranges::any_of(
+      report.fields, [&](const FieldRecord& field) { return os::EqualNoCase(field.name, name); });
+}
+
+// The source's name with the kind's suffix, the name cut so that the whole fits; a digit at the
+// end makes it unique.
+std::string HiddenTotalName(const Report& report, const FieldRecord& source, TotalKind kind) {
+  const std::string suffix(LoadMessageText(
+      static_cast<Message>(static_cast<int>(Message::SuffixCount) + static_cast<int>(kind))));
+  const std::size_t room = kMaxFieldName > suffix.size() ? kMaxFieldName - suffix.size() : 0;
+  std::string name = source.name.substr(0, room) + suffix;
+  if (!NameTaken(report, name)) return name;
+  const std::string base = source.name.substr(0, room > 0 ? room - 1 : 0) + suffix;
+  for (char digit = '0'; digit <= '8'; ++digit) {
+    name = base + digit;
+    if (!NameTaken(report, name)) return name;
+  }
+  FatalError(Message::NoUniqueName);
+}
+
+// A total of the source for each group of the export's last grouping level, or for the whole
+// report when nothing groups it. It is nowhere in the stored report.
+FieldRecord& MakeHiddenTotal(Report& report, const FieldRecord& source, TotalKind kind,
+                             Level level) {
+  const bool extreme = kind == TotalKind::Minimum || kind == TotalKind::Maximum;
+  const bool counts =
+      kind == TotalKind::Count || (source.typeWord.Has(TypeBit::Logical) && !extreme);
+  const std::string name = HiddenTotalName(report, source, kind);
+  const int sourceIndex = source.index;
+  FieldRecord& total = report.fields.CreateField();
+  total.name = name;
+  total.tableSlot = kUnknownSlot;
+  total.typeWord = TypeWordOf(extreme ? source.Type() : ValueType::Number) | TypeBit::FromRecord;
+  total.stateByte = StateBit::Total;
+  total.sourceIndex = sourceIndex;
+  total.total.kind = kind;
+  total.total.resetLevel = level;
+  total.total.accumulationLevel = kEveryRecord + 1;
+  total.displayFormat = source.displayFormat;
+  total.decimals = counts ? 0 : source.decimals;
+  int width = source.charWidth > 0 ? source.charWidth : source.displayWidth;
+  if (counts) {
+    width = kCountWidth;
+  } else if (kind == TotalKind::Sum && width < kWideTotal - total.decimals) {
+    ++width;
+  }
+  total.charWidth = total.displayWidth = width;
+  total.x = source.x;
+  total.endX = source.endX;
+  return total;
+}
+
 }  // namespace
 
 ExportLibrarySession::ExportLibrarySession(Report& report, ExportTypeTable& types,
@@ -320,7 +378,9 @@ bool ExportLibrarySession::RunLibraryExport(ExportTypeRecord& type) {
   ExportTarget& target = report_.exports.Target(kind);
   target.file = type.outputFile;
 
-  const bool newLayout = (type.exportOptions & (VQEXP_SELECTED_FIELDS | VQEXP_SUMMARY)) != 0;
+  const bool summary = (type.exportOptions & VQEXP_SUMMARY) != 0;
+  const bool newLayout = summary || (type.exportOptions & VQEXP_SELECTED_FIELDS) != 0;
+  const SortKeyTable savedSortKeys = report_.sortKeys;
   std::vector<FieldRecord*> copies;
   bool done = false;
   {
@@ -328,9 +388,23 @@ bool ExportLibrarySession::RunLibraryExport(ExportTypeRecord& type) {
     if (newLayout) {
       saved.emplace(report_);
       target.band = Band::Detail;
+      std::vector<FieldRecord*> grouping;
+      for (const ExportSelectedField& chosen : selected_) {
+        if (chosen.kind == VQEXP_SELECT_FIELD) grouping.push_back(chosen.field);
+      }
+      const int levels = static_cast<int>(grouping.size());
+      if (summary) SummariseBy(grouping, target);
       std::vector<FieldRecord*> fields;
       for (const ExportSelectedField& chosen : selected_) {
         FieldRecord* field = chosen.field;
+        if (summary && chosen.kind < kTotalKinds) {
+          const Level level =
+              levels == 0 ? kReportLevel : static_cast<Level>(std::min(levels, kMaxGroups) - 1);
+          field = &MakeHiddenTotal(report_, *field, static_cast<TotalKind>(chosen.kind), level);
+          copies.push_back(field);
+          fields.push_back(field);
+          continue;
+        }
         // Each place on the line needs a field of its own.
         if (std::ranges::find(fields, field) != fields.end()) {
           field = &CreateDerivedField(report_, *field);
@@ -345,12 +419,36 @@ bool ExportLibrarySession::RunLibraryExport(ExportTypeRecord& type) {
         fields.push_back(field);
       }
       LayOutSelectedFields(report_, target.band, fields);
+      if (!copies.empty() && report_.hooks.rebuildEvaluationLists) {
+        report_.hooks.rebuildEvaluationLists(report_);
+      }
     }
     done = exporter_.ExportReport();
   }
   report_.exports = savedExports;
+  report_.sortKeys = savedSortKeys;
   for (auto copy = copies.rbegin(); copy != copies.rend(); ++copy) DeleteField(report_, **copy);
   return done;
+}
+
+// Sorted and grouped by the chosen fields, in their order, and exported at the footer of the
+// last group, one row for each of its groups; without a grouping field, one row for the report.
+void ExportLibrarySession::SummariseBy(const std::vector<FieldRecord*>& grouping,
+                                       ExportTarget& target) {
+  const int levels = static_cast<int>(grouping.size());
+  if (levels == 0) {
+    target.band = Band::ReportFooter;
+  } else if (levels <= kMaxGroups) {
+    target.band = GroupFooter(levels - 1);
+  } else {
+    ErrorBeep();
+  }
+  for (int key = 0; key < kMaxSortKeys; ++key) {
+    report_.sortKeys[key] = key < levels ? SortKey{grouping[key]->index, true} : SortKey{};
+  }
+  for (int level = 0; level < kMaxGroups; ++level) {
+    report_.groups[level] = GroupLevel{.field = report_.sortKeys[level].field};
+  }
 }
 
 const VqexpCallbackTable& ExportLibrarySession::Callbacks() {

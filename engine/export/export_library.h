@@ -79,6 +79,7 @@ class ExportLibrarySession {
   void BuildOfferedFields();
   bool Listed(const FieldRecord& field) const;
   bool RunLibraryExport(ExportTypeRecord& type);
+  void SummariseBy(const std::vector<FieldRecord*>& grouping, ExportTarget& target);
 
   Report& report_;
   ExportTypeTable& types_;

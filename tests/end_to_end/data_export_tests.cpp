@@ -292,6 +292,46 @@ TEST_P(DataExport, AnExportTypeChoosesTheFieldsThatItsLibraryExports) {
   EXPECT_EQ(test::ProgramOutput("dbfdump", {"-h", "-m", "-r", Out("DBF")}), expected + "\n");
 }
 
+// A summary: the library groups by the region and asks for the sum and the count of the amounts;
+// each region becomes one record, sorted by the region.
+TEST_P(DataExport, AnExportTypeExportsASummaryOfEachGroup) {
+  const std::string library = std::string(ZDK_MODULE_FIXTURE_DIR) + "/export_library.so";
+  test::WriteTextFile((installation_.Bin() / "ZDK.INI").string(),
+                      "[Export]\r\nExport1=Ledger," + library + "\r\n");
+  WriteJob("Ledger", [](ReportWriter& r) {
+    r.Column("CUSTOMER",
+             {.id = kCustomer, .kind = kNeededText, .line = 0, .position = 0, .width = 10})
+        .Attributes(kOwnColumn)
+        .Column("AMOUNT",
+                {.id = kAmount, .kind = kNeededNumber, .line = 0, .position = 12, .width = 6})
+        .Attributes(kOwnColumn)
+        .Column("REGION",
+                {.id = kRegion, .kind = kNeededText, .line = 0, .position = 20, .width = 8})
+        .Attributes(kOwnColumn)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::Detail});
+  });
+  Run({"ZDK_EXPORT_PLAN=summary"});
+  const std::string status = Status();
+  EXPECT_EQ(StatusValue(status, "RO_ECODE"), "N") << status;
+
+  // A sum is one character wider than its field, a count three characters.
+  std::string expected =
+      "Field 0: Type=C/String, Title=`REGION', Width=8, Decimals=0\n"
+      "Field 1: Type=N/Integer, Title=`AMOUNT_SUM', Width=7, Decimals=0\n"
+      "Field 2: Type=N/Integer, Title=`AMOUNT_CNT', Width=3, Decimals=0\n";
+  const std::vector<std::string> rows = Rows("SELECT REGION, SUM(AMOUNT), COUNT(*) FROM " + table_ +
+                                             " GROUP BY REGION ORDER BY REGION");
+  ASSERT_EQ(rows.size(), 3u);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::vector<std::string> row = Words(rows[i]);
+    expected += "\nRecord: " + std::to_string(i) + "\nREGION: " + PadRight(row[0], 8) +
+                "\nAMOUNT_SUM: " + PadRight(row[1], 7) + "\nAMOUNT_CNT: " + PadRight(row[2], 3) +
+                "\n";
+  }
+  EXPECT_EQ(test::ProgramOutput("dbfdump", {"-h", "-m", "-r", Out("DBF")}), expected + "\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(OnEachDatabase, DataExport, testing::ValuesIn(kTestDatabases),
                          [](const auto& info) { return std::string(info.param.label); });
 

@@ -65,6 +65,13 @@ int32_t Plan(int32_t handle, const VqexpCallbackTable* callbacks, const char* ou
         static_cast<long>(callbacks->setNextField(handle, table, "NOSUCH", 0, 0, 10)));
     callbacks->setNextField(handle, table, "CUSTOMER", 0, 0, VQEXP_SELECT_FIELD);
     callbacks->setOutputFile(handle, outputPath);
+  } else if (strcmp(plan, "summary") == 0) {
+    ListFields(callbacks);
+    callbacks->setExportOptions(handle, VQEXP_KIND_XBASE | VQEXP_SUMMARY);
+    callbacks->setFirstField(handle, listedTable, "REGION", 0, 0, VQEXP_SELECT_FIELD);
+    callbacks->setNextField(handle, listedTable, "AMOUNT", 0, 0, VQEXP_SELECTION(1, 0));
+    callbacks->setNextField(handle, listedTable, "AMOUNT", 0, 0, VQEXP_SELECTION(0, 0));
+    callbacks->setOutputFile(handle, outputPath);
   } else {
     callbacks->setFieldOptions(handle, VQEXP_FIELDS_NUMBER);
     ListFields(callbacks);
