@@ -143,6 +143,10 @@ TEST(XbaseDriver, RefusesWhatItCannotDo) {
   EXPECT_EQ(driver.context.status, ExportStatus::NoField);
   EXPECT_FALSE(os::FileExists(path));
 
+  EXPECT_EQ(driver.Create(path, {{.name = "_a"}, {.name = "#b"}}), 0);
+  EXPECT_EQ(driver.context.status, ExportStatus::NoField);
+  driver.Close();
+
   EXPECT_EQ(driver.Create(directory.File("missing/out.dbf"), {{.name = "A"}}), 0);
   EXPECT_EQ(driver.context.status, ExportStatus::CannotCreate);
 

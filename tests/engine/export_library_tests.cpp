@@ -42,6 +42,8 @@ struct CaughtExport : ReportExporter {
     band = report_.exports.Target().band;
     lineBand = report_.lines[0].bandCode;
     nextLineBand = report_.lines[1].bandCode;
+    sortKeys = report_.sortKeys;
+    groups = report_.groups;
     for (const ReportObject* object : report_.pageObjects) {
       objects.push_back(static_cast<const FieldRecord*>(object)->name + "@" +
                         std::to_string(object->line));
@@ -57,6 +59,8 @@ struct CaughtExport : ReportExporter {
   Band lineBand = Band::None;
   Band nextLineBand = Band::None;
   std::vector<std::string> objects;
+  SortKeyTable sortKeys{};
+  GroupTable groups{};
 };
 
 class ExportLibraryTest : public testing::Test {
@@ -155,6 +159,40 @@ class ProgramDirectory {
   ProgramDirectory(const ProgramDirectory&) = delete;
   ~ProgramDirectory() { os::SetProgramDirectory(ZDK_BIN_DIR); }
 };
+
+// Grouped by REGION, with the sum and the count of AMOUNT at the region's footer. A field of the
+// report already has the sum's name, so the hidden sum takes a digit.
+TEST_F(ExportLibraryTest, ASummaryGroupsByTheChosenFieldsAndTotalsTheOthers) {
+  Report& report = builder.report;
+  FieldRecord& region = builder.Column("REGION", kMasterSlot, ValueType::Text);
+  FieldRecord& amount = builder.Column("AMOUNT");
+  amount.charWidth = 6;
+  builder.Total("amount_sum", amount, kReportLevel);
+  const int fieldCount = report.fields.Count();
+  report.sortKeys[0] = {amount.index, false};
+  setenv("ZDK_EXPORT_PLAN", "summary", 1);
+
+  ExportTypeTable types;
+  const int handle = types.RegisterExportType("Ledger", kLibrary).value();
+  CaughtExport exporter(report);
+  ExportLibrarySession session(report, types, exporter);
+  CallExportInteractiveEntry(session, handle, kLibrary, nullptr);
+  EXPECT_EQ(exporter.count, 1);
+  EXPECT_EQ(exporter.kind, ExportKind::Xbase);
+  EXPECT_EQ(exporter.band, GroupFooter(0));
+  EXPECT_EQ(exporter.lineBand, GroupFooter(0));
+  EXPECT_EQ(exporter.objects,
+            (std::vector<std::string>{"REGION@0", "AMOUNT_SUM0@0", "AMOUNT_CNT@0"}));
+  EXPECT_EQ(exporter.sortKeys[0].field, region.index);
+  EXPECT_TRUE(exporter.sortKeys[0].ascending);
+  EXPECT_EQ(exporter.sortKeys[1].field, kNoField);
+  EXPECT_EQ(exporter.groups[0].field, region.index);
+  EXPECT_EQ(exporter.groups[1].field, kNoField);
+
+  EXPECT_EQ(report.fields.Count(), fieldCount);
+  EXPECT_EQ(report.sortKeys[0].field, amount.index);
+  EXPECT_EQ(report.groups[0].field, kNoField);
+}
 
 TEST_F(ExportLibraryTest, AProgramTypeGoesThroughTheInterfaceLibrary) {
   const ProgramDirectory fixtures(ZDK_MODULE_FIXTURE_DIR);

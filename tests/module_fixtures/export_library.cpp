@@ -71,7 +71,7 @@ int32_t Plan(int32_t handle, const VqexpCallbackTable* callbacks, const char* ou
     callbacks->setFirstField(handle, listedTable, "REGION", 0, 0, VQEXP_SELECT_FIELD);
     callbacks->setNextField(handle, listedTable, "AMOUNT", 0, 0, VQEXP_SELECTION(1, 0));
     callbacks->setNextField(handle, listedTable, "AMOUNT", 0, 0, VQEXP_SELECTION(0, 0));
-    callbacks->setOutputFile(handle, outputPath);
+    callbacks->setOutputFile(handle, outputPath[0] != '\0' ? outputPath : "summary.dbf");
   } else {
     callbacks->setFieldOptions(handle, VQEXP_FIELDS_NUMBER);
     ListFields(callbacks);

@@ -181,6 +181,8 @@ int CreateFile(Context context, const ExportFieldHandle* fields, ExportGoodField
         static_cast<std::uint8_t>(std::clamp<int>(fieldInfo.decimals, 0, kMaxDecimals));
     recordLength += length;
   }
+  // A table whose every name was unusable would have no column at all.
+  if (count == 0) return Fail(context, ExportStatus::NoField);
   // Both lengths are 16-bit words of the header.
   if (count * kDescriptorSize + kHeaderSize + 1 > UINT16_MAX || recordLength > UINT16_MAX) {
     return Fail(context, ExportStatus::WriteFailed);
