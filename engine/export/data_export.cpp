@@ -14,6 +14,7 @@
 #include "platform/os/file.h"
 #include "platform/os/module.h"
 #include "platform/os/path.h"
+#include "platform/os/process.h"
 
 namespace zdk {
 namespace {
@@ -97,8 +98,9 @@ class ExportBands final : public RunBands {
  public:
   ExportBands(const DataExportRun& run, ExportContext& context, ExportKind kind, Band level,
               StoreFieldEntry store)
-      : run_(run), context_(context), kind_(kind), level_(level), store_(store) {}
+      : export_(run), context_(context), kind_(kind), level_(level), store_(store) {}
 
+  void BeginRun(OutputRun& run) override { run_ = &run; }
   bool PrepareBandOutput() override { return true; }
   void FreeLabelRows() override {}
   int BandHeight(Band, BandMeasure) override { return 0; }
@@ -108,7 +110,8 @@ class ExportBands final : public RunBands {
   bool PrintBand(Band band, RunState& state) override {
     if (band != level_) return false;
     ExportBand(band);
-    if (run_.stop && run_.stop()) state.runStatus = RunStatusCode::Cancelled;
+    // The user's cancel ends the job as cancelled; the driver closes the file on the way out.
+    if (os::CancelRequested() || (export_.stop && export_.stop())) run_->CancelRun();
     return !state.IsRunning();
   }
 
@@ -118,7 +121,8 @@ class ExportBands final : public RunBands {
   bool ExportLineFields(int line, Band band, bool printing);
   [[noreturn]] void StoreFailed(const FieldRecord& field) const;
 
-  const DataExportRun& run_;
+  const DataExportRun& export_;
+  OutputRun* run_ = nullptr;
   ExportContext& context_;
   ExportKind kind_;
   Band level_;
@@ -126,7 +130,7 @@ class ExportBands final : public RunBands {
 };
 
 bool ExportBands::LineConditionHolds(int line) const {
-  const Report& report = run_.report;
+  const Report& report = export_.report;
   const ReportLine& entry = report.lines[line];
   if (entry.conditionField == kNoField) return true;
   const FieldRecord* field = report.fields.FieldByIndex(entry.conditionField);
@@ -150,7 +154,7 @@ bool ExportBands::LineConditionHolds(int line) const {
 // A record is complete once the driver says so after a line that gave it fields; a line without
 // any leaves the state of the record before, which must not end this one.
 void ExportBands::ExportBand(Band band) {
-  const Report& report = run_.report;
+  const Report& report = export_.report;
   const int last = std::min({report.lastLine, kMaxLines, kMaxExportedLine});
   int line = 0;
   while (line <= last && report.lines[line].bandCode != band) ++line;
@@ -163,7 +167,7 @@ void ExportBands::ExportBand(Band band) {
 // Fields of a line whose condition fails are still stored, blank, so that no column shifts.
 bool ExportBands::ExportLineFields(int line, Band band, bool printing) {
   bool stored = false;
-  for (const ReportObject* object : run_.report.pageObjects) {
+  for (const ReportObject* object : export_.report.pageObjects) {
     if (object->line != line || !object->IsField()) continue;
     const auto& field = static_cast<const FieldRecord&>(*object);
     const FieldValue& value = BandValue(field, band);

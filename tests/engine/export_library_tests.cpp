@@ -128,6 +128,8 @@ TEST_F(ExportLibraryTest, TheInteractiveEntryExportsTheChosenFieldsOnALineOfThei
             "field .B 1\n"
             "end 1\n"
             "after end 1\n"
+            "info 0 Not available in runtime\n"
+            "info 1004 []\n"
             "no output file 1003\n"
             "opaque kept\n"
             "export 0\n");

@@ -75,6 +75,11 @@ int32_t Plan(int32_t handle, const VqexpCallbackTable* callbacks, const char* ou
   } else {
     callbacks->setFieldOptions(handle, VQEXP_FIELDS_NUMBER);
     ListFields(callbacks);
+    char info[VQEXP_FIELD_INFO_SIZE];
+    const int32_t known = callbacks->getFieldInfo("", "A", 0, 0, info, 0);
+    Log("info %ld %s", static_cast<long>(known), info);
+    const int32_t unknown = callbacks->getFieldInfo("", "A", 0, 7, info, 0);
+    Log("info %ld [%s]", static_cast<long>(unknown), info);
     callbacks->setExportOptions(handle, VQEXP_KIND_WORKSHEET | VQEXP_SELECTED_FIELDS);
     callbacks->setFirstField(handle, "", "B", 0, 0, VQEXP_SELECT_FIELD);
     callbacks->setNextField(handle, "", "A", 0, 0, VQEXP_SELECT_FIELD);
