@@ -5,6 +5,7 @@
 
 #include "base/messages.h"
 #include "model/field_editing.h"
+#include "model/measures.h"
 #include "platform/os/code_page.h"
 #include "platform/os/module.h"
 #include "platform/os/path.h"
@@ -133,14 +134,16 @@ void LayOutSelectedFields(Report& report, Band band, const std::vector<FieldReco
   report.lines[1] = ReportLine{};
   report.lastLine = 0;
   report.pageObjects.clear();
-  const int gap = std::max(kLayoutPpi / std::max(report.pitch, 1), 1);
+  // Each field as wide as its characters, with one blank between.
+  const DesignGrid grid(report);
   int x = 0;
   for (FieldRecord* field : fields) {
-    const int width = std::max(field->endX - field->x, 0);
+    const int characters =
+        std::max(field->charWidth > 0 ? field->charWidth : field->displayWidth, 1);
     field->line = 0;
     field->x = x;
-    field->endX = x + width;
-    x = field->endX + gap;
+    field->endX = x + grid.CellsToDots(characters) - 1;
+    x += grid.CellsToDots(characters + 1);
     report.pageObjects.push_back(field);
   }
 }

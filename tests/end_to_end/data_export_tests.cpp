@@ -332,6 +332,38 @@ TEST_P(DataExport, AnExportTypeExportsASummaryOfEachGroup) {
   EXPECT_EQ(test::ProgramOutput("dbfdump", {"-h", "-m", "-r", Out("DBF")}), expected + "\n");
 }
 
+// A library may ask for a text file too: one line for each record, the chosen fields side by side.
+TEST_P(DataExport, AnExportTypeMayExportText) {
+  const std::string library = std::string(ZDK_MODULE_FIXTURE_DIR) + "/export_library.so";
+  test::WriteTextFile((installation_.Bin() / "ZDK.INI").string(),
+                      "[Export]\r\nExport1=Ledger," + library + "\r\n");
+  WriteJob("Ledger", [](ReportWriter& r) {
+    r.Column("REGION", {.id = kRegion, .kind = kNeededText, .line = 0, .position = 0, .width = 8})
+        .Attributes(kOwnColumn)
+        .Column("CUSTOMER",
+                {.id = kCustomer, .kind = kNeededText, .line = 1, .position = 0, .width = 10})
+        .Attributes(kOwnColumn)
+        .Column("AMOUNT",
+                {.id = kAmount, .kind = kNeededNumber, .line = 1, .position = 12, .width = 6})
+        .Attributes(kOwnColumn)
+        .Sort(0, kAmount)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::PageHeader, Band::Detail});
+  });
+  Run({"ZDK_EXPORT_PLAN=text"});
+  const std::string status = Status();
+  EXPECT_EQ(StatusValue(status, "RO_ECODE"), "N") << status;
+
+  std::vector<std::string> lines;
+  std::istringstream text(test::ReadTextFile(Out("TXT")).value_or(""));
+  for (std::string line; std::getline(text, line);) {
+    const std::vector<std::string> words = Words(line);
+    if (words.empty()) continue;
+    lines.push_back(words[0] + (words.size() > 1 ? " " + words[1] : ""));
+  }
+  EXPECT_EQ(lines, Rows("SELECT CUSTOMER, AMOUNT FROM " + table_ + " ORDER BY AMOUNT"));
+}
+
 INSTANTIATE_TEST_SUITE_P(OnEachDatabase, DataExport, testing::ValuesIn(kTestDatabases),
                          [](const auto& info) { return std::string(info.param.label); });
 

@@ -65,6 +65,12 @@ int32_t Plan(int32_t handle, const VqexpCallbackTable* callbacks, const char* ou
         static_cast<long>(callbacks->setNextField(handle, table, "NOSUCH", 0, 0, 10)));
     callbacks->setNextField(handle, table, "CUSTOMER", 0, 0, VQEXP_SELECT_FIELD);
     callbacks->setOutputFile(handle, outputPath);
+  } else if (strcmp(plan, "text") == 0) {
+    ListFields(callbacks);
+    callbacks->setExportOptions(handle, VQEXP_KIND_TEXT | VQEXP_SELECTED_FIELDS);
+    callbacks->setFirstField(handle, listedTable, "CUSTOMER", 0, 0, VQEXP_SELECT_FIELD);
+    callbacks->setNextField(handle, listedTable, "AMOUNT", 0, 0, VQEXP_SELECT_FIELD);
+    callbacks->setOutputFile(handle, outputPath);
   } else if (strcmp(plan, "summary") == 0) {
     ListFields(callbacks);
     callbacks->setExportOptions(handle, VQEXP_KIND_XBASE | VQEXP_SUMMARY);
