@@ -24,17 +24,17 @@ constexpr int kExportPathSize = 261;
 // Status words, shared by both drivers.
 enum class ExportStatus : std::int16_t {
   None = 0,
-  NoField = 1,        // no field passed the good-field callback
-  CannotCreate = 2,   // the output file cannot be created
-  NoMemory = 3,       //
+  NoField = 1,       // no field passed the good-field callback
+  CannotCreate = 2,  // the output file cannot be created
+  NoMemory = 3,
   WriteFailed = 4,    // a write or a seek failed, or the file cannot hold another row
   Created = 5,        // no record yet
   WrongState = 6,     // an operation came when the state did not allow it
   Storing = 7,        // fields of a record are coming
   BadType = 8,        // a field's type letter cannot be written (xBase)
-  WritingRecord = 9,  //
+  WritingRecord = 9,  // a complete record is going to the file
   RecordDone = 10,    // ready for the next record
-  Closed = 11,
+  Closed = 11,        // and every byte reached the file
 };
 
 // What the field-info callback tells about a field. `name` points into the runtime's field.
@@ -102,7 +102,8 @@ struct WorksheetPrivate {
   ExportFieldHandle* columnFields;  // the field of each column
 };
 
-// Counters are those of the file formats, which index rows and columns with 16 bits.
+// The members keep their order and their widths; pointers and the file are native. Counters are
+// those of the file formats, which index rows and columns with 16 bits.
 struct ExportContext {
   char path[kExportPathSize] = {};
   std::int16_t fieldIndex = 0;  // of the next field of the current record
