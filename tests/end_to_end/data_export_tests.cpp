@@ -227,6 +227,33 @@ TEST_P(DataExport, WritesEachGroupFooterAsARowOfAWorksheet) {
   EXPECT_FALSE(fs::exists(installation_.Work() + "/STORED.WKS"));
 }
 
+// Exported at the report footer: one row, with the grand total and the number of customers.
+TEST_P(DataExport, WritesTheReportFooterAsTheOneRowOfAWorksheet) {
+  constexpr int kGrandTotal = 5;
+  constexpr int kCount = 6;
+  WriteJob('W', [](ReportWriter& r) {
+    r.Column("AMOUNT", {.id = kAmount, .kind = kNeededNumber, .line = 0, .position = 0, .width = 6})
+        .Attributes(kOwnColumn)
+        .Total("GRAND_TOTAL", kAmount, TotalKind::Sum, kReportLevel,
+               {.id = kGrandTotal, .kind = kTotalNumber, .line = 1, .position = 0, .width = 8})
+        .Attributes(kOwnColumn)
+        .Total("CUSTOMERS", kAmount, TotalKind::Count, kReportLevel,
+               {.id = kCount, .kind = kTotalNumber, .line = 1, .position = 10, .width = 4})
+        .Attributes(kOwnColumn)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Record(RecordType::WorksheetExport,
+                std::string{'\x02', static_cast<char>(Band::ReportFooter)})
+        .Bands({Band::Detail, Band::ReportFooter});
+  });
+  Run();
+  const std::string status = Status();
+  EXPECT_EQ(StatusValue(status, "RO_ECODE"), "N") << status;
+  const std::vector<std::string> row =
+      Words(Rows("SELECT SUM(AMOUNT), COUNT(*) FROM " + table_)[0]);
+  EXPECT_EQ(test::ProgramOutput("wks2csv", {Out("WKS")}),
+            "Col1,Col2\n\"GRAND_TOTAL\",\"CUSTOMERS\"\n\"" + row[0] + "\",\"" + row[1] + "\"\n\n");
+}
+
 // The report footer has no fields, so there is nothing to export; the job says so.
 TEST_P(DataExport, ABandWithoutFieldsEndsTheJobWithItsMessage) {
   WriteJob('X', [](ReportWriter& r) {
