@@ -46,6 +46,20 @@ std::map<std::pair<unsigned, unsigned>, double> NumberCells(const std::string& b
   return cells;
 }
 
+// The format byte of each number cell of row 1, column by column.
+std::vector<unsigned> FirstRowFormats(const std::string& bytes) {
+  std::vector<unsigned> formats;
+  for (std::size_t at = 0; at + 4 <= bytes.size();) {
+    const unsigned opcode = Word(bytes, at);
+    const unsigned length = Word(bytes, at + 2);
+    if (opcode == 0x0E && Word(bytes, at + 7) == 1) {
+      formats.push_back(static_cast<std::uint8_t>(bytes[at + 4]));
+    }
+    at += 4 + length;
+  }
+  return formats;
+}
+
 // The RANGE record's four words: first column, first row, last column, last row.
 std::vector<unsigned> Range(const std::string& bytes) {
   return {Word(bytes, 10), Word(bytes, 12), Word(bytes, 14), Word(bytes, 16)};
@@ -114,6 +128,44 @@ TEST(WorksheetDriver, DatesBecomeTheWorksheetsSerials) {
   for (unsigned row = 1; row <= cases.size(); ++row) {
     EXPECT_EQ(cells.at({0, row}), cases[row - 1].second) << "row " << row;
   }
+}
+
+// The cell format of a number says how it is shown and with how many decimals; that of a date,
+// in which order its parts come.
+TEST(WorksheetDriver, CellFormatsFollowTheFieldsSheetFormat) {
+  struct Case {
+    char type;
+    int sheetFormat;
+    int decimals;
+    unsigned format;
+  };
+  const std::vector<Case> cases = {{'N', 0, 2, 0x82}, {'N', 1, 3, 0x93},  {'N', 2, 2, 0xF1},
+                                   {'N', 3, 1, 0xB1}, {'N', 4, 2, 0x82},  {'N', 5, 2, 0xA2},
+                                   {'N', 6, 0, 0xC0}, {'N', 0, 17, 0x81}, {'L', 0, 0, 0x80},
+                                   {'D', 0, 0, 0xF2}, {'D', 7, 0, 0xF3},  {'D', 8, 0, 0xF4},
+                                   {'D', 9, 0, 0xF2}, {'D', 10, 0, 0xF9}, {'D', 11, 0, 0xFA}};
+  std::vector<TestField> fields;
+  std::vector<TestValue> values;
+  std::vector<unsigned> expected;
+  std::vector<std::string> names;
+  names.reserve(cases.size());
+  for (const Case& c : cases) {
+    names.push_back("F" + std::to_string(names.size()));
+    fields.push_back({.name = names.back().c_str(),
+                      .type = c.type,
+                      .width = 8,
+                      .decimals = c.decimals,
+                      .sheetFormat = c.sheetFormat});
+    values.push_back(c.type == 'D' ? Date(k1March1900) : Number(1));
+    expected.push_back(c.format);
+  }
+  ScratchDirectory directory;
+  const std::string path = directory.File("formats.wks");
+  ExportDriver driver(ZDK_WORKSHEET_DRIVER);
+  ASSERT_EQ(driver.Create(path, fields), 1);
+  ASSERT_TRUE(driver.StoreRecord(values));
+  driver.Close();
+  EXPECT_EQ(FirstRowFormats(os::ReadWholeFile(path).value()), expected);
 }
 
 TEST(WorksheetDriver, AWorksheetWithoutDataStillEnds) {
