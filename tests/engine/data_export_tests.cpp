@@ -11,6 +11,8 @@
 #include "base/numbers.h"
 #include "engine/export/data_export.h"
 #include "engine/page_driver.h"
+#include "tests/engine/run_fixture.h"
+#include "tests/support/program_output.h"
 #include "tests/support/report_builder.h"
 #include "zdk/export_driver.h"
 
@@ -100,6 +102,58 @@ TEST(ExportCallbacks, AnExportFileIsNeverOneOfTheReportsTables) {
     failure = ended.text;
   }
   EXPECT_EQ(failure, "The export would overwrite one of the report's own tables.");
+}
+
+// A report of regions and amounts whose detail is exported, with the text-file driver standing in
+// the print driver's place.
+struct RegionExport : test::RunFixture {
+  FieldRecord& region = Column("REGION", ValueType::Text);
+  FieldRecord& amount = Column("AMOUNT");
+
+  RegionExport() {
+    rows.rows = {{"East", 1.5}, {"West", 20.0}};
+    report.print.printDetails = true;
+    report.lines[0].bandCode = Band::Detail;
+    report.lastLine = 0;
+    for (FieldRecord* field : {&region, &amount}) {
+      field->charWidth = 6;
+      report.pageObjects.push_back(field);
+    }
+    amount.decimals = 1;
+  }
+
+  void Export(ExportKind kind, const std::string& file) {
+    report.exports.kind = kind;
+    report.exports.Target(kind).file = file;
+    Start();
+    ExportContext context;
+    RunDataExport({report, engine, driver, observer, {}}, context);
+  }
+};
+
+TEST(DataExport, WritesTheDetailsThroughTheDriverAndPutsThePrintDriverBack) {
+  RegionExport run;
+  const std::string path = run.scratch.File("regions");
+  run.Export(ExportKind::Xbase, path);
+  EXPECT_EQ(test::ProgramOutput("dbfdump", {"-m", "-r", path + ".DBF"}),
+            "\nRecord: 0\nREGION: East  \nAMOUNT: 1.5    \n"
+            "\nRecord: 1\nREGION: West  \nAMOUNT: 20.0   \n\n");
+  EXPECT_FALSE(run.driver.holdsExportDriver);
+  EXPECT_TRUE(run.driver.Offers(page_operation::PWINIT));
+}
+
+TEST(DataExport, PutsThePrintDriverBackAfterAFailure) {
+  RegionExport run;
+  const std::string path = run.scratch.File("missing/regions.wks");
+  std::string failure;
+  try {
+    run.Export(ExportKind::Worksheet, path);
+  } catch (const RunEnded& ended) {
+    failure = ended.text;
+  }
+  EXPECT_EQ(failure, "Cannot write the file " + path + ".");
+  EXPECT_FALSE(run.driver.holdsExportDriver);
+  EXPECT_TRUE(run.driver.Offers(page_operation::PWINIT));
 }
 
 }  // namespace
