@@ -46,13 +46,11 @@ class SessionExporter final : public ReportExporter {
   ReportSession& session_;
 };
 
-// The export types that the job can name: those of ZDK.INI and those the report brings.
+// The export types that the job can name: those of ZDK.INI, besides those that reports brought.
 void RunExportType(ReportSession& session) {
   const Job& job = session.report.job;
   ExportTypeTable& types = session.engine.exportTypes;
   types.RegisterConfiguredTypes();
-  for (const StoredExportType& stored : session.report.exportTypes)
-    types.RegisterStoredType(stored);
   SessionExporter exporter(session);
   ExportLibrarySession library(session.report, types, exporter);
   CallExportRuntimeEntry(library, job.exportType, os::EqualNoCase(job.exportDestination, "P"),

@@ -90,6 +90,10 @@ bool RunOneReport(ReportSession& session, LibraryFile& library, const LibraryDir
     LoadSelectedReport(context, library, entry.firstChunk, entry.name);
     session.data.TakeLoadedTables(*tables);
   }
+  // The export types that the report brings stay registered for the rest of the run.
+  for (const StoredExportType& type : report.exportTypes) {
+    session.engine.exportTypes.RegisterStoredType(type);
+  }
   // A picture that was not found has been reported, and prints as an empty place.
   for (PictureRecord& picture : report.pictures) {
     if (os::FileExists(picture.fileName)) LoadPicture(report, picture);

@@ -18,9 +18,11 @@ std::optional<int> ExportTypeTable::RegisterExportType(std::string_view name,
   return static_cast<int>(types_.size() - 1);
 }
 
+// A type registered before keeps what it has, the data that its library kept in it too.
 void ExportTypeTable::RegisterStoredType(const StoredExportType& stored) {
+  const std::size_t before = types_.size();
   const std::optional<int> handle = RegisterExportType(stored.name, stored.path);
-  if (!handle) return;
+  if (!handle || types_.size() == before) return;
   ExportTypeRecord& type = types_[static_cast<std::size_t>(*handle)];
   type.showValue = stored.showValue;
   type.opaqueData = stored.opaqueData;

@@ -261,5 +261,22 @@ TEST(ExportTypeTable, KeepsTheFirstPathOfANameAndThirtyTypes) {
   EXPECT_EQ(types.FindByName("LEDGER"), 0);
 }
 
+// A report brings its types with the data their libraries keep; a type known already keeps its own.
+TEST(ExportTypeTable, AStoredTypeBringsItsDataOnlyWhenItIsNew) {
+  ExportTypeTable types;
+  types.RegisterExportType("Ledger", "ledger.so");
+  types.Find(0)->opaqueData = "chosen in this run";
+  types.RegisterStoredType(
+      {.name = "Ledger", .path = "old.so", .opaqueData = "stored", .showValue = 3});
+  types.RegisterStoredType(
+      {.name = "Sheets", .path = "sheets.so", .opaqueData = "stored", .showValue = 2});
+  EXPECT_EQ(types.Find(0)->path, "ledger.so");
+  EXPECT_EQ(types.Find(0)->opaqueData, "chosen in this run");
+  EXPECT_EQ(types.Find(0)->showValue, 0);
+  EXPECT_EQ(types.Find(1)->path, "sheets.so");
+  EXPECT_EQ(types.Find(1)->opaqueData, "stored");
+  EXPECT_EQ(types.Find(1)->showValue, 2);
+}
+
 }  // namespace
 }  // namespace zdk::test
