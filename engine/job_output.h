@@ -19,4 +19,19 @@ class JobOutput final : public ReportOutput {
 // export file. Every failure is fatal.
 void RunTextDestination(ReportSession& session);
 
+// Exports the records to the xBase table or worksheet that the job names, or else to the report's
+// own export file of that kind. Every failure is fatal.
+void RunDataDestination(ReportSession& session);
+
+// Where the export dialog would ask which export to run: the report's own export, when it names
+// its file or the job does. Otherwise the job cannot run, and says so.
+void ExportWithoutDialog(ReportSession& session);
+
+// The export of the report's current kind into that kind's file, as the report stands.
+void RunReportExport(ReportSession& session);
+void RunTextExportRun(ReportSession& session);
+
+// The job's output file becomes the file of the export kind; without either the job cannot run.
+ExportTarget& ChooseExportTarget(Report& report, ExportKind kind);
+
 }  // namespace zdk

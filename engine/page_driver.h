@@ -1,5 +1,7 @@
 // The runtime's side of the page-driver interface: the loaded driver, its context, and a call for
-// each operation. An operation that the driver lacks does nothing and succeeds.
+// each operation. An operation that the driver lacks does nothing and succeeds. While an export
+// driver holds the page driver's place, every page operation counts as absent, because its
+// ordinals mean something else there.
 
 #pragma once
 
@@ -33,10 +35,19 @@ class PageDriver {
     return other;
   }
 
+  // Set while the module is an export driver.
+  bool holdsExportDriver = false;
+
   // Whether the loaded driver has the operation at all.
   template <typename Signature>
   bool Offers(Ordinal<Signature> operation) const {
-    return module_.Find(operation) != nullptr;
+    return Find(operation) != nullptr;
+  }
+
+  // An operation of the export driver in the page driver's place; null without one.
+  template <typename Function>
+  Function* ExportEntry(Ordinal<Function> operation) const {
+    return holdsExportDriver ? module_.Find(operation) : nullptr;
   }
 
   // Measuring.
@@ -58,7 +69,7 @@ class PageDriver {
   int VerticalLocation() { return Call(page_operation::PWVERTLOC); }
   // The hard blank of a font: the line-drawing face has its own. Needs no context.
   char SpaceDot(const PrinterFontEntry* fonts, const char* face, int fontCount, int font) {
-    const auto entry = module_.Find(page_operation::PWSPACEDOT);
+    const auto entry = Find(page_operation::PWSPACEDOT);
     return entry ? entry(fonts, face, fontCount, font) : kHardBlank;
   }
 
@@ -115,7 +126,7 @@ class PageDriver {
   template <typename Result, typename... Parameters>
   Result Call(Ordinal<Result(PageWriterContext*, Parameters...)> operation,
               std::type_identity_t<Parameters>... arguments) {
-    if (const auto entry = module_.Find(operation)) return entry(&context, arguments...);
+    if (const auto entry = Find(operation)) return entry(&context, arguments...);
     if constexpr (std::is_same_v<Result, bool>) {
       return true;
     } else {
@@ -124,6 +135,11 @@ class PageDriver {
   }
 
  private:
+  template <typename Function>
+  Function* Find(Ordinal<Function> operation) const {
+    return holdsExportDriver ? nullptr : module_.Find(operation);
+  }
+
   os::Module module_;
 };
 

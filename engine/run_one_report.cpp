@@ -94,6 +94,10 @@ bool RunOneReport(ReportSession& session, LibraryFile& library, const LibraryDir
   }
   FindBlockReferences(report, session.fonts);
   CheckLoadedFunctions(session.data);
+  // The export types that the report brings stay registered for the rest of the run.
+  for (const StoredExportType& type : report.exportTypes) {
+    session.engine.exportTypes.RegisterStoredType(type);
+  }
   // A picture that was not found has been reported, and prints as an empty place.
   for (PictureRecord& picture : report.pictures) {
     if (os::FileExists(picture.fileName)) LoadPicture(report, picture);

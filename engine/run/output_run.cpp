@@ -51,6 +51,102 @@ void OutputRun::RunReportOutput() {
     FatalError(Message::NothingInPageRange);
 }
 
+void OutputRun::RunExportOutput(Band exported) {
+  records_.state.recordCallback = [this](FieldRecord* field, RecordEvent event) {
+    return HandleRecordEvent(field, event);
+  };
+  records_.state.passMode = PassMode::Output;
+  bands_.BeginRun(*this);
+  state.runStatus = RunStatusCode::Running;
+  StartRunPages();
+  state.copies = 1;
+  do {
+    RunExportPass(exported);
+  } while (state.runStatus == RunStatusCode::Restart);
+  records_.CloseAllRecordFiles();
+  if (driverFailed_ || state.runStatus == RunStatusCode::DriverFailed) device_.Fail();
+}
+
+void OutputRun::RunExportPass(Band exported) {
+  const bool restart = state.runStatus == RunStatusCode::Restart;
+  state.runStatus = RunStatusCode::Running;
+  state.copyNumber = 1;
+  state.pageCounter = 1;
+  state.ClearRecordFlags();
+  state.pageBreakDue = false;
+  state.topOfPage = true;
+  const Status opened = records_.OpenRecordFiles();
+  if (opened != Status::Ok) ReportStatus(opened);
+  if (restart) {
+    ResetNeededValues(report_);
+    if (!records_.RewindRecordSource(!records_.state.fetchByNumber))
+      ReportStatus(Status::CannotReadWorkFile);
+  }
+  ResetGroupState();
+
+  Status first = Status::Ok;
+  if (report_.HasMasterTable()) {
+    first = records_.NextRunRecord(options_.stop);
+  } else {
+    records_.StepNextRecord(options_.stop, Status::Ok);
+  }
+  state.lastStepStatus = first;
+  if (first != Status::Ok) {
+    if (first != Status::EndOfData && first != Status::NoRecords) ReportStatus(first);
+    return;
+  }
+  SaveAllPreviousValues(report_, LookAheadTotals::Include);
+  if (exported == Band::ReportHeader && report_.lines[0].bandCode == Band::ReportHeader &&
+      bands_.PrintBand(Band::ReportHeader, state))
+    return;
+  for (int level = 0; level < LevelCount(); ++level) {
+    if (GroupHeader(level) == exported && bands_.PrintBand(exported, state)) return;
+  }
+
+  for (bool firstRecord = true;; firstRecord = false) {
+    if (!firstRecord) {
+      const Status step = NextRecord();
+      state.lastStepStatus = step;
+      if (step == Status::EndOfData) break;
+      if (step != Status::Ok) ReportStatus(step);
+    }
+    if (!state.IsRunning()) return;
+    if (state.recordBreaks && ExportBreakBands(exported, false)) return;
+    state.printedHeight = 0;
+    if (exported == Band::Detail && report_.print.printDetails &&
+        bands_.PrintBand(Band::Detail, state))
+      return;
+    ++state.detailsPrinted;
+    breaks.ClearBreaks();
+    state.recordBreaks = false;
+  }
+
+  if (!state.IsRunning()) return;
+  state.ClearRecordFlags();
+  const Status updated = UpdateAllLevels();
+  if (updated != Status::Ok) ReportStatus(updated);
+  if (ExportBreakBands(exported, true)) return;
+  if (exported == Band::ReportFooter) bands_.PrintBand(Band::ReportFooter, state);
+}
+
+// The footers of the groups that ended, from the innermost out, then the headers of those that
+// begin; at the end of the data only the footers. True stops the run.
+bool OutputRun::ExportBreakBands(Band exported, bool atEnd) {
+  for (int level = LevelCount() - 1; level >= 0; --level) {
+    if (!GroupBroke(level) || GroupFooter(level) != exported) continue;
+    state.bandPrinting = exported;
+    const bool stop = bands_.PrintBand(exported, state);
+    state.bandPrinting = Band::None;
+    if (stop) return true;
+  }
+  if (atEnd) return false;
+  for (int level = 0; level < LevelCount(); ++level) {
+    if (!GroupBroke(level) || GroupHeader(level) != exported) continue;
+    if (bands_.PrintBand(exported, state)) return true;
+  }
+  return false;
+}
+
 void OutputRun::CancelRun() {
   state.runStatus = RunStatusCode::Cancelled;
   records_.DeleteRunWorkFiles();

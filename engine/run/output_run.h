@@ -60,6 +60,11 @@ class OutputRun {
   // letters of their column, filling each column of one page. Every failure is fatal.
   void PrintTestPage();
 
+  // The record-by-record run of an export: the bands print nothing but the exported band, which
+  // RunBands hands to the export driver, for every record and group as the run would print it.
+  // No page ends. Every failure is fatal.
+  void RunExportOutput(Band exported);
+
   // The user stopped the run: its work files go, the driver lets go of its device, and the job
   // ends as cancelled.
   [[noreturn]] void CancelRun();
@@ -96,6 +101,8 @@ class OutputRun {
   // One copy; false when no further copy is to run.
   bool RunCopy(int copyIndex, bool restart);
   bool PrintRecordLoop(Status first);
+  void RunExportPass(Band exported);
+  bool ExportBreakBands(Band exported, bool atEnd);
   bool PrintEndOfData();
   Status PageChecks();
   bool PrintReportHeader();
