@@ -58,7 +58,7 @@ void OutputRun::RunExportOutput(Band exported) {
   records_.state.passMode = PassMode::Output;
   bands_.BeginRun(*this);
   state.runStatus = RunStatusCode::Running;
-  StartRunPages();
+  StartRunPages(OutputMode::Normal);
   state.copies = 1;
   do {
     RunExportPass(exported);
