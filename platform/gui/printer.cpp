@@ -27,6 +27,7 @@ constexpr char kCreator[] = "zdkrun";
 constexpr int kLetter = 1;
 constexpr int kMaxPdfCopies = 9999;
 constexpr double kMillimetresPerInch = 25.4;
+constexpr double kPointsPerInch = 72;
 constexpr int kTenthsPerMillimetre = 10;
 
 // The sheets that the PDF device offers, by their paper codes.
@@ -61,7 +62,12 @@ QPageLayout::Orientation OrientationOf(const DeviceMode& mode) {
 
 // The sheet in dots, as it lies.
 Size SheetDots(const QPageSize& pageSize, QPageLayout::Orientation orientation, int dotsPerInch) {
-  const QSizeF inches = pageSize.size(QPageSize::Inch);
+  // From the size as it is defined, since Qt rounds it in other units.
+  QSizeF inches = pageSize.size(QPageSize::Point) / kPointsPerInch;
+  if (pageSize.definitionUnits() == QPageSize::Inch) inches = pageSize.definitionSize();
+  if (pageSize.definitionUnits() == QPageSize::Millimeter) {
+    inches = pageSize.definitionSize() / kMillimetresPerInch;
+  }
   const Size portrait{static_cast<int>(std::lround(inches.width() * dotsPerInch)),
                       static_cast<int>(std::lround(inches.height() * dotsPerInch))};
   return orientation == QPageLayout::Landscape ? Size{portrait.height, portrait.width} : portrait;

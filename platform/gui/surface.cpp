@@ -65,6 +65,7 @@ Size Surface::PhysicalSize() const { return native_->physicalSize; }
 Point Surface::PrintableOffset() const { return native_->printableOffset; }
 
 void Surface::SelectFont(const Font& font) { native_->font = &font; }
+void Surface::ClearFont() { native_->font = nullptr; }
 const Font* Surface::SelectedFont() const { return native_->font; }
 void Surface::SetTextColour(Colour colour) { native_->textColour = QColorOf(colour); }
 int Surface::UndrawnCharacters() const { return native_->undrawnCharacters; }

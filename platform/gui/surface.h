@@ -45,6 +45,8 @@ class Surface {
   // Text is drawn with its baseline at y, left edge at x, in the selected font and colour, with a
   // transparent background.
   void SelectFont(const Font& font);
+  // No font: text drawn now is counted as undrawn. For a font that is about to be deleted.
+  void ClearFont();
   const Font* SelectedFont() const;
   void SetTextColour(Colour colour);
   // Characters advance by the font's CharWidth. A character that no face can draw is drawn as a

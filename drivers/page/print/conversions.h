@@ -46,8 +46,6 @@ inline int ScrollY(const PrintLayout& out) { return Zoomed(out) ? out.currentZoo
 
 // Where the sheet's printable top left corner lies in the preview window.
 inline int PreviewOriginX(const PrintLayout& out) { return out.previewPageX - ScrollX(out); }
-inline int PreviewOriginY(const PrintLayout& out) {
-  return out.previewPageRect.top - ScrollY(out);
-}
+inline int PreviewOriginY(const PrintLayout& out) { return out.previewPageRect.top - ScrollY(out); }
 
 }  // namespace zdk::print_driver

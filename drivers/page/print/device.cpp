@@ -78,7 +78,8 @@ int OpenDevice(PrintLayout& out, const PageSetupRecord* setup, const char* devic
 
   gui::PrintError error = gui::PrintError::None;
   store->printer = gui::PrintDocument::Open(deviceName, output ? output : "", mode, error);
-  if (!store->printer) return error == gui::PrintError::Aborted ? kDeviceAborted : kDeviceSetupFailed;
+  if (!store->printer)
+    return error == gui::PrintError::Aborted ? kDeviceAborted : kDeviceSetupFailed;
   gui::PrintDocument& printer = *store->printer;
   const gui::Size sheet = printer.PhysicalSize();
   const gui::Point offset = printer.PrintableOffset();

@@ -115,8 +115,8 @@ class LinePainter {
       if (item.command == LineCommand::Text) {
         for (const char byte : item.text) {
           const bool blank = byte == kBlank || byte == spaceDot_;
-          run.width += font_ ? font_->CharWidth(static_cast<unsigned char>(blank ? kBlank : byte))
-                             : 0;
+          run.width +=
+              font_ ? font_->CharWidth(static_cast<unsigned char>(blank ? kBlank : byte)) : 0;
           if (blank) {
             ++run.blanks;
           } else {

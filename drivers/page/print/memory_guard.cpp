@@ -23,15 +23,15 @@ constexpr int kFirstChoice = static_cast<int>(GuardMode::FreeEarlierPages);
 constexpr int kLastChoice = static_cast<int>(GuardMode::Terminate);
 
 constexpr std::array<ControlTemplate, 6> kMemoryDialogControls{{
-    {kMessageText, ControlKind::Label, "Insufficient memory to continue Print Preview!", 10, 8,
-     170, 10, 0},
+    {kMessageText, ControlKind::Label, "Insufficient memory to continue Print Preview!", 10, 8, 170,
+     10, 0},
     {kOptionsFrame, ControlKind::Frame, "Options", 10, 22, 170, 54, 0},
-    {static_cast<int>(GuardMode::FreeEarlierPages), ControlKind::RadioButton,
-     "Free Earlier Pages", 20, 34, 150, 10, kGroup | kTabStop},
+    {static_cast<int>(GuardMode::FreeEarlierPages), ControlKind::RadioButton, "Free Earlier Pages",
+     20, 34, 150, 10, kGroup | kTabStop},
     {static_cast<int>(GuardMode::Pause), ControlKind::RadioButton, "Pause Print Preview", 20, 47,
      150, 10, 0},
-    {static_cast<int>(GuardMode::Terminate), ControlKind::RadioButton,
-     "Terminate Preview Process", 20, 60, 150, 10, 0},
+    {static_cast<int>(GuardMode::Terminate), ControlKind::RadioButton, "Terminate Preview Process",
+     20, 60, 150, 10, 0},
     {gui::kOkButton, ControlKind::DefaultButton, "&OK", 70, 82, 50, 14, kGroup | kTabStop},
 }};
 
@@ -44,6 +44,7 @@ void TellPreview(PrintLayout& out, int command) {
   if (command == kPreviewTerminateCommand) out.abort = true;
 }
 
+#if ZDK_HAVE_DIALOG_LAYER  // SCAFFOLD
 bool MemoryDialogProcedure(PrintLayout& out, gui::Dialog& dialog, const gui::DialogEvent& event) {
   MemoryGuard& guard = StoreOf(out)->guard;
   switch (event.kind) {
@@ -78,25 +79,20 @@ bool MemoryDialogProcedure(PrintLayout& out, gui::Dialog& dialog, const gui::Dia
 
 void AskUser(PrintLayout& out) {
   gui::Beep();
-#if ZDK_HAVE_DIALOG_LAYER  // SCAFFOLD
   gui::Dialog::RunModal(kMemoryDialog, out.previewWindow,
                         [&out](gui::Dialog& dialog, const gui::DialogEvent& event) {
                           return MemoryDialogProcedure(out, dialog, event);
                         });
-#else   // SCAFFOLD
-  (void)out;                     // SCAFFOLD
-  (void)&MemoryDialogProcedure;  // SCAFFOLD
-#endif  // SCAFFOLD
 }
+#else   // SCAFFOLD
+void AskUser(PrintLayout&) { gui::Beep(); }  // SCAFFOLD
+#endif  // SCAFFOLD
 
 }  // namespace
 
-const DialogTemplate kMemoryDialog{"MEMDLG",
-                                   "Low Memory Condition",
-                                   190,
-                                   102,
-                                   kMemoryDialogControls.data(),
-                                   static_cast<int>(kMemoryDialogControls.size())};
+const DialogTemplate kMemoryDialog{
+    "MEMDLG", "Low Memory Condition",       190,
+    102,      kMemoryDialogControls.data(), static_cast<int>(kMemoryDialogControls.size())};
 
 void SetUpGuard(PrintLayout& out, MemoryGuard& guard) {
   guard.mode = GuardMode::Armed;

@@ -133,8 +133,8 @@ void DrawPicture(PrintLayout& out, const PageImageRecord& picture, const gui::Re
   const int left = DotsToPreviewX(out, x) + PreviewOriginX(out);
   const int previewBottom = DotsToPreviewY(out, bottom) + PreviewOriginY(out);
   const int previewHeight = DotsToPreviewY(out, height);
-  const gui::Rect shown = Bar(left, previewBottom - previewHeight, DotsToPreviewX(out, width),
-                              previewHeight);
+  const gui::Rect shown =
+      Bar(left, previewBottom - previewHeight, DotsToPreviewX(out, width), previewHeight);
   if (update && (shown.left >= update->right || shown.right <= update->left ||
                  shown.top >= update->bottom || shown.bottom <= update->top)) {
     return;

@@ -25,7 +25,9 @@ constexpr Colour kBlack = 0;
 constexpr Colour kGrey = Rgb(128, 128, 128);
 constexpr Colour kLightGrey = Rgb(192, 192, 192);
 
-PageRect PageRectOf(const gui::Rect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
+PageRect PageRectOf(const gui::Rect& rect) {
+  return {rect.left, rect.top, rect.right, rect.bottom};
+}
 
 gui::Rect ClientOf(const gui::Surface& surface) {
   const gui::Size size = surface.PhysicalSize();
@@ -87,7 +89,8 @@ void LayOutWholePage(PrintLayout& out, gui::Surface& dc, const gui::Rect& client
   const int width = MulDiv(available, sheetWidth, out.physHeight);
   const int centre = (client.left + client.right) / 2;
   const gui::Rect page{std::max(client.left, centre - width / 2), top,
-                       std::min(client.right, centre + width / 2), std::min(lowest, top + available)};
+                       std::min(client.right, centre + width / 2),
+                       std::min(lowest, top + available)};
   out.previewPageRect = PageRectOf(page);
 
   dc.FillRect({page.left - 1, page.top - 1, page.right + 1, page.bottom + 1}, kBlack);
