@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/gui/application.h"
 
@@ -51,6 +53,10 @@ PrintJob::PrintJob(JobOptions options)
   EXPECT_TRUE(driver_) << "cannot load " << ZDK_PRINT_DRIVER;
   // The job's settings are its own, never the user's.
   setenv("XDG_CONFIG_HOME", scratch_.Path().c_str(), 1);
+  if (!options.settings.empty()) {
+    std::filesystem::create_directories(scratch_.Path() / "zdk");
+    std::ofstream(SettingsFile()) << options.settings;
+  }
   PrintLayout& out = Out();
   out.layoutPpiX = out.layoutPpiY = kLayoutInch;
   out.fontTable = kTestFonts.data();

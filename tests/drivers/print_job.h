@@ -32,9 +32,10 @@ constexpr int kPdfInch = gui::kPdfDotsPerInch;
 struct JobOptions {
   bool preview = false;
   bool landscape = false;
-  int paperSize = 1;   // letter
-  int leftMargin = 0;  // 1/100 inch
-  std::string output;  // empty for a file in the scratch directory
+  int paperSize = 1;     // letter
+  int leftMargin = 0;    // 1/100 inch
+  std::string output;    // empty for a file in the scratch directory
+  std::string settings;  // what ZDK.INI holds, if anything
 };
 
 template <typename Build>
@@ -64,6 +65,7 @@ class PrintJob {
   const os::Module& Driver() const { return driver_; }
   const std::string& Path() const { return path_; }
   const ScratchDirectory& Scratch() const { return scratch_; }
+  std::string SettingsFile() const { return scratch_.File("zdk/ZDK.INI"); }
 
   // One line as the runtime emits it: measured, begun with its ascent, recorded, ended with its
   // descent. False when any step refused.
