@@ -294,6 +294,7 @@ bool PrintDocument::StartPage() {
 bool PrintDocument::EndPage() {
   Job& job = *job_;
   if (!job.pageOpen) return false;
+  Flush();
   job.pageOpen = false;
   native().painter = nullptr;
   if (job.FileFailed()) {
@@ -306,6 +307,7 @@ bool PrintDocument::EndPage() {
 PrintError PrintDocument::EndDocument() {
   Job& job = *job_;
   if (!job.inDocument) return PrintError::None;
+  Flush();
   job.pageOpen = false;
   native().painter = nullptr;
   // A document without pages still makes a whole file: one blank sheet.
@@ -334,6 +336,7 @@ void PrintDocument::Abort() {
   if (job.printer) job.printer->abort();
   job.pageOpen = false;
   native().painter = nullptr;
+  Flush();  // without a painter: the glyphs are dropped
   if (job.painter.isActive()) job.painter.end();
   job.inDocument = false;
   if (job.pdf) {

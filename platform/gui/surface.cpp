@@ -1,9 +1,7 @@
 #include "platform/gui/surface.h"
 
 #include <QGlyphRun>
-#include <QList>
 #include <QPen>
-#include <QPointF>
 #include <algorithm>
 
 #include "platform/gui/font.h"
@@ -19,45 +17,42 @@ constexpr int kScreenPpi = 96;  // hatch lines are one pixel of such a screen wi
 
 QRect QRectOf(const Rect& rect) { return QRect(rect.left, rect.top, rect.Width(), rect.Height()); }
 
-// The glyphs of one face, side by side, with their positions from the text's start.
-class GlyphRunBuilder {
- public:
-  GlyphRunBuilder(QPainter& painter, const Font::Native& font, QPointF origin)
-      : painter_(painter), font_(font), origin_(origin) {}
+constexpr qsizetype kGlyphsReserved = 256;
 
-  void Add(const FontGlyph& glyph, int x) {
-    if (glyph.face != face_) Flush();
-    face_ = glyph.face;
-    indexes_.push_back(glyph.index);
-    positions_.push_back(QPointF(x, 0));
-  }
-
-  void Flush() {
-    if (indexes_.isEmpty()) return;
-    QGlyphRun run;
-    run.setRawFont(font_.faces[static_cast<std::size_t>(face_)]);
-    run.setGlyphIndexes(indexes_);
-    run.setPositions(positions_);
-    run.setUnderline(font_.request.underline);
-    run.setStrikeOut(font_.request.strikeOut);
-    painter_.drawGlyphRun(origin_, run);
-    indexes_.clear();
-    positions_.clear();
-  }
-
- private:
-  QPainter& painter_;
-  const Font::Native& font_;
-  QPointF origin_;
-  int face_ = -1;
-  QList<quint32> indexes_;
-  QList<QPointF> positions_;
-};
+bool Joins(const PendingGlyphs& pending, const QRawFont& face, const QColor& colour,
+           const Font::Native& font, int baselineY) {
+  return !pending.indexes.isEmpty() && pending.face == face && pending.colour == colour &&
+         pending.origin.y() == baselineY && !font.request.underline && !font.request.strikeOut &&
+         !pending.underline && !pending.strikeOut;
+}
 
 }  // namespace
 
-Surface::Surface(std::unique_ptr<Native> native) : native_(std::move(native)) {}
-Surface::~Surface() = default;
+void FlushGlyphs(Surface::Native& surface) {
+  PendingGlyphs& pending = surface.pending;
+  if (pending.indexes.isEmpty()) return;
+  if (surface.painter) {
+    QGlyphRun run;
+    run.setRawFont(pending.face);
+    run.setGlyphIndexes(pending.indexes);
+    run.setPositions(pending.positions);
+    run.setUnderline(pending.underline);
+    run.setStrikeOut(pending.strikeOut);
+    surface.painter->setPen(pending.colour);
+    surface.painter->drawGlyphRun(pending.origin, run);
+  }
+  pending.indexes.clear();
+  pending.positions.clear();
+}
+
+Surface::Surface(std::unique_ptr<Native> native) : native_(std::move(native)) {
+  native_->pending.indexes.reserve(kGlyphsReserved);
+  native_->pending.positions.reserve(kGlyphsReserved);
+}
+
+Surface::~Surface() { FlushGlyphs(*native_); }
+
+void Surface::Flush() { FlushGlyphs(*native_); }
 
 int Surface::DotsPerInchX() const { return native_->dotsPerInchX; }
 int Surface::DotsPerInchY() const { return native_->dotsPerInchY; }
@@ -87,14 +82,22 @@ void Surface::DrawJustifiedText(int x, int baselineY, std::string_view text, int
   const int share = blanks > 0 ? extraWidth / blanks : 0;
   int remainder = blanks > 0 ? extraWidth % blanks : 0;
 
-  QPainter& painter = *surface.painter;
-  painter.setPen(surface.textColour);
-  GlyphRunBuilder runs(painter, font, QPointF(x, baselineY));
-  int pen = 0;
+  PendingGlyphs& pending = surface.pending;
+  int pen = x;
   for (const char byte : text) {
     const FontGlyph& glyph = font.glyphs[static_cast<unsigned char>(byte)];
     if (!glyph.known) ++surface.undrawnCharacters;
-    runs.Add(glyph, pen);
+    const QRawFont& face = font.faces[static_cast<std::size_t>(glyph.face)];
+    if (!Joins(pending, face, surface.textColour, font, baselineY)) {
+      FlushGlyphs(surface);
+      pending.face = face;
+      pending.colour = surface.textColour;
+      pending.origin = QPointF(0, baselineY);
+      pending.underline = font.request.underline;
+      pending.strikeOut = font.request.strikeOut;
+    }
+    pending.indexes.push_back(glyph.index);
+    pending.positions.push_back(QPointF(pen, 0));
     pen += glyph.advance;
     if (byte == ' ' && blanks > 0) {
       pen += share;
@@ -104,15 +107,16 @@ void Surface::DrawJustifiedText(int x, int baselineY, std::string_view text, int
       }
     }
   }
-  runs.Flush();
 }
 
 void Surface::FillRect(const Rect& rect, Colour colour) {
+  FlushGlyphs(*native_);
   if (!native_->painter || rect.IsEmpty()) return;
   native_->painter->fillRect(QRectOf(rect), QColorOf(colour));
 }
 
 void Surface::HatchRect(const Rect& rect, Hatch hatch, Colour colour) {
+  FlushGlyphs(*native_);
   if (!native_->painter || rect.IsEmpty()) return;
   QPainter& painter = *native_->painter;
   const int step = std::max(native_->dotsPerInchX / kHatchLinesPerInch, 2);
@@ -147,6 +151,7 @@ void Surface::HatchRect(const Rect& rect, Hatch hatch, Colour colour) {
 }
 
 void Surface::DrawLine(Point from, Point to, int width, Colour colour) {
+  FlushGlyphs(*native_);
   if (!native_->painter) return;
   QPainter& painter = *native_->painter;
   painter.save();
@@ -156,6 +161,7 @@ void Surface::DrawLine(Point from, Point to, int width, Colour colour) {
 }
 
 void Surface::DrawImage(const Image& image, const Rect& target, const Rect* part) {
+  FlushGlyphs(*native_);
   if (!native_->painter || target.IsEmpty()) return;
   const QImage& picture = image.native().image;
   QPainter& painter = *native_->painter;
@@ -166,6 +172,7 @@ void Surface::DrawImage(const Image& image, const Rect& target, const Rect* part
 }
 
 void Surface::SetClip(const Rect* rect) {
+  FlushGlyphs(*native_);
   if (!native_->painter) return;
   if (rect) {
     native_->painter->setClipRect(QRectOf(*rect));
@@ -195,11 +202,13 @@ ImageSurface::ImageSurface(Size size, int dotsPerInch) : Surface(std::make_uniqu
 }
 
 bool ImageSurface::Save(std::string_view path) const {
+  FlushGlyphs(native());
   return native().image.save(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())),
                              "PNG");
 }
 
 Colour ImageSurface::PixelAt(Point point) const {
+  FlushGlyphs(native());
   const QImage& image = native().image;
   if (!image.valid(point.x, point.y)) return kWhite;
   const QRgb pixel = image.pixel(point.x, point.y);

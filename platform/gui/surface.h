@@ -70,6 +70,9 @@ class Surface {
   void SetClip(const Rect* rect);
   // False when nothing can be drawn: a printer between its pages.
   bool CanDraw() const;
+  // Texts may wait to be drawn together; this draws them now. Every other drawing, a new clip and
+  // the end of a page do it too.
+  void Flush();
 
   struct Native;
   Native& native() const { return *native_; }

@@ -6,12 +6,27 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QPainter>
+#include <QPointF>
+#include <QRawFont>
 #include <memory>
 
 #include "platform/gui/surface.h"
 
 namespace zdk::gui {
+
+// Glyphs drawn but not yet handed to the painter. Texts that follow each other on one baseline in
+// one face and colour become one glyph run, which a PDF writes much faster than many.
+struct PendingGlyphs {
+  QRawFont face;
+  QColor colour;
+  QPointF origin;
+  bool underline = false;
+  bool strikeOut = false;
+  QList<quint32> indexes;
+  QList<QPointF> positions;  // from the origin
+};
 
 struct Surface::Native {
   QPainter* painter = nullptr;  // null while nothing can be drawn
@@ -22,6 +37,7 @@ struct Surface::Native {
   const Font* font = nullptr;
   QColor textColour = Qt::black;
   int undrawnCharacters = 0;
+  PendingGlyphs pending;
   // A picture in memory, and its painter.
   QImage image;
   std::unique_ptr<QPainter> ownPainter;
@@ -32,8 +48,11 @@ inline QColor QColorOf(Colour colour) {
                 static_cast<int>(colour >> 16 & 0xFF));
 }
 
+// Hands the pending glyphs to the painter.
+void FlushGlyphs(Surface::Native& surface);
+
 // Draws with a painter that someone else began and will end, on something of the given size and
-// resolution.
+// resolution. The surface must go before the painter ends, or be flushed.
 class PainterSurface : public Surface {
  public:
   PainterSurface(QPainter& painter, Size size, int dotsPerInchX, int dotsPerInchY);
