@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/image.h"
+#include "platform/gui/surface.h"
 #include "platform/os/file.h"
 #include "tests/drivers/pdf_reader.h"
 #include "tests/drivers/print_job.h"
@@ -247,6 +249,48 @@ TEST(PrintDriver, DrawsBoxesOnPaperBordersFirstThenTheirInside) {
                                                {350, 150, kWhite}}) {
     EXPECT_EQ(page.At(pixel.x, pixel.y), pixel.colour) << pixel.x << "," << pixel.y;
   }
+}
+
+TEST(PrintDriver, PlacesPicturesByTheirBottomEdge) {
+  PrintJob job;
+  // A red square of an inch, made as a file the way a report's picture is one.
+  const std::string file = job.Scratch().File("red.png");
+  {
+    gui::ImageSurface square({50, 50}, kLayoutInch);
+    square.FillRect({0, 0, 50, 50}, Rgb(255, 0, 0));
+    ASSERT_TRUE(square.Save(file));
+  }
+  gui::ImageError error = gui::ImageError::Damaged;
+  const std::shared_ptr<const gui::Image> image = gui::Image::Read(file, error);
+  ASSERT_NE(image, nullptr);
+  ASSERT_TRUE(job.StartDocument());
+  PageImageRecord picture{.image = image.get(),
+                          .x = kLayoutInch,
+                          .y = 2 * kPdfInch,
+                          .width = kLayoutInch,
+                          .height = kLayoutInch};
+  ASSERT_TRUE(job.Call(op::PWRECORDIMAGE, &picture));
+  PageImageRecord tooTall = picture;  // cut off at the printable top
+  tooTall.x = 3 * kLayoutInch;
+  tooTall.y = kPdfInch / 2;
+  ASSERT_TRUE(job.Call(op::PWRECORDIMAGE, &tooTall));
+  EXPECT_EQ(job.EndPage(), 1);
+  ASSERT_TRUE(job.Finish());
+
+  // The picture's pixels may come back a shade off; the page around it is white.
+  const PdfPicture page = RenderPdfPage(job.Path(), 1, 100);
+  const auto red = [&](int x, int y) {
+    const Colour colour = page.At(x, y);
+    return (colour & 0xFF) > 240 && (colour >> 8 & 0xFF) < 16 && (colour >> 16 & 0xFF) < 16;
+  };
+  EXPECT_TRUE(red(150, 150));
+  EXPECT_TRUE(red(103, 103));
+  EXPECT_TRUE(red(196, 196));
+  EXPECT_EQ(page.At(150, 95), kWhite);
+  EXPECT_EQ(page.At(150, 205), kWhite);
+  EXPECT_EQ(page.At(95, 150), kWhite);
+  EXPECT_TRUE(red(350, 25)) << "the cut picture keeps its width and its bottom";
+  EXPECT_EQ(page.At(350, 55), kWhite);
 }
 
 }  // namespace
