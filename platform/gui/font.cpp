@@ -83,7 +83,7 @@ QString DrawingFamily(const FontRequest& request) {
   if (const StandardFace* standard = FindStandardFace(request.face)) {
     return QString::fromLatin1(standard->drawnWith);
   }
-  const QString family = ToQString(request.face);
+  QString family = ToQString(request.face);
   if (!request.face.empty() && FamilyKnown(family)) return family;
   const StandardFace* standIn =
       FindStandardFace(request.fixedPitch ? kFixedStandIn : kProportionalStandIn);
@@ -130,11 +130,13 @@ int Rounded(qreal value) { return static_cast<int>(std::lround(value)); }
 
 std::vector<FaceInfo> InstalledFaces(const Surface*) {
   EnsureStandardFaces();
+  const QStringList families = QFontDatabase::families();
   std::vector<FaceInfo> faces;
+  faces.reserve(kStandardFaces.size() + static_cast<std::size_t>(families.size()));
   for (const StandardFace& standard : kStandardFaces) {
     faces.push_back({standard.name, standard.fixedPitch, true, standard.deviceFace});
   }
-  for (const QString& family : QFontDatabase::families()) {
+  for (const QString& family : families) {
     if (QFontDatabase::isPrivateFamily(family)) continue;
     const std::string name = os::Utf8ToAnsi(family.toStdString());
     if (FindStandardFace(name)) continue;

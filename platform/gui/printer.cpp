@@ -21,7 +21,6 @@
 namespace zdk::gui {
 namespace {
 
-constexpr char kPdfDriver[] = "PDF";
 constexpr char kPdfPort[] = "FILE:";
 constexpr char kCreator[] = "zdkrun";
 constexpr int kLetter = 1;

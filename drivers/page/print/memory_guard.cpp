@@ -19,8 +19,6 @@ constexpr long long kBytesPerKb = 1024;
 
 constexpr int kMessageText = 101;
 constexpr int kOptionsFrame = 102;
-constexpr int kFirstChoice = static_cast<int>(GuardMode::FreeEarlierPages);
-constexpr int kLastChoice = static_cast<int>(GuardMode::Terminate);
 
 constexpr std::array<ControlTemplate, 6> kMemoryDialogControls{{
     {kMessageText, ControlKind::Label, "Insufficient memory to continue Print Preview!", 10, 8, 170,
@@ -45,6 +43,9 @@ void TellPreview(PrintLayout& out, int command) {
 }
 
 #if ZDK_HAVE_DIALOG_LAYER  // SCAFFOLD
+constexpr int kFirstChoice = static_cast<int>(GuardMode::FreeEarlierPages);
+constexpr int kLastChoice = static_cast<int>(GuardMode::Terminate);
+
 bool MemoryDialogProcedure(PrintLayout& out, gui::Dialog& dialog, const gui::DialogEvent& event) {
   MemoryGuard& guard = StoreOf(out)->guard;
   switch (event.kind) {
