@@ -108,6 +108,20 @@ TEST(PrintDriver, JustifiedRunFillsItsWidthAndBlankRunsStayPlain) {
   EXPECT_NEAR(FindWord(words, "after").xMin, 72 + 3 * 1229 * 12.0 / 2048, kHalfPoint);
 }
 
+TEST(PrintDriver, HardBlanksPrintAsBlanks) {
+  PrintJob job;
+  const std::vector<PdfWord> words = PrintPage(
+      job, {Recorded([](auto& line) { line.Font(kArial, {}, kTwelvePoint).Text("one\xB7two"); }),
+            Recorded([](auto& line) {
+              // The line-drawing face has its hard blank where the others have a dot.
+              line.Font(kLineDrawing, {}, kTwelvePoint).Text("\xC4\xC4\xFA\xC4\xB7");
+            })});
+  EXPECT_FALSE(FindWord(words, "one").text.empty());
+  EXPECT_FALSE(FindWord(words, "two").text.empty());
+  EXPECT_FALSE(FindWord(words, "\u2500\u2500").text.empty()) << "line pieces, then a blank";
+  EXPECT_FALSE(FindWord(words, "\u2500\u2556").text.empty()) << "0xB7 is a line piece here";
+}
+
 TEST(PrintDriver, EmbedsTheStandardFacesInEveryStyleAsSearchableText) {
   using enum FontStyle;
   struct Styled {

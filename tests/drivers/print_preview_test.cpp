@@ -25,8 +25,9 @@ constexpr int kMarginDots = 600;  // the setup's inch of left margin
 
 class Preview {
  public:
-  explicit Preview(int zoom, gui::Size window = {1400, 900})
-      : window_(window, kLayoutInch), job_({.preview = true, .leftMargin = 100}) {
+  explicit Preview(int zoom, gui::Size window = {1400, 900}, std::string output = {})
+      : window_(window, kLayoutInch),
+        job_({.preview = true, .leftMargin = 100, .output = std::move(output)}) {
     PrintLayout& out = job_.Out();
     out.previewDc = &window_;
     out.zoom = zoom;
@@ -189,18 +190,22 @@ TEST(PrintPreview, KeepsEveryPageAndPrintsTheOneShown) {
   page("Second");
   EXPECT_EQ(job.Call(op::PWFF, true), 0) << "the preview ends no printed page";
 
-  job.Call(op::PWPRINTPAGE, 0, 0);
+  EXPECT_TRUE(job.Call(op::PWPRINTPAGE, 0, 0));
   EXPECT_TRUE(job.Out().preview);
   std::vector<PdfWord> words = PdfWords(job.Path());
   ASSERT_EQ(words.size(), 1U);
   EXPECT_EQ(words[0].text, "Second");
 
   job.Out().curPage = 0;  // the window jumps back
-  job.Call(op::PWPRINTPAGE, 0, 0);
+  EXPECT_TRUE(job.Call(op::PWPRINTPAGE, 0, 0));
   words = PdfWords(job.Path());
   ASSERT_EQ(words.size(), 1U);
   EXPECT_EQ(words[0].text, "First");
   EXPECT_EQ(job.Out().pageCount, 2);
+
+  Preview nowhere(0, {800, 600}, "/nonexistent-folder/page.pdf");
+  EXPECT_FALSE(nowhere.Job().Call(op::PWPRINTPAGE, 0, 0));
+  EXPECT_TRUE(nowhere.Job().Out().preview);
 }
 
 TEST(PrintPreview, PageNumberGoesIntoTheHeaderStrip) {

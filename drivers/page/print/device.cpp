@@ -143,20 +143,22 @@ int EndPrintedPage(PrintLayout& out, bool endPage) {
   return store && store->printer && store->printer->EndPage() ? 1 : kPageNotWritten;
 }
 
-void PrintPreviewPage(PrintLayout& out) {
+bool PrintPreviewPage(PrintLayout& out) {
   PageStore* store = out.pageStore;
-  if (!store || !store->printer) return;
+  if (!store || !store->printer) return false;
   gui::PrintDocument& printer = *store->printer;
   out.preview = false;
+  bool printed = false;
   if (printer.StartDocument(kPreviewPageTitle)) {
-    RenderPage(out, nullptr);
+    const bool drawn = RenderPage(out, nullptr);
     if (!out.abort && printer.EndPage()) {
-      printer.EndDocument();
+      printed = printer.EndDocument() == gui::PrintError::None && drawn;
     } else {
       printer.Abort();
     }
   }
   out.preview = true;
+  return printed;
 }
 
 }  // namespace zdk::print_driver

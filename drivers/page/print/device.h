@@ -19,6 +19,7 @@ bool CloseDevice(PrintLayout& out, int state);
 // page that is left open.
 int EndPrintedPage(PrintLayout& out, bool endPage);
 
-void PrintPreviewPage(PrintLayout& out);
+// False when the page could not be printed whole.
+bool PrintPreviewPage(PrintLayout& out);
 
 }  // namespace zdk::print_driver

@@ -159,10 +159,8 @@ int SetPalette(int word) {
 
 bool EndBand(Context, int, bool) { return true; }
 
-bool PrintPage(Context context, int, int) {
-  PrintPreviewPage(Out(context));
-  return true;
-}
+// False, where a successful print would say true, when the page could not be printed.
+bool PrintPage(Context context, int, int) { return PrintPreviewPage(Out(context)); }
 
 bool RecordBox(Context context, const PageBoxRecord* box) {
   return box && AppendBox(Out(context), *box);
