@@ -92,12 +92,13 @@ void Surface::DrawJustifiedText(int x, int baselineY, std::string_view text, int
       FlushGlyphs(surface);
       pending.face = face;
       pending.colour = surface.textColour;
-      pending.origin = QPointF(0, baselineY);
+      // Underline and strike-out run from the origin along the glyphs.
+      pending.origin = QPointF(pen, baselineY);
       pending.underline = font.request.underline;
       pending.strikeOut = font.request.strikeOut;
     }
     pending.indexes.push_back(glyph.index);
-    pending.positions.push_back(QPointF(pen, 0));
+    pending.positions.push_back(QPointF(pen - pending.origin.x(), 0));
     pen += glyph.advance;
     if (byte == ' ' && blanks > 0) {
       pen += share;

@@ -158,6 +158,37 @@ TEST(PrintDriver, EmbedsTheStandardFacesInEveryStyleAsSearchableText) {
                                              "LiberationSans-Italic", "LiberationSerif"}));
 }
 
+TEST(PrintDriver, UnderlinesAndStrikesOutUnderAndThroughTheText) {
+  using enum FontStyle;
+  struct Decoration {
+    FontAttributes attributes;
+    bool underlined;
+    bool struckOut;
+  };
+  for (const Decoration& decoration : std::vector<Decoration>{
+           {{}, false, false}, {Underline, true, false}, {StrikeOut, false, true}}) {
+    PrintJob job;
+    PrintPage(job, {Recorded([&](auto& line) {
+                line.Font(kArial, decoration.attributes, 240).MoveTo(2 * kLayoutInch).Text("MMMM");
+              })},
+              720);
+    // At 100 dots per inch: the word starts at 200 and is 4 * 1706 / 2048 * 24 points = 111
+    // dots wide; its baseline lies 0.905 * 24 points = 30 dots below the margin at 100.
+    const PdfPicture page = RenderPdfPage(job.Path(), 1, 100);
+    const auto solidRowBetween = [&](int top, int bottom) {
+      for (int y = top; y <= bottom; ++y) {
+        bool solid = true;
+        for (int x = 205; x < 305 && solid; ++x) solid = page.At(x, y) != kWhite;
+        if (solid) return true;
+      }
+      return false;
+    };
+    const int attributes = decoration.attributes.Stored();
+    EXPECT_EQ(solidRowBetween(131, 138), decoration.underlined) << attributes;
+    EXPECT_EQ(solidRowBetween(112, 126), decoration.struckOut) << attributes;
+  }
+}
+
 TEST(PrintDriver, PagesHaveTheSheetAndOrientationOfTheSetup) {
   struct Sheet {
     int paperSize;
