@@ -83,6 +83,31 @@ TEST(PrintPreview, LinesGrowFromTheirXAsTheirAlignmentSays) {
   }
 }
 
+TEST(PrintPreview, AScrolledPageTakesItsContentAlong) {
+  struct Scroll {
+    int x;
+    int y;
+    int column;  // of the line's left edge in the window
+    int top;     // of the line in the window
+  };
+  // A line at 100 dots from the margin and 200 from the top. Scrolled right or down the content
+  // moves back; scrolled to before the page, the page moves on and leaves a grey border.
+  for (const Scroll& scroll : std::vector<Scroll>{{0, 0, 700, kHeader + 200},
+                                                  {50, 40, 650, kHeader + 160},
+                                                  {-20, -10, 720, kHeader + 210}}) {
+    Preview preview(1);
+    preview.Job().Out().currentZoom->scrollX = scroll.x;
+    preview.Job().Out().currentZoom->scrollY = scroll.y;
+    const PageBoxRecord line = VerticalLine(100, 200, 0);
+    ASSERT_TRUE(preview.Job().Call(op::PWRECORDBOX, &line));
+    ASSERT_TRUE(preview.Paint());
+    EXPECT_EQ(preview.At(scroll.column - 1, scroll.top + 50), kWhite) << scroll.x;
+    EXPECT_EQ(preview.At(scroll.column, scroll.top + 50), kBlack) << scroll.x;
+    EXPECT_EQ(preview.At(scroll.column, scroll.top - 1), kWhite) << scroll.y;
+    EXPECT_EQ(preview.At(scroll.column, scroll.top), kBlack) << scroll.y;
+  }
+}
+
 TEST(PrintPreview, HatchesLieInsideTheBordersOnThePage) {
   Preview preview(1);
   PageBoxRecord box;

@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include <algorithm>
+
 #include "zdk/page_driver.h"
 #include "zdk/units.h"
 
@@ -40,9 +42,15 @@ inline int DotsToPreviewY(const PrintLayout& out, int n) {
   return MulDiv(n, PreviewPageHeight(out), out.physHeight);
 }
 
-// How far the zoomed page is scrolled; the whole page is never.
-inline int ScrollX(const PrintLayout& out) { return Zoomed(out) ? out.currentZoom->scrollX : 0; }
-inline int ScrollY(const PrintLayout& out) { return Zoomed(out) ? out.currentZoom->scrollY : 0; }
+// How far the zoomed page's content is scrolled out of the window; the whole page never is. A
+// negative scroll moves the page area itself, which leaves a grey border, so it does not move the
+// content a second time.
+inline int ScrollX(const PrintLayout& out) {
+  return Zoomed(out) ? std::max(out.currentZoom->scrollX, 0) : 0;
+}
+inline int ScrollY(const PrintLayout& out) {
+  return Zoomed(out) ? std::max(out.currentZoom->scrollY, 0) : 0;
+}
 
 // Where the sheet's printable top left corner lies in the preview window.
 inline int PreviewOriginX(const PrintLayout& out) { return out.previewPageX - ScrollX(out); }
