@@ -216,6 +216,10 @@ TEST(PrintDriver, PagesHaveTheSheetAndOrientationOfTheSetup) {
     EXPECT_NEAR(sizes[0].width, sheet.width, 0.5) << sheet.paperSize;
     EXPECT_NEAR(sizes[0].height, sheet.height, 0.5) << sheet.paperSize;
   }
+  // A printer driver that cannot turn the page is told so, and the device is open all the same.
+  PrintJob job({.landscape = true, .canRotate = false});
+  EXPECT_EQ(job.InitResult(), kDeviceCannotRotate);
+  EXPECT_EQ(job.Out().physWidth, 6600);
 }
 
 TEST(PrintDriver, EveryPageOfTheJobReachesTheFile) {

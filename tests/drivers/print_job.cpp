@@ -69,7 +69,7 @@ PrintJob::PrintJob(JobOptions options)
   mode_.paperSize = options.paperSize;
   const PageSetupRecord setup{.landscape = options.landscape,
                               .leftMargin = options.leftMargin,
-                              .driverFields = 1,
+                              .driverFields = options.canRotate ? 1U : 0U,
                               .deviceMode = &mode_};
   initResult_ = Call(op::PWINIT, &setup, gui::kPdfDevice, "PDF", path_.c_str());
 }

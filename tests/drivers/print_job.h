@@ -32,10 +32,11 @@ constexpr int kPdfInch = gui::kPdfDotsPerInch;
 struct JobOptions {
   bool preview = false;
   bool landscape = false;
-  int paperSize = 1;     // letter
-  int leftMargin = 0;    // 1/100 inch
-  std::string output;    // empty for a file in the scratch directory
-  std::string settings;  // what ZDK.INI holds, if anything
+  bool canRotate = true;  // what the printer driver says of itself
+  int paperSize = 1;      // letter
+  int leftMargin = 0;     // 1/100 inch
+  std::string output;     // empty for a file in the scratch directory
+  std::string settings;   // what ZDK.INI holds, if anything
 };
 
 template <typename Build>
