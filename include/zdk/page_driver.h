@@ -100,7 +100,8 @@ struct PrintLayout {
   gui::Window* previewWindow = nullptr;
   int printerPpiX = 0;
   int printerPpiY = 0;
-  gui::Surface* printerDc = nullptr;  // driver, at PWINIT; the runtime prints through it
+  gui::Surface* printerDc = nullptr;  // driver, at PWINIT: a gui::PrintDocument, whose document
+                                      // the runtime starts; PWRESET ends it
   const PrinterFontEntry* fontTable = nullptr;
   int physWidth = 0;          // driver: the sheet, in dots
   int physHeight = 0;         // driver

@@ -1,7 +1,7 @@
 // Fonts: the faces that the machine can draw, and a font of one face, size and style made for a
-// surface, with its measures. Texts are ANSI. "Arial", "Times New Roman", "Courier New" and
-// "Courier" are always there, drawn with their metric-compatible free faces, so a report measures
-// the same on every machine.
+// surface, with its measures. Texts are ANSI, or OEM for the faces that say so. "Arial", "Times New
+// Roman", "Courier New" and "Courier" are always there, drawn with their metric-compatible free
+// faces, so a report measures the same on every machine.
 
 #pragma once
 
@@ -32,12 +32,16 @@ struct FaceInfo {
 std::vector<FaceInfo> InstalledFaces(const Surface* surface = nullptr);
 
 struct FontRequest {
-  std::string face;
-  int height = 0;  // of the character cell without its internal leading, in the surface's pixels
+  std::string face;  // empty for the standard face of the pitch
+  int height = 0;    // of the character cell without its internal leading, in the surface's pixels
   int weight = kRegularWeight;
   bool italic = false;
   bool underline = false;
   bool strikeOut = false;
+  bool fixedPitch = false;  // chooses the face drawn in place of one that is not installed
+  // The text's character set: OEM and symbol faces (the line-drawing face among them) are given
+  // text in the OEM character set, every other face ANSI.
+  CharacterSet characterSet = CharacterSet::Ansi;
 };
 
 struct FontMetrics {
@@ -49,6 +53,7 @@ struct FontMetrics {
   int maxWidth = 0;
 };
 
+// A Font exists only while the Application does.
 class Font {
  public:
   // A face that is not installed falls back to the nearest standard face of its pitch. Fonts are
@@ -62,8 +67,12 @@ class Font {
   std::string DrawnFace() const;
   const FontMetrics& Metrics() const;
 
-  int CharWidth(unsigned char ansi) const;
-  int TextWidth(std::string_view ansi) const;
+  // Whole pixels, so that a text is as wide as its characters added up, drawn or measured.
+  int CharWidth(unsigned char character) const;
+  int TextWidth(std::string_view text) const;
+  // Whether the face, or a face that stands in for it, has a picture of the character. One that
+  // none has is drawn as a question mark.
+  bool CanDraw(unsigned char character) const;
 
   struct Native;
   const Native& native() const { return *native_; }

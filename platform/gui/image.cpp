@@ -1,15 +1,12 @@
 #include "platform/gui/image.h"
 
 #include <QFileInfo>
-#include <QImage>
 #include <QImageReader>
 #include <string>
 
-namespace zdk::gui {
+#include "platform/gui/image_native.h"
 
-struct Image::Native {
-  QImage image;
-};
+namespace zdk::gui {
 
 Image::Image(std::unique_ptr<Native> native) : native_(std::move(native)) {}
 Image::~Image() = default;

@@ -85,27 +85,38 @@ bool EditDeviceMode(Window* owner, DeviceMode& mode);
 // Why a print document could not be made or filled.
 enum class PrintError { None, UnknownDevice, CannotCreateFile, WriteFailed, Aborted };
 
-// A document of pages. Pages are drawn between StartPage and EndPage; nothing reaches the printer
-// or the file before EndDocument, which says whether all of it was written.
+// A document of pages. An open device measures (its resolution, sheet and fonts) before any
+// document; pages are drawn between StartPage and EndPage, and nothing can be drawn outside them.
+// EndDocument says whether all of it was written: a file that could not be written whole (a full
+// disk too) is removed, and a print queue that failed says so.
 class PrintDocument : public Surface {
  public:
   // Opens the device with the given settings, or the device's own when mode is null. A device
-  // that prints to a file writes `outputFile`.
+  // that prints to a file writes `outputFile`; the device "PDF" always does. Null, with the reason,
+  // for a device that is not known.
   static std::unique_ptr<PrintDocument> Open(std::string_view device, std::string_view outputFile,
                                              const DeviceMode* mode, PrintError& error);
   ~PrintDocument() override;
 
+  // One document at a time; another may follow once EndDocument or Abort ended it.
   bool StartDocument(std::string_view title);
   bool StartPage();
   bool EndPage();
+  // None when the whole document was written. Ending without a document is None too.
   PrintError EndDocument();
-  // Drops the document; nothing more is printed or the file is removed.
+  // Drops the document; nothing more is printed, and a file written so far is removed.
   void Abort();
+  bool InDocument() const;
+  // Why the last StartDocument, StartPage or EndPage failed.
+  PrintError LastError() const;
 
   const DeviceMode& Mode() const;
 
+  struct Job;
+
  private:
-  using Surface::Surface;
+  PrintDocument(std::unique_ptr<Native> native, std::unique_ptr<Job> job);
+  std::unique_ptr<Job> job_;
 };
 
 }  // namespace zdk::gui

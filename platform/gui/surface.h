@@ -1,6 +1,7 @@
 // Something to draw pages on: a printer's page, a page of a PDF file, a window being painted, or a
 // picture in memory. Coordinates are the surface's own pixels (printer dots, screen pixels), with y
-// down. Texts are ANSI.
+// down; on a printer they start at the top left corner of the printable part of the sheet. Texts
+// are ANSI, or OEM for the faces that say so (see FontRequest).
 
 #pragma once
 
@@ -44,13 +45,21 @@ class Surface {
   // Text is drawn with its baseline at y, left edge at x, in the selected font and colour, with a
   // transparent background.
   void SelectFont(const Font& font);
+  // No font: text drawn now is counted as undrawn. For a font that is about to be deleted.
+  void ClearFont();
   const Font* SelectedFont() const;
   void SetTextColour(Colour colour);
-  void DrawText(int x, int baselineY, std::string_view ansi);
-  // Each blank of the text is widened by extra pixels, spread evenly (justified text).
-  void DrawJustifiedText(int x, int baselineY, std::string_view ansi, int extraWidth);
+  // Characters advance by the font's CharWidth. A character that no face can draw is drawn as a
+  // question mark, and text drawn without a font or while no page is open draws nothing; both
+  // are counted in UndrawnCharacters.
+  void DrawText(int x, int baselineY, std::string_view text);
+  // Each blank of the text is widened by extra pixels, spread evenly, the first blanks taking
+  // what does not divide (justified text).
+  void DrawJustifiedText(int x, int baselineY, std::string_view text, int extraWidth);
+  int UndrawnCharacters() const;
 
   void FillRect(const Rect& rect, Colour colour);
+  // Lines of the hatch style across the rectangle, a twelfth of an inch apart, on what is there.
   void HatchRect(const Rect& rect, Hatch hatch, Colour colour);
   // A solid line of the given width, centred on the path from one point to the other.
   void DrawLine(Point from, Point to, int width, Colour colour);
@@ -59,6 +68,11 @@ class Surface {
 
   // Drawing outside the rectangle is dropped; null clears the clip.
   void SetClip(const Rect* rect);
+  // False when nothing can be drawn: a printer between its pages.
+  bool CanDraw() const;
+  // Texts may wait to be drawn together; this draws them now. Every other drawing, a new clip and
+  // the end of a page do it too.
+  void Flush();
 
   struct Native;
   Native& native() const { return *native_; }

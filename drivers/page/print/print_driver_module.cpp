@@ -1,18 +1,228 @@
-// ZDKPD, the page driver for printers and the preview: its descriptor and its table of operations
-// by ordinal. An operation missing from the table is one that the runtime does without.
+// ZDKPD, the page driver for printers and the preview: its descriptor and its operations by
+// ordinal.
+//
+// Printing records each page as the runtime composes it and draws it on the printer at the page's
+// end. The preview records every page and keeps it, so that the preview window can draw any of
+// them at any zoom, as often as it is painted.
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <span>
+#include <string_view>
+#include <type_traits>
 
+#include "drivers/page/print/conversions.h"
+#include "drivers/page/print/device.h"
+#include "drivers/page/print/font_cache.h"
+#include "drivers/page/print/line_painter.h"
+#include "drivers/page/print/page_render.h"
+#include "drivers/page/print/page_store.h"
+#include "drivers/page/print/preview_view.h"
+#include "platform/gui/font.h"
 #include "zdk/module.h"
 #include "zdk/page_driver.h"
 
 namespace {
 
-constexpr std::size_t kOperationCount = zdk::page_operation::PWVERTLOC.number;
+using namespace zdk;
+using namespace zdk::print_driver;
+using page_operation::Context;
 
-constinit const std::array<ZdkEntry, kOperationCount> kOperations{};
+constexpr int kHundredthsPerInch = 100;
+
+// The one word that PWSETPALETTE keeps: it takes no context to keep it in.
+std::atomic<int> paletteWord{0};
+
+PrintLayout& Out(Context context) { return context->Print(); }
+
+bool Kept(const PrintLayout& out, bool record) { return record && out.recording; }
+
+bool FindAttributesOp(Context context, int font, FontAttributes* attributes) {
+  return attributes && FindAttributes(Out(context), font, *attributes);
+}
+
+int FontHeight(Context context, int font, FontAttributes attributes, int size, bool measure) {
+  if (!measure) return size == 0 ? kDefaultFontSize : size;
+  return MeasureFontHeight(Out(context), font, attributes, size);
+}
+
+bool NextPreviewPage(Context context, gui::Window*, int state) {
+  PrintLayout& out = Out(context);
+  if (!out.skipOutput) out.pageWait = true;
+  if (state >= 0) {
+    ++out.curPage;
+    if (out.curPage >= out.pageCount && !AddPage(out)) {
+      --out.curPage;
+      return false;
+    }
+  }
+  ResetPageState(out);
+  return true;
+}
+
+bool PaintPreviewOp(Context context, gui::Window*, const gui::Rect* update) {
+  return PaintPreview(Out(context), update);
+}
+
+int CharWidth(Context context, char character, int font, FontAttributes attributes, int size) {
+  PrintLayout& out = Out(context);
+  if (!out.printerDc) return 0;
+  FindAttributes(out, font, attributes);
+  const Selection selection = SelectFont(out, *out.printerDc, font, attributes, size);
+  if (!selection.font) return selection.result;
+  return selection.font->CharWidth(static_cast<unsigned char>(character));
+}
+
+int DotWidth(Context context, int hundredths) {
+  return MulDiv(Out(context).printerPpiX, hundredths, kHundredthsPerInch);
+}
+
+bool BeginLine(Context context, int ascent, bool record) {
+  PrintLayout& out = Out(context);
+  out.position += ascent;
+  return !Kept(out, record) || AppendMove(out, LineCommand::BeginLine, ascent);
+}
+
+void EndLine(Context context, int descent, bool record) {
+  PrintLayout& out = Out(context);
+  out.position += descent;
+  if (Kept(out, record)) AppendMove(out, LineCommand::EndLine, descent);
+}
+
+int FormFeed(Context context, bool endPage) { return EndPrintedPage(Out(context), endPage); }
+
+LineExtent LineHeight(Context context, const char* line, int length, bool measure) {
+  if (!line || length <= 0) return {kDefaultFontSize, 0};
+  return MeasureLineHeight(Out(context), {line, static_cast<std::size_t>(length)}, measure);
+}
+
+int Init(Context context, const PageSetupRecord* setup, const char* device, const char* driver,
+         const char* output) {
+  return OpenDevice(Out(context), setup, device, driver, output);
+}
+
+// The margin wins over the unprintable top when it is larger as an unsigned number.
+int PageRoom(Context context, int bottomMargin) {
+  const PrintLayout& out = Out(context);
+  const int bottom = static_cast<unsigned>(bottomMargin) > static_cast<unsigned>(out.unprintableTop)
+                         ? bottomMargin
+                         : out.unprintableTop;
+  return std::max(out.pageHeight - bottom - out.position, 0);
+}
+
+bool Reset(Context context, int state) { return CloseDevice(Out(context), state); }
+
+bool Vertical(Context context, int distance, bool record) {
+  PrintLayout& out = Out(context);
+  out.position += distance;
+  if (!Kept(out, record)) return true;
+  return AppendMove(out, LineCommand::BeginLine, 0) &&
+         AppendMove(out, LineCommand::EndLine, distance);
+}
+
+bool TopMargin(Context context, int topMargin, bool record) {
+  const PrintLayout& out = Out(context);
+  const int below = std::max(topMargin - out.unprintableTop, 0);
+  if (below > 0 && out.unprintableTop >= out.position) return Vertical(context, below, record);
+  return true;
+}
+
+bool RecordLine(Context context, const char* line, int length) {
+  if (!line || length <= 0) return true;
+  return AppendLine(Out(context), {line, static_cast<std::size_t>(length)});
+}
+
+void ScrollPreviewOp(Context context, gui::Window*, int code, int thumb, bool vertical) {
+  ScrollPreview(Out(context), code, thumb, vertical);
+}
+
+int ResetDriver(Context context) {
+  ResetPageState(Out(context));
+  return 0;
+}
+
+int PreviewPageNumber(Context context, gui::Window*, const char* text, int) {
+  ShowPreviewPageNumber(Out(context), text ? text : "");
+  return 1;
+}
+
+char SpaceDotOf(const PrinterFontEntry* fonts, const char* face, int fontCount, int font) {
+  const std::span<const PrinterFontEntry> table(fonts, fonts ? std::max(fontCount, 0) : 0);
+  return SpaceDot(table, face ? face : "", font);
+}
+
+int SetPalette(int word) {
+  paletteWord = word;
+  return word;
+}
+
+bool EndBand(Context, int, bool) { return true; }
+
+// False, where a successful print would say true, when the page could not be printed.
+bool PrintPage(Context context, int, int) { return PrintPreviewPage(Out(context)); }
+
+bool RecordBox(Context context, const PageBoxRecord* box) {
+  return box && AppendBox(Out(context), *box);
+}
+
+bool RecordImage(Context context, const PageImageRecord* picture) {
+  return picture && AppendPicture(Out(context), *picture);
+}
+
+void ClearFontCacheOp(Context context) { ClearFontCache(Out(context)); }
+
+int VerticalLocation(Context context) { return Out(context).position; }
+
+int ExitProcedure(int) { return 1; }
+
+constexpr std::size_t kEntryCount = page_operation::WEP.number;
+using EntryTable = std::array<ZdkEntry, kEntryCount>;
+
+// An entry of the wrong type for its ordinal does not compile.
+template <typename Function>
+void Publish(EntryTable& table, Ordinal<Function> ordinal,
+             std::type_identity_t<Function>* function) {
+  table[ordinal.number - 1] = AsEntry(function);
+}
+
+EntryTable MakeEntries() {
+  namespace op = page_operation;
+  EntryTable table{};
+  Publish(table, op::PWFINDATT, FindAttributesOp);
+  Publish(table, op::PWFONTHEIGHT, FontHeight);
+  Publish(table, op::PWNEXTPREVPAGE, NextPreviewPage);
+  Publish(table, op::PWPAINTPREV, PaintPreviewOp);
+  Publish(table, op::PWCHARWIDTH, CharWidth);
+  Publish(table, op::PWDOTWIDTH, DotWidth);
+  Publish(table, op::PWBOL, BeginLine);
+  Publish(table, op::PWEOL, EndLine);
+  Publish(table, op::PWFF, FormFeed);
+  Publish(table, op::PWLINEHEIGHT, LineHeight);
+  Publish(table, op::PWINIT, Init);
+  Publish(table, op::PWPAGEROOM, PageRoom);
+  Publish(table, op::PWRESET, Reset);
+  Publish(table, op::PWTOPMARGIN, TopMargin);
+  Publish(table, op::PWVERTICAL, Vertical);
+  Publish(table, op::PWRECORDLINE, RecordLine);
+  Publish(table, op::PWSCROLLPREV, ScrollPreviewOp);
+  Publish(table, op::PWRESETDRIVER, ResetDriver);
+  Publish(table, op::PWPREVPAGENO, PreviewPageNumber);
+  Publish(table, op::PWSPACEDOT, SpaceDotOf);
+  Publish(table, op::PWSETPALETTE, SetPalette);
+  Publish(table, op::PWENDBAND, EndBand);
+  Publish(table, op::PWPRINTPAGE, PrintPage);
+  Publish(table, op::PWRECORDBOX, RecordBox);
+  Publish(table, op::PWRECORDIMAGE, RecordImage);
+  Publish(table, op::PWCLEARFONTCACHE, ClearFontCacheOp);
+  Publish(table, op::PWVERTLOC, VerticalLocation);
+  Publish(table, op::WEP, ExitProcedure);
+  return table;
+}
+
+const EntryTable kEntries = MakeEntries();
 
 }  // namespace
 
-ZDK_EXPORT const ZdkModuleDescriptor ZDK_MODULE = {ZDK_MODULE_VERSION, kOperations.size(),
-                                                   kOperations.data()};
+ZDK_EXPORT const ZdkModuleDescriptor ZDK_MODULE = {ZDK_MODULE_VERSION, kEntries.size(),
+                                                   kEntries.data()};
