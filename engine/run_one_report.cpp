@@ -90,10 +90,8 @@ bool RunOneReport(ReportSession& session, LibraryFile& library, const LibraryDir
     LoadSelectedReport(context, library, entry.firstChunk, entry.name);
     session.data.TakeLoadedTables(*tables);
   }
-  // A picture that was not found has been reported, and prints as an empty place.
-  for (PictureRecord& picture : report.pictures) {
-    if (os::FileExists(picture.fileName)) LoadPicture(report, picture);
-  }
+  // A picture that is missing or cannot be read ends the run with the file's name.
+  for (PictureRecord& picture : report.pictures) LoadPicture(report, picture);
   if (!services.output.PromptBeforeRun(session)) return false;
   ApplyJobOverrides(report, services.screen, services.isWindow);
   PrepareReportLayout(session);

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "engine/run/output_run.h"
 #include "engine/run/run_state.h"
 #include "engine/session.h"
 
@@ -10,12 +11,19 @@ namespace zdk {
 // Falls back to another port, or to the default printer, when the report's is not installed.
 void ValidateCurrentPrinter(Report& report);
 
-// Lets the user choose Report::printer; false when that was cancelled.
-bool RunPrinterSetupDialog(Report& report);
+// Lets the user choose Report::printer among the installed printers; false when that was
+// cancelled or cannot be shown. A new printer gets its font table.
+bool RunPrinterSetupDialog(ReportSession& session);
 
-void RunPrintJob(ReportSession& session, OutputMode mode);
+// What an output run reads and prints with, made ready by the caller.
+struct PagedRun {
+  RecordEngine& records;
+  RunBands& bands;
+};
+
+void RunPrintJob(ReportSession& session, OutputMode mode, PagedRun& run);
 
 // True when the user asked for the report to be printed.
-bool RunPreview(ReportSession& session, OutputMode mode);
+bool RunPreview(ReportSession& session, OutputMode mode, PagedRun& run);
 
 }  // namespace zdk

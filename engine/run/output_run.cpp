@@ -422,3 +422,47 @@ Status OutputRun::PageChecks() {
 }
 
 }  // namespace zdk
+
+namespace zdk {
+namespace {
+
+// A detail band that takes no room would fill no page.
+constexpr int kMaxTestRows = 1000;
+
+}  // namespace
+
+void OutputRun::PrintTestPage() {
+  bands_.BeginRun(*this);
+  if (!bands_.PrepareBandOutput()) return;
+  state.runStatus = RunStatusCode::Running;
+  StartRunPages();
+  state.outputMode = OutputMode::TestPage;
+  state.copies = 1;
+  state.firstPage = 1;
+  state.lastPage = 1;
+  do {
+    state.runStatus = RunStatusCode::Running;
+    state.pageCounter = 1;
+    SetPageNumber(1);
+    state.topOfPage = true;
+    state.ClearRecordFlags();
+    StartPage(false);
+    for (int row = 0; row < kMaxTestRows && state.IsRunning(); ++row) {
+      if (row > 0 && (DetailDoesNotFit() || state.pageBreakDue)) break;
+      state.bandPrinting = Band::Detail;
+      const bool stop = bands_.PrintBand(Band::Detail, state);
+      state.bandPrinting = Band::None;
+      if (stop) break;
+      EndDetailRow();
+      ++state.detailsPrinted;
+    }
+    if (state.IsRunning()) {
+      StartPage(true);
+      EndPage(true);
+    }
+  } while (state.runStatus == RunStatusCode::Restart);
+  bands_.FreeLabelRows();
+  if (driverFailed_ || state.runStatus == RunStatusCode::DriverFailed) device_.Fail();
+}
+
+}  // namespace zdk

@@ -56,6 +56,10 @@ class OutputRun {
   // Every failure is fatal.
   void RunReportOutput();
 
+  // One page of sample rows of the detail band, without reading records, so that the paper and
+  // its alignment can be checked. Every failure is fatal.
+  void PrintTestPage();
+
   // The user stopped the run: its work files go, the driver lets go of its device, and the job
   // ends as cancelled.
   [[noreturn]] void CancelRun();
