@@ -67,6 +67,7 @@ PreviewWindow::PreviewWindow(PageDriver& driver, gui::Window& window, PreviewOpt
                   .disabled = Icon(definition.disabled)};
   }
   window_.SetToolbar(buttons);
+  SetZoom(kPageWidth);
   window_.SetHandler(this);
 }
 
@@ -224,7 +225,7 @@ void PreviewWindow::SetScrollBars() {
   const gui::Rect area = PageArea();
   const int borderX = window_.DotsPerInchX() / kBorderDivisor;
   const int borderY = window_.DotsPerInchY() / kBorderDivisor;
-  if (zoom_ == kWholePage) {
+  if (zoom_ == kWholePage || context.currentZoom == nullptr) {
     window_.SetScrollRange(false, -borderX, -borderX);
     window_.SetScrollRange(true, -borderY, -borderY);
   } else {
