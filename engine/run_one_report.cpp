@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "engine/export/export_run.h"
+#include "engine/fonts/cell_fonts.h"
 #include "engine/fonts/pictures.h"
 #include "engine/format/text_measurer.h"
 #include "engine/layout/layout.h"
@@ -45,6 +46,7 @@ void PrepareReportLayout(ReportSession& session) {
   }
   ValidateCurrentPrinter(report);
   session.fonts = PrinterFontTable::BuildPrinterFontList(report.printer);
+  if (IsCellLayout(report)) MapReportFonts(report, session.fonts, report.fontFile);
   RecomputeFieldWidths(report);
   DriverMeasurer measurer(session.engine.printDriver);
   LayoutPass pass(report, measurer);
