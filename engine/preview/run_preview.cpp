@@ -58,7 +58,7 @@ bool RunPreview(ReportSession& session, OutputMode mode, PagedRun& run) {
   gui::Window window(PreviewTitle(session), PreviewStyle(settings),
                      const_cast<gui::Window*>(MessageOwnerWindow()));
   PrintSetup setup;
-  if (!OpenPrintDevice(session, true, &window, setup)) return false;
+  if (!OpenPrintDevice(PrintTargetOf(session), true, &window, setup)) return false;
   PrintLayout& context = driver.context.Print();
   context.pageBrush = kWhite;
 

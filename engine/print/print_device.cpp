@@ -31,10 +31,10 @@ int ToTenthsOfMillimetre(const Report& report, int value, bool across) {
   return ConvertMeasure(value, HeightUnit::Metric, HeightUnitOf(report.measureSystem));
 }
 
-void FillContext(ReportSession& session, bool preview, gui::Window* previewWindow) {
-  const Report& report = session.report;
-  PrintLayout& context = session.engine.printDriver.context.layout.emplace<PrintLayout>();
-  const PrinterFontTable& fonts = session.fonts;
+void FillContext(const PrintTarget& target, bool preview, gui::Window* previewWindow) {
+  const Report& report = target.report;
+  PrintLayout& context = target.driver.context.layout.emplace<PrintLayout>();
+  const PrinterFontTable& fonts = target.fonts;
   context.pitch = report.pitch;
   context.layoutPpiX = kLayoutPpi;
   context.layoutPpiY = kLayoutPpi;
@@ -95,14 +95,24 @@ gui::DeviceMode ReportDeviceMode(const Report& report) {
   return mode;
 }
 
-bool OpenPrintDevice(ReportSession& session, bool preview, gui::Window* previewWindow,
+PrintTarget PrintTargetOf(ReportSession& session) {
+  return {.report = session.report,
+          .fonts = session.fonts,
+          .driver = session.engine.printDriver,
+          .observer = session.engine.pageObserver,
+          .counters = session.counters,
+          .dialogs = session.engine.dialogs,
+          .silentWithoutRecords = session.engine.silentWithoutRecords};
+}
+
+bool OpenPrintDevice(const PrintTarget& target, bool preview, gui::Window* previewWindow,
                      PrintSetup& setup) {
-  Report& report = session.report;
-  PageDriver& driver = session.engine.printDriver;
+  Report& report = target.report;
+  PageDriver& driver = target.driver;
   if (!driver.Offers(page_operation::PWINIT))
     FatalErrorWithValue(Message::PageDriverMissing, kPrintDriverName);
 
-  FillContext(session, preview, previewWindow);
+  FillContext(target, preview, previewWindow);
   setup.mode = ReportDeviceMode(report);
   const PrintSettingsBlock& print = report.print;
   setup.page.paperSource = print.setting50;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/session.h"
+#include "engine/print/printing.h"
 #include "platform/gui/printer.h"
 
 namespace zdk {
@@ -25,7 +25,7 @@ gui::DeviceMode ReportDeviceMode(const Report& report);
 
 // Fills the context for the printer or the preview and opens the device. False for a failure that
 // the driver has reported itself; any other failure is fatal.
-bool OpenPrintDevice(ReportSession& session, bool preview, gui::Window* previewWindow,
+bool OpenPrintDevice(const PrintTarget& target, bool preview, gui::Window* previewWindow,
                      PrintSetup& setup);
 
 // The job's title: the report's name, or "(untitled)".

@@ -92,11 +92,11 @@ void CheckPrintFile(const std::string& path) {
 
 }  // namespace
 
-void RunPrintJob(ReportSession& session, OutputMode mode, PagedRun& run) {
-  Report& report = session.report;
-  PageDriver& driver = session.engine.printDriver;
+void RunPrintJob(const PrintTarget& target, OutputMode mode, PagedRun& run) {
+  Report& report = target.report;
+  PageDriver& driver = target.driver;
   if (report.printer.device.empty()) FatalError(Message::NoPrinter);
-  if (session.fonts.Entries().empty()) FatalError(Message::NoPrinterFonts);
+  if (target.fonts.Entries().empty()) FatalError(Message::NoPrinterFonts);
   CheckBreakLineObjects(report);
 
   if (PrintsToFile(report)) {
@@ -108,14 +108,14 @@ void RunPrintJob(ReportSession& session, OutputMode mode, PagedRun& run) {
 
   gui::SetBusyCursor(true);
   PrintSetup setup;
-  if (!OpenPrintDevice(session, false, nullptr, setup)) {
+  if (!OpenPrintDevice(target, false, nullptr, setup)) {
     gui::SetBusyCursor(false);
     return;
   }
 
-  RunCounters& counters = session.counters;
+  RunCounters& counters = target.counters;
   const bool showProgress = report.job.showProgress;
-  AbortDialog dialog(showProgress ? session.engine.dialogs : nullptr, PrintingText(report, mode),
+  AbortDialog dialog(showProgress ? target.dialogs : nullptr, PrintingText(report, mode),
                      [&driver, &counters] {
                        driver.context.Print().abort = true;
                        counters.RequestCancel();
@@ -124,15 +124,14 @@ void RunPrintJob(ReportSession& session, OutputMode mode, PagedRun& run) {
 
   std::int64_t read = 0;
   OutputOptions options{.copies = report.print.copies,
-                        .silentWithoutRecords = session.engine.silentWithoutRecords,
+                        .silentWithoutRecords = target.silentWithoutRecords,
                         .stop = [&] {
                           ++read;
                           dialog.UpdateAbortCounter(read, false);
                           counters.ReadProgressCallback(read);
                           return false;
                         }};
-  OutputRun output(report, run.records, driver, run.bands, device, session.engine.pageObserver,
-                   options);
+  OutputRun output(report, run.records, driver, run.bands, device, target.observer, options);
   device.state = &output.state;
   if (mode == OutputMode::TestPage) {
     output.PrintTestPage();

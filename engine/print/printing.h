@@ -21,7 +21,22 @@ struct PagedRun {
   RunBands& bands;
 };
 
-void RunPrintJob(ReportSession& session, OutputMode mode, PagedRun& run);
+// What a print job prints with besides the run: the report, its printer's fonts and the driver.
+struct PrintTarget {
+  Report& report;
+  const PrinterFontTable& fonts;
+  PageDriver& driver;
+  PageObserver& observer;
+  RunCounters& counters;
+  DialogHost* dialogs = nullptr;
+  bool silentWithoutRecords = false;
+};
+PrintTarget PrintTargetOf(ReportSession& session);
+
+void RunPrintJob(const PrintTarget& target, OutputMode mode, PagedRun& run);
+inline void RunPrintJob(ReportSession& session, OutputMode mode, PagedRun& run) {
+  RunPrintJob(PrintTargetOf(session), mode, run);
+}
 
 // True when the user asked for the report to be printed.
 bool RunPreview(ReportSession& session, OutputMode mode, PagedRun& run);

@@ -440,6 +440,7 @@ void OutputRun::PrintTestPage() {
   state.copies = 1;
   state.firstPage = 1;
   state.lastPage = 1;
+  const int rowHeight = bands_.BandHeight(Band::Detail, BandMeasure::AllLines);
   do {
     state.runStatus = RunStatusCode::Running;
     state.pageCounter = 1;
@@ -448,7 +449,8 @@ void OutputRun::PrintTestPage() {
     state.ClearRecordFlags();
     StartPage(false);
     for (int row = 0; row < kMaxTestRows && state.IsRunning(); ++row) {
-      if (row > 0 && (DetailDoesNotFit() || state.pageBreakDue)) break;
+      if (row > 0 && (BandsDoNotFit(rowHeight, state.pageFooterReserve) || state.pageBreakDue))
+        break;
       state.bandPrinting = Band::Detail;
       const bool stop = bands_.PrintBand(Band::Detail, state);
       state.bandPrinting = Band::None;
