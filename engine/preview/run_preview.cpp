@@ -16,8 +16,7 @@ namespace {
 
 constexpr int kThickFrame = 2;
 
-std::string PreviewTitle(const ReportSession& session) {
-  const Report& report = session.report;
+std::string PreviewTitle(const Report& report) {
   if (!report.job.windowTitle.empty()) return report.job.windowTitle;
   const std::string_view caption = LoadMessageText(Message::ProgramCaption);
   if (report.dataSource.empty()) return FormatText("%s - %s", {caption, JobTitle(report)});
@@ -45,20 +44,20 @@ void ShowPreview(gui::Window& window, const WindowSettings& settings) {
 
 }  // namespace
 
-bool RunPreview(ReportSession& session, OutputMode mode, PagedRun& run) {
-  Report& report = session.report;
-  PageDriver& driver = session.engine.printDriver;
+bool RunPreview(const PrintTarget& target, OutputMode mode, PagedRun& run) {
+  Report& report = target.report;
+  PageDriver& driver = target.driver;
   if (report.printer.device.empty()) FatalError(Message::NoPrinter);
-  if (session.fonts.Entries().empty()) FatalError(Message::NoPrinterFonts);
+  if (target.fonts.Entries().empty()) FatalError(Message::NoPrinterFonts);
   // Nobody could look at the pages, or leave them.
   if (!gui::Application::HasDisplay()) FatalError(Message::PreviewNeedsDisplay);
   CheckBreakLineObjects(report);
 
   const WindowSettings& settings = report.job.window;
-  gui::Window window(PreviewTitle(session), PreviewStyle(settings),
+  gui::Window window(PreviewTitle(report), PreviewStyle(settings),
                      const_cast<gui::Window*>(MessageOwnerWindow()));
   PrintSetup setup;
-  if (!OpenPrintDevice(PrintTargetOf(session), true, &window, setup)) return false;
+  if (!OpenPrintDevice(target, true, &window, setup)) CancelRun();
   PrintLayout& context = driver.context.Print();
   context.pageBrush = kWhite;
 
@@ -66,7 +65,7 @@ bool RunPreview(ReportSession& session, OutputMode mode, PagedRun& run) {
                          .normalMode = mode == OutputMode::Normal,
                          .firstPage = report.firstPage,
                          .lastPage = report.lastPage,
-                         .dialogs = session.engine.dialogs,
+                         .dialogs = target.dialogs,
                          .pageDialogCaption = FormatMessage(
                              Message::DeviceOnPort, {report.printer.device, report.printer.port})};
   PreviewWindow preview(driver, window, options);
@@ -75,13 +74,12 @@ bool RunPreview(ReportSession& session, OutputMode mode, PagedRun& run) {
   preview.Start();
 
   OutputOptions outputOptions{
-      .copies = 1, .silentWithoutRecords = session.engine.silentWithoutRecords, .stop = [&session] {
+      .copies = 1, .silentWithoutRecords = target.silentWithoutRecords, .stop = [&target] {
         gui::ProcessEvents(false);
-        session.counters.IdleCheckAbort();
+        target.counters.IdleCheckAbort();
         return false;
       }};
-  OutputRun output(report, run.records, driver, run.bands, preview, session.engine.pageObserver,
-                   outputOptions);
+  OutputRun output(report, run.records, driver, run.bands, preview, target.observer, outputOptions);
   preview.SetRunState(&output.state);
   gui::SetBusyCursor(true);
   if (mode == OutputMode::TestPage) {

@@ -109,8 +109,9 @@ void RunPrintJob(const PrintTarget& target, OutputMode mode, PagedRun& run) {
   gui::SetBusyCursor(true);
   PrintSetup setup;
   if (!OpenPrintDevice(target, false, nullptr, setup)) {
+    // The printer's own dialog was cancelled: nothing was printed, and the job says so.
     gui::SetBusyCursor(false);
-    return;
+    CancelRun();
   }
 
   RunCounters& counters = target.counters;

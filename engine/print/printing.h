@@ -39,6 +39,9 @@ inline void RunPrintJob(ReportSession& session, OutputMode mode, PagedRun& run) 
 }
 
 // True when the user asked for the report to be printed.
-bool RunPreview(ReportSession& session, OutputMode mode, PagedRun& run);
+bool RunPreview(const PrintTarget& target, OutputMode mode, PagedRun& run);
+inline bool RunPreview(ReportSession& session, OutputMode mode, PagedRun& run) {
+  return RunPreview(PrintTargetOf(session), mode, run);
+}
 
 }  // namespace zdk

@@ -100,6 +100,23 @@ void Scroll(PageWriterContext* context, zdk::gui::Window* window, int code, int 
   window->InvalidateAll();
 }
 
+// Pages are an inch high, so that six lines of a sixth of an inch fill one.
+constexpr int kPageHeight = 720;
+
+bool BeginLine(PageWriterContext* context, int ascent, bool) {
+  context->Print().position += ascent;
+  return true;
+}
+
+void EndLine(PageWriterContext* context, int descent, bool) {
+  context->Print().position += descent;
+}
+
+int PageRoom(PageWriterContext* context, int bottomMargin) {
+  const int room = kPageHeight - bottomMargin - context->Print().position;
+  return room > 0 ? room : 0;
+}
+
 int ResetDriver(PageWriterContext* context) {
   context->Print().position = 0;
   return 0;
@@ -125,6 +142,9 @@ const std::array<ZdkEntry, kOperationCount> kEntries = [] {
   entries[op::PWPAINTPREV.number - 1] = zdk::AsEntry(Paint);
   entries[op::PWSCROLLPREV.number - 1] = zdk::AsEntry(Scroll);
   entries[op::PWRESETDRIVER.number - 1] = zdk::AsEntry(ResetDriver);
+  entries[op::PWBOL.number - 1] = zdk::AsEntry(BeginLine);
+  entries[op::PWEOL.number - 1] = zdk::AsEntry(EndLine);
+  entries[op::PWPAGEROOM.number - 1] = zdk::AsEntry(PageRoom);
   entries[op::PWRESET.number - 1] = zdk::AsEntry(Reset);
   entries[op::PWPRINTPAGE.number - 1] = zdk::AsEntry(PrintPage);
   return entries;
