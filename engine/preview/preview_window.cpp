@@ -151,7 +151,7 @@ bool PreviewWindow::EndPage(bool wanted, bool last) {
   SetButton(kButtonPrint, true);
   SetButton(kButtonPrintPage, !options_.toFile);
   SetButton(kButtonStop, true);
-  ShowPage();
+  ShowCurrentPage();
   window_.Update();
 
   while (Waiting()) gui::ProcessEvents(true);
@@ -168,7 +168,7 @@ void PreviewWindow::Fail() {
   FatalError(Message::PreviewOutOfMemory);
 }
 
-void PreviewWindow::ShowPage() {
+void PreviewWindow::ShowCurrentPage() {
   PaintStatus();
   window_.Invalidate(PageArea());
 }
@@ -413,7 +413,7 @@ void PreviewWindow::OnCommand(int command) {
   }
   // A page change: the buttons follow the page shown.
   UpdatePagingButtons();
-  ShowPage();
+  ShowCurrentPage();
 }
 
 }  // namespace zdk

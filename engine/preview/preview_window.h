@@ -92,7 +92,7 @@ class PreviewWindow final : public gui::WindowEvents, public PageDevice {
   void DisableToolbar();
   void UpdatePagingButtons();
   void UpdateZoomButtons();
-  void ShowPage();
+  void ShowCurrentPage();
   void PaintStatus();
   void SizeViews();
   void SetScrollBars();

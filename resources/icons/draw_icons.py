@@ -3,7 +3,7 @@
 
 Each button comes in three pictures: normal (raised), pressed (sunk, its sign one pixel further
 down and right) and disabled (its sign etched in grey). Run it again after changing a drawing:
-    python3 draw_icons.py > toolbar_icons.cpp
+    python3 draw_icons.py > toolbar_icons.cpp && clang-format -i toolbar_icons.cpp
 """
 
 import struct

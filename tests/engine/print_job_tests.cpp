@@ -142,7 +142,7 @@ class CancellingHost final : public DialogHost {
   std::unique_ptr<DialogView> CreateModeless(std::string_view name, DialogHandler handler,
                                              std::intptr_t) override {
     created.emplace_back(name);
-    auto view = std::make_unique<View>(handler);
+    auto view = std::make_unique<View>();
     handler(*view, {.kind = gui::DialogEventKind::Init});
     if (name == "DPrAbort") abort = std::move(handler);
     return view;
@@ -152,7 +152,7 @@ class CancellingHost final : public DialogHost {
   }
   void PumpEvents() override {
     if (++pumps == 2 && abort) {
-      View view(abort);
+      View view;
       abort(view, {.kind = gui::DialogEventKind::Command, .control = gui::kCancelButton});
     }
   }
@@ -162,7 +162,6 @@ class CancellingHost final : public DialogHost {
 
  private:
   struct View final : DialogView {
-    explicit View(DialogHandler) {}
     void SetTitle(std::string_view) override {}
     void SetText(int, std::string_view) override {}
     void Show(int, bool) override {}

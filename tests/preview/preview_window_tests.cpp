@@ -26,7 +26,7 @@ class PreviewWindowTest : public testing::Test {
     ASSERT_TRUE(driver.Offers(page_operation::PWPAINTPREV));
   }
 
-  void Open(PreviewOptions options = {}) {
+  void Open(const PreviewOptions& options = {}) {
     driver.context.layout = PrintLayout{};
     ASSERT_EQ(driver.Open(PageSetupRecord{}, "PDF", "PDF", "FILE:"), kDeviceOpen);
     preview = std::make_unique<PreviewWindow>(driver, window, options);
@@ -42,10 +42,11 @@ class PreviewWindowTest : public testing::Test {
 
   // The actions run one after the other once the preview waits at the page end, and the page end
   // gives its result. A preview that does not return soon fails the test.
-  bool EndPageWith(std::int32_t page, bool last, std::vector<std::function<void()>> actions) {
+  bool EndPageWith(std::int32_t page, bool last,
+                   const std::vector<std::function<void()>>& actions) {
     state.pageCounter = page;
     int delay = 50;
-    for (std::function<void()>& action : actions) {
+    for (const std::function<void()>& action : actions) {
       QTimer::singleShot(delay, [action] { action(); });
       delay += 50;
     }
