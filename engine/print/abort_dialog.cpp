@@ -49,8 +49,9 @@ bool AbortDialog::Handle(DialogView& view, const gui::DialogEvent& event) {
         return true;
       }
       if (event.control == kAbortPage) {
-        view.SetText(kAbortPage,
-                     FormatMessage(Message::PageNumber, {static_cast<int>(event.parameter)}));
+        std::string page = FormatMessage(Message::PageNumber, {static_cast<int>(event.parameter)});
+        if (copy_ > 1) page = FormatMessage(Message::CopyNumber, {copy_}) + ", " + page;
+        view.SetText(kAbortPage, page);
         return true;
       }
       if (event.control == kAbortRead || event.control == kAbortPrinted) {

@@ -46,6 +46,8 @@ class AbortDialog {
   // The number of records read: shown every tenth record, or at once when asked.
   void UpdateAbortCounter(std::int64_t recordsRead, bool immediately);
   void ShowPrinted(std::int64_t count);
+  // The copy being printed, counted from 1; the page within it.
+  void ShowCopy(int copy) { copy_ = copy; }
   void ShowPage(int page);
   void Close();
 
@@ -55,6 +57,7 @@ class AbortDialog {
   AbortDialogText text_;
   std::function<void()> onCancel_;
   std::unique_ptr<DialogView> view_;
+  int copy_ = 1;
 };
 
 // The counters of the record passes in the dialog "DCounters".

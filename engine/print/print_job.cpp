@@ -1,6 +1,7 @@
 // A print job: the device opened on the current printer, the abort dialog, the copies, the report
 // or its test page, and the end of the document, whose every failure is the run's error.
 
+#include <algorithm>
 #include <functional>
 
 #include "base/messages.h"
@@ -45,9 +46,10 @@ class PrintPageDevice final : public PageDevice {
     if (state && state->runStatus == RunStatusCode::Cancelled) CancelRun();
     PrintingFailed(report_, setup_, state ? state->pageResult : 0);
   }
-  void ShowCopy(int number) override { dialog_.ShowPage(number); }
+  void ShowCopy(int index) override { dialog_.ShowCopy(index + 1); }
+  // Each copy starts with the count at 0, for its first page.
   void ShowPage(std::int32_t count) override {
-    dialog_.ShowPage(count);
+    dialog_.ShowPage(std::max(count, 1));
     if (state) dialog_.ShowPrinted(state->detailsPrinted);
   }
 
@@ -55,6 +57,20 @@ class PrintPageDevice final : public PageDevice {
   const Report& report_;
   const PrintSetup& setup_;
   AbortDialog& dialog_;
+};
+
+// Keeps the abort dialog alive during the run without showing counters of its own.
+class PumpOnly final : public CounterDisplay {
+ public:
+  explicit PumpOnly(DialogHost* host) : host_(host) {}
+  void ShowCounters(const CounterTexts&) override {}
+  void HideCounters() override {}
+  void PumpOneEvent() override {
+    if (host_) host_->PumpEvents();
+  }
+
+ private:
+  DialogHost* host_;
 };
 
 AbortDialogText PrintingText(const Report& report, OutputMode mode) {
@@ -122,6 +138,16 @@ void RunPrintJob(const PrintTarget& target, OutputMode mode, PagedRun& run) {
                        counters.RequestCancel();
                      });
   PrintPageDevice device(report, setup, dialog);
+  // While the pages print, the abort dialog shows the progress; the counters dialog goes.
+  PumpOnly pumpOnly(target.dialogs);
+  CounterDisplay* countersShown = counters.display;
+  if (countersShown) countersShown->HideCounters();
+  counters.display = &pumpOnly;
+  struct Restore {
+    RunCounters& counters;
+    CounterDisplay* display;
+    ~Restore() { counters.display = display; }
+  } restore{counters, countersShown};
 
   std::int64_t read = 0;
   OutputOptions options{.copies = report.print.copies,

@@ -89,6 +89,9 @@ TEST(AbortDialog, ShowsTheJobAndItsProgressAndCancelsOnce) {
   EXPECT_EQ(view.texts[kAbortRead], "23");
   dialog.ShowPage(3);
   EXPECT_EQ(view.texts[kAbortPage], "Page 3");
+  dialog.ShowCopy(2);
+  dialog.ShowPage(1);
+  EXPECT_EQ(view.texts[kAbortPage], "Copy 2, Page 1");
 
   view.Send(gui::DialogEventKind::Command, gui::kCancelButton);
   EXPECT_EQ(cancels, 1);
