@@ -5,6 +5,7 @@
 #include "base/messages.h"
 #include "platform/gui/cursor.h"
 #include "platform/os/module.h"
+#include "platform/os/process.h"
 #include "zdk/resource_library.h"
 
 namespace zdk {
@@ -154,7 +155,14 @@ bool PreviewWindow::EndPage(bool wanted, bool last) {
   ShowCurrentPage();
   window_.Update();
 
-  while (Waiting()) gui::ProcessEvents(true);
+  while (Waiting()) {
+    gui::ProcessEvents(true);
+    // A signal cancels the job as the Cancel of a dialog would.
+    if (os::CancelRequested()) {
+      Stop();
+      CancelRun();
+    }
+  }
   if (stopped_) return false;
   running_ = true;
   if (!driver_.NextPreviewPage(&window_, 0)) Fail();

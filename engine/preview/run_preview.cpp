@@ -15,6 +15,9 @@ namespace zdk {
 namespace {
 
 constexpr int kThickFrame = 2;
+constexpr int kRecordsPerPump = 10;
+// The window may not be made lower than an inch of the screen and the strip.
+constexpr int kStripAndFrame = 42;
 
 std::string PreviewTitle(const Report& report) {
   if (!report.job.windowTitle.empty()) return report.job.windowTitle;
@@ -60,6 +63,7 @@ bool RunPreview(const PrintTarget& target, OutputMode mode, PagedRun& run) {
   if (!OpenPrintDevice(target, true, &window, setup)) CancelRun();
   PrintLayout& context = driver.context.Print();
   context.pageBrush = kWhite;
+  window.SetMinimumHeight(window.DotsPerInchY() + kStripAndFrame);
 
   PreviewOptions options{.toFile = PrintsToFile(report),
                          .normalMode = mode == OutputMode::Normal,

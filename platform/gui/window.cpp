@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -398,7 +399,16 @@ void Window::PostCommand(int command) {
 
 void ProcessEvents(bool wait) {
   if (QCoreApplication::instance() == nullptr) return;
-  QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+  if (!wait) {
+    QCoreApplication::processEvents();
+    return;
+  }
+  constexpr int kWakeMilliseconds = 100;
+  QEventLoop loop;
+  QTimer::singleShot(kWakeMilliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
 }
+
+void Window::SetMinimumHeight(int height) { native_->widget.setMinimumHeight(height); }
 
 }  // namespace zdk::gui

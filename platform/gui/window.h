@@ -129,6 +129,7 @@ class Window {
   std::string_view StatusText() const;
 
   void SetZoomCursor(bool zoom);
+  void SetMinimumHeight(int height);
 
   // Handed to the handler when the loop runs next.
   void PostCommand(int command);
@@ -140,8 +141,8 @@ class Window {
   std::unique_ptr<Native> native_;
 };
 
-// Runs the loop once: waits for at least one event when `wait` is set, then handles those that
-// are there.
+// Runs the loop once. With `wait` it handles events for a tenth of a second, so that a caller
+// waiting for the user still sees a signal in time; without, only those that are there.
 void ProcessEvents(bool wait);
 
 }  // namespace zdk::gui
