@@ -67,10 +67,8 @@ class PrinterDialog {
 
 }  // namespace
 
-bool RunPrinterSetupDialog(ReportSession& session) {
-  DialogHost* host = session.engine.dialogs;
+bool RunPrinterSetupDialog(DialogHost* host, Report& report, PrinterFontTable& fonts) {
   if (host == nullptr) return false;
-  Report& report = session.report;
   PrinterDialog dialog(report.printer);
   const int result = host->RunModal(
       "DPrSetup",
@@ -82,8 +80,8 @@ bool RunPrinterSetupDialog(ReportSession& session) {
   if (dialog.chosen != report.printer) {
     report.printer = dialog.chosen;
     report.print.setting50 = 1;
-    session.fonts = PrinterFontTable::BuildPrinterFontList(report.printer);
-    session.fonts.AssignAllFonts(report);
+    fonts = PrinterFontTable::BuildPrinterFontList(report.printer);
+    fonts.AssignAllFonts(report);
   }
   return true;
 }

@@ -13,7 +13,10 @@ void ValidateCurrentPrinter(Report& report);
 
 // Lets the user choose Report::printer among the installed printers; false when that was
 // cancelled or cannot be shown. A new printer gets its font table.
-bool RunPrinterSetupDialog(ReportSession& session);
+bool RunPrinterSetupDialog(DialogHost* host, Report& report, PrinterFontTable& fonts);
+inline bool RunPrinterSetupDialog(ReportSession& session) {
+  return RunPrinterSetupDialog(session.engine.dialogs, session.report, session.fonts);
+}
 
 // What an output run reads and prints with, made ready by the caller.
 struct PagedRun {
