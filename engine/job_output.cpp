@@ -14,6 +14,7 @@
 #include "engine/run/formula_run.h"
 #include "engine/run/printed_bands.h"
 #include "engine/run/run_preparation.h"
+#include "expr/compile_readiness.h"
 #include "expr/interpreter.h"
 
 namespace zdk {
@@ -61,6 +62,15 @@ void RunPrepared(ReportSession& session, const std::function<void(PagedRun&)>& b
   session.data.query.EndQuery();
 }
 
+// A formula or a total's condition that did not compile would only fail while the pages print.
+void CheckBeforeOutput(ReportSession& session) {
+  const FieldRecord* uncompiled = FindUncompiledCalcField(
+      session.report, [&session](Report&) { MarkNeededFields(session.data, true, false); });
+  if (uncompiled == nullptr) return;
+  if (uncompiled->IsTotal()) FatalErrorWithValue(Message::BadTotalCondition, uncompiled->name);
+  FatalErrorWithValue(Message::UncompiledFunction, uncompiled->name);
+}
+
 bool IsPrinterDestination(Destination destination) {
   return static_cast<int>(destination) >= static_cast<int>(Destination::Printer) &&
          destination != Destination::Ask;
@@ -73,6 +83,7 @@ bool GoesToPreview(const Report& report) {
 }
 
 void PrintReport(ReportSession& session, OutputMode mode) {
+  if (mode == OutputMode::Normal) CheckBeforeOutput(session);
   RunPrepared(session, [&](PagedRun& run) { RunPrintJob(session, mode, run); });
 }
 
@@ -111,6 +122,7 @@ bool JobOutput::SendOutput(ReportSession& session) {
       RunPrepared(session, [&](PagedRun& run) { RunPreview(session, OutputMode::TestPage, run); });
     }
     bool print = false;
+    CheckBeforeOutput(session);
     RunPrepared(session,
                 [&](PagedRun& run) { print = RunPreview(session, OutputMode::Normal, run); });
     if (print) PrintReport(session, OutputMode::Normal);
