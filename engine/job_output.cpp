@@ -1,5 +1,8 @@
 #include "engine/job_output.h"
 
+#include <functional>
+#include <optional>
+
 #include "base/messages.h"
 #include "data/criteria/criteria_description.h"
 #include "data/criteria/engine_selection.h"
@@ -10,6 +13,8 @@
 #include "engine/format/memo_reader.h"
 #include "engine/format/run_needs.h"
 #include "engine/format/text_measurer.h"
+#include "engine/print/abort_dialog.h"
+#include "engine/print/printing.h"
 #include "engine/run/formula_run.h"
 #include "engine/run/printed_bands.h"
 #include "engine/run/run_preparation.h"
@@ -33,6 +38,42 @@ void PrepareSelection(EngineSelection& selection) {
       break;
   }
   FatalError(Message::InternalError);
+}
+
+// Everything an output run reads and prints with, for one pass over the report's records: one
+// reader of text blocks for everyone who reads them, the record engine with the selection that the
+// data source cannot apply, and the bands.
+void RunPrepared(ReportSession& session, const std::function<void(PagedRun&)>& body) {
+  Report& report = session.report;
+  const Engine& engine = session.engine;
+  MemoReader memos(report, session.fonts, &engine.printDriver);
+  FormulaRun formulaRun(report.job);
+  formulaRun.memos = &memos;
+  formulaRun.criteriaDescription = DescribeCriteria(
+      {CompileContext::ForReport(session.data.formulas), report.settings.collation},
+      report.criteria);
+  Interpreter interpreter(session.data.formulas, formulaRun, &engine.functions);
+  InterpreterEvaluator evaluator(interpreter);
+  RecordEngine records(report, evaluator, &session.data.query, &session.data);
+  EngineSelection selection(report, report.settings.collation, &memos);
+  records.criteria = &selection;
+  records.filler = &memos;
+  session.data.query.engine = &records;
+  formulaRun.records = &records;
+
+  PrepareSelection(selection);
+  CheckRunCompiled(session.data);
+  MarkNeededFields(session.data, true, false);
+  MarkFieldsNeedingPreviousValue(report);
+  if (!records.StartQuery()) FatalError(Message::InternalError);
+
+  DriverMeasurer measurer(engine.printDriver);
+  FieldFormatter formatter(report, &measurer);
+  PrintedBands bands(report, engine.printDriver, formatter, session.fonts, &memos);
+  formulaRun.bands = &bands;
+  PagedRun run{records, bands};
+  body(run);
+  session.data.query.EndQuery();
 }
 
 // A library export runs the report's export as the library has set it up.
@@ -59,6 +100,21 @@ void RunExportType(ReportSession& session) {
                          job.paths.output);
 }
 
+bool IsPrinterDestination(Destination destination) {
+  return static_cast<int>(destination) >= static_cast<int>(Destination::Printer) &&
+         destination != Destination::Ask;
+}
+
+bool GoesToPreview(const Report& report) {
+  const Destination destination = report.job.destination;
+  if (destination == Destination::Preview) return true;
+  return destination == Destination::AsStored && report.print.outputKind == OutputKind::Display;
+}
+
+void PrintReport(ReportSession& session, OutputMode mode) {
+  RunPrepared(session, [&](PagedRun& run) { RunPrintJob(session, mode, run); });
+}
+
 }  // namespace
 
 bool JobOutput::PromptBeforeRun(ReportSession&) { return true; }
@@ -69,25 +125,50 @@ bool JobOutput::SendOutput(ReportSession& session) {
     RunExportType(session);
     return true;
   }
-  {
-    switch (job.destination) {
-      case Destination::Text:
-        RunTextDestination(session);
-        return true;
-      case Destination::Xbase:
-      case Destination::Worksheet:
-        RunDataDestination(session);
-        return true;
-      case Destination::ExportDialog:
-        ExportWithoutDialog(session);
-        return true;
-      default:
-        break;
-    }
+  switch (job.destination) {
+    case Destination::Text:
+      RunTextDestination(session);
+      return true;
+    case Destination::Xbase:
+    case Destination::Worksheet:
+      RunDataDestination(session);
+      return true;
+    case Destination::ExportDialog:
+      ExportWithoutDialog(session);
+      return true;
+    default:
+      break;
   }
-  const std::string named =
-      job.exportType.empty() ? std::to_string(static_cast<int>(job.destination)) : job.exportType;
-  FatalErrorWithValue(Message::DestinationNotAvailable, named);
+  const bool paged = GoesToPreview(session.report) || IsPrinterDestination(job.destination) ||
+                     job.destination == Destination::AsStored;
+  if (!paged) {
+    FatalErrorWithValue(Message::DestinationNotAvailable,
+                        std::to_string(static_cast<int>(job.destination)));
+  }
+  std::optional<CountersDialog> counters;
+  if (session.engine.dialogs && job.showProgress) {
+    counters.emplace(*session.engine.dialogs, job.windowTitle,
+                     [&session] { session.counters.RequestCancel(); });
+    session.counters.display = &*counters;
+  }
+  struct Detach {
+    RunCounters& counters;
+    ~Detach() { counters.display = nullptr; }
+  } detach{session.counters};
+
+  if (GoesToPreview(session.report)) {
+    if (job.offerTestPrint) {
+      RunPrepared(session, [&](PagedRun& run) { RunPreview(session, OutputMode::TestPage, run); });
+    }
+    bool print = false;
+    RunPrepared(session,
+                [&](PagedRun& run) { print = RunPreview(session, OutputMode::Normal, run); });
+    if (print) PrintReport(session, OutputMode::Normal);
+    return true;
+  }
+  if (job.offerTestPrint) PrintReport(session, OutputMode::TestPage);
+  PrintReport(session, OutputMode::Normal);
+  return true;
 }
 
 // The job's output file, or else the report's own export file of the kind.
@@ -128,26 +209,12 @@ void RunReportExport(ReportSession& session) {
     RunTextExportRun(session);
     return;
   }
-  Report& report = session.report;
-  const Job& job = report.job;
   const Engine& engine = session.engine;
-
-  FormulaRun formulaRun(job);
-  Interpreter interpreter(session.data.formulas, formulaRun, &engine.functions);
-  InterpreterEvaluator evaluator(interpreter);
-  RecordEngine records(report, evaluator, &session.data.query, &session.data);
-  EngineSelection selection(report, report.settings.collation);
-  records.criteria = &selection;
-  session.data.query.engine = &records;
-  formulaRun.records = &records;
-
-  PrepareSelection(selection);
-  MarkNeededFields(session.data, true, false);
-  MarkFieldsNeedingPreviousValue(report);
-  if (!records.StartQuery()) FatalError(Message::InternalError);
-  ExportContext context;
-  RunDataExport({report, records, engine.printDriver, engine.pageObserver, {}}, context);
-  session.data.query.EndQuery();
+  RunPrepared(session, [&](PagedRun& run) {
+    ExportContext context;
+    RunDataExport({session.report, run.records, engine.printDriver, engine.pageObserver, {}},
+                  context);
+  });
 }
 
 void RunTextDestination(ReportSession& session) {
@@ -156,38 +223,11 @@ void RunTextDestination(ReportSession& session) {
 }
 
 void RunTextExportRun(ReportSession& session) {
-  Report& report = session.report;
-  const Job& job = report.job;
   const Engine& engine = session.engine;
-
-  MemoReader memos(report, session.fonts, &engine.printDriver);
-  FormulaRun formulaRun(job);
-  formulaRun.memos = &memos;
-  formulaRun.criteriaDescription = DescribeCriteria(
-      {CompileContext::ForReport(session.data.formulas), report.settings.collation},
-      report.criteria);
-  Interpreter interpreter(session.data.formulas, formulaRun, &engine.functions);
-  InterpreterEvaluator evaluator(interpreter);
-  RecordEngine records(report, evaluator, &session.data.query, &session.data);
-  EngineSelection selection(report, report.settings.collation, &memos);
-  records.criteria = &selection;
-  records.filler = &memos;
-  session.data.query.engine = &records;
-  formulaRun.records = &records;
-
-  PrepareSelection(selection);
-  CheckRunCompiled(session.data);
-  MarkNeededFields(session.data, true, false);
-  MarkFieldsNeedingPreviousValue(report);
-  if (!records.StartQuery()) FatalError(Message::InternalError);
-
-  DriverMeasurer measurer(engine.printDriver);
-  FieldFormatter formatter(report, &measurer);
-  PrintedBands bands(report, engine.printDriver, formatter, session.fonts, &memos);
-  formulaRun.bands = &bands;
-  RunTextExport(
-      {report, records, engine.printDriver, bands, engine.pageObserver, session.fonts.Entries()});
-  session.data.query.EndQuery();
+  RunPrepared(session, [&](PagedRun& run) {
+    RunTextExport({session.report, run.records, engine.printDriver, run.bands, engine.pageObserver,
+                   session.fonts.Entries()});
+  });
 }
 
 }  // namespace zdk

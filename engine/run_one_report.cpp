@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "engine/export/export_run.h"
+#include "engine/fonts/cell_fonts.h"
 #include "engine/fonts/pictures.h"
 #include "engine/format/memo_reader.h"
 #include "engine/format/run_needs.h"
@@ -47,6 +48,7 @@ void PrepareReportLayout(ReportSession& session) {
   }
   ValidateCurrentPrinter(report);
   session.fonts = PrinterFontTable::BuildPrinterFontList(report.printer);
+  if (IsCellLayout(report)) MapReportFonts(report, session.fonts, report.fontFile);
   RecomputeFieldWidths(report);
   DriverMeasurer measurer(session.engine.printDriver);
   LayoutPass pass(report, measurer);
@@ -98,10 +100,8 @@ bool RunOneReport(ReportSession& session, LibraryFile& library, const LibraryDir
   for (const StoredExportType& type : report.exportTypes) {
     session.engine.exportTypes.RegisterStoredType(type);
   }
-  // A picture that was not found has been reported, and prints as an empty place.
-  for (PictureRecord& picture : report.pictures) {
-    if (os::FileExists(picture.fileName)) LoadPicture(report, picture);
-  }
+  // A picture that is missing or cannot be read ends the run with the file's name.
+  for (PictureRecord& picture : report.pictures) LoadPicture(report, picture);
   if (!services.output.PromptBeforeRun(session)) return false;
   ApplyJobOverrides(report, services.screen, services.isWindow);
   PrepareReportLayout(session);

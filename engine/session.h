@@ -9,6 +9,7 @@
 #include "engine/fonts/printer_fonts.h"
 #include "engine/format/run_needs.h"
 #include "engine/page_driver.h"
+#include "engine/print/dialog_host.h"
 #include "expr/udf_library.h"
 
 namespace zdk {
@@ -34,6 +35,8 @@ struct Engine {
   // The login of the reports' connections (/U and /P). Each job connects with it and its own
   // RI_DB as the database, which never carries over to the next job.
   Login reportLogin;
+  // Where the dialogs of printing and the preview are shown; null when nobody can see them.
+  DialogHost* dialogs = nullptr;
 };
 
 struct ReportSession {

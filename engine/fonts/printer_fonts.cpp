@@ -11,6 +11,7 @@ namespace zdk {
 namespace {
 
 constexpr int kBoldWeight = 700;
+constexpr int kMediumWeight = 500;
 constexpr int kTenthsPerPoint = 10;
 
 // Every device offers these, drawn with faces of the same metrics. "Courier" is the device's own.
@@ -39,30 +40,81 @@ int CompareFaces(const char* first, const char* second) {
 
 }  // namespace
 
-PrinterFontTable PrinterFontTable::ForTextFile() {
+bool PrinterFontTable::EnumAllFaces(const EnumeratedFont& face) {
+  // A raster face prints only when it is the printer's own.
+  if (face.raster && !face.kind.Has(FontKind::Device)) return true;
+  for (const PrinterFontEntry& entry : entries_)
+    if (CompareFaces(entry.logFont.faceName, face.face.c_str()) == 0) return true;
+  PrinterFontEntry& entry = entries_.emplace_back();
+  const std::size_t length = std::min(face.face.size(), sizeof entry.logFont.faceName - 1);
+  std::memcpy(entry.logFont.faceName, face.face.data(), length);
+  return true;
+}
+
+bool PrinterFontTable::EnumAllFonts(PrinterFontEntry& entry, const EnumeratedFont& style,
+                                    bool first) const {
+  if (first) {
+    entry.logFont.weight = kRegularWeight;
+    entry.logFont.characterSet = style.characterSet;
+    entry.logFont.fixedPitch = style.fixedPitch;
+    entry.kind = style.kind;
+    entry.sizeCount = 0;
+  }
+  if (style.raster && ppiY_ > 0) {
+    const int points = (style.height - style.internalLeading) * 72 / ppiY_;
+    const bool listed = std::find(entry.sizes, entry.sizes + entry.sizeCount, points) !=
+                        entry.sizes + entry.sizeCount;
+    if (!listed) {
+      if (entry.sizeCount == kMaxListedSizes) return false;
+      entry.sizes[entry.sizeCount++] = static_cast<std::uint8_t>(points);
+    }
+  }
+  if (style.weight == kRegularWeight || style.weight == kMediumWeight)
+    entry.regularWeight = kRegularWeight;
+  if (style.weight > kMediumWeight) entry.boldWeight = style.weight;
+  if (style.italic) entry.italicWeight = style.weight;
+  return true;
+}
+
+PrinterFontTable PrinterFontTable::FromEnumeration(std::span<const EnumeratedFont> styles, int ppiX,
+                                                   int ppiY) {
   PrinterFontTable table;
-  table.ppiX_ = kPdfDotsPerInch;
-  table.ppiY_ = kPdfDotsPerInch;
-  for (const StandardFace& face : kStandardFaces)
-    table.AddFace(face.name, face.kind, face.fixedPitch);
+  table.ppiX_ = ppiX;
+  table.ppiY_ = ppiY;
+  for (const EnumeratedFont& style : styles) table.EnumAllFaces(style);
+  for (PrinterFontEntry& entry : table.entries_) {
+    bool first = true;
+    for (const EnumeratedFont& style : styles) {
+      if (CompareFaces(entry.logFont.faceName, style.face.c_str()) != 0) continue;
+      if (!table.EnumAllFonts(entry, style, first)) break;
+      first = false;
+    }
+  }
   table.SortByFace();
   return table;
+}
+
+PrinterFontTable PrinterFontTable::ForTextFile() {
+  // Each standard face in its four styles, the plain italic last.
+  std::vector<EnumeratedFont> styles;
+  for (const StandardFace& face : kStandardFaces) {
+    for (const auto& [weight, italic] : {std::pair{kRegularWeight, false},
+                                         {kBoldWeight, false},
+                                         {kBoldWeight, true},
+                                         {kRegularWeight, true}}) {
+      styles.push_back({.face = face.name,
+                        .kind = face.kind,
+                        .fixedPitch = face.fixedPitch,
+                        .weight = weight,
+                        .italic = italic});
+    }
+  }
+  return FromEnumeration(styles, kPdfDotsPerInch, kPdfDotsPerInch);
 }
 
 PrinterFontTable PrinterFontTable::BuildPrinterFontList(const PrinterChoice& printer) {
   if (printer.device.empty()) return {};
   return ForTextFile();
-}
-
-void PrinterFontTable::AddFace(std::string_view name, FontKind kind, bool fixedPitch) {
-  PrinterFontEntry& entry = entries_.emplace_back();
-  const std::size_t length = std::min(name.size(), sizeof entry.logFont.faceName - 1);
-  std::memcpy(entry.logFont.faceName, name.data(), length);
-  entry.logFont.fixedPitch = fixedPitch;
-  entry.kind = kind;
-  entry.regularWeight = kRegularWeight;
-  entry.boldWeight = kBoldWeight;
-  entry.italicWeight = kRegularWeight;
 }
 
 void PrinterFontTable::SortByFace() {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,8 +17,26 @@ namespace zdk {
 constexpr char kPdfDevice[] = "PDF";
 constexpr int kPdfDotsPerInch = 600;
 
+// One style of a face as a printer lists it, in the order that it lists them.
+struct EnumeratedFont {
+  std::string face;
+  Flags<FontKind> kind;  // neither bit for a raster face of the screen
+  bool raster = false;   // a face of listed sizes only
+  bool fixedPitch = false;
+  CharacterSet characterSet = CharacterSet::Ansi;
+  int weight = kRegularWeight;
+  bool italic = false;
+  int height = 0;  // of the character cell, and its internal leading, in printer pixels
+  int internalLeading = 0;
+};
+
 class PrinterFontTable {
  public:
+  // The table of the faces that a printer of that resolution lists, each face once, sorted by
+  // name.
+  static PrinterFontTable FromEnumeration(std::span<const EnumeratedFont> styles, int ppiX,
+                                          int ppiY);
+
   // The faces of the device "PDF", which are also those of any device that cannot be asked, and
   // the faces of a text file, which are the same. Empty when no device is chosen.
   static PrinterFontTable BuildPrinterFontList(const PrinterChoice& printer);
@@ -41,7 +60,10 @@ class PrinterFontTable {
   void AssignAllFonts(Report& report) const;
 
  private:
-  void AddFace(std::string_view name, FontKind kind, bool fixedPitch);
+  // The steps of the enumeration: a face, then each of its styles. False stops the enumeration
+  // of the face.
+  bool EnumAllFaces(const EnumeratedFont& face);
+  bool EnumAllFonts(PrinterFontEntry& entry, const EnumeratedFont& style, bool first) const;
   void SortByFace();
 
   std::vector<PrinterFontEntry> entries_;

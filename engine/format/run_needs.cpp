@@ -80,6 +80,7 @@ void CheckLoadedFunctions(ReportData& data) {
 
 void CheckRunCompiled(ReportData& data) {
   if (const FieldRecord* field = FindUncompiledCalcField(data.report, RunNeedMarking(data))) {
+    if (field->IsTotal()) FatalErrorWithValue(Message::BadTotalCondition, field->name);
     FatalErrorWithValue(Message::UncompiledFunction, field->name);
   }
   CheckLoadedFunctions(data);

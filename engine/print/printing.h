@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "engine/run/output_run.h"
 #include "engine/run/run_state.h"
 #include "engine/session.h"
 
@@ -10,12 +11,40 @@ namespace zdk {
 // Falls back to another port, or to the default printer, when the report's is not installed.
 void ValidateCurrentPrinter(Report& report);
 
-// Lets the user choose Report::printer; false when that was cancelled.
-bool RunPrinterSetupDialog(Report& report);
+// Lets the user choose Report::printer among the installed printers; false when that was
+// cancelled or cannot be shown. A new printer gets its font table.
+bool RunPrinterSetupDialog(DialogHost* host, Report& report, PrinterFontTable& fonts);
+inline bool RunPrinterSetupDialog(ReportSession& session) {
+  return RunPrinterSetupDialog(session.engine.dialogs, session.report, session.fonts);
+}
 
-void RunPrintJob(ReportSession& session, OutputMode mode);
+// What an output run reads and prints with, made ready by the caller.
+struct PagedRun {
+  RecordEngine& records;
+  RunBands& bands;
+};
+
+// What a print job prints with besides the run: the report, its printer's fonts and the driver.
+struct PrintTarget {
+  Report& report;
+  const PrinterFontTable& fonts;
+  PageDriver& driver;
+  PageObserver& observer;
+  RunCounters& counters;
+  DialogHost* dialogs = nullptr;
+  bool silentWithoutRecords = false;
+};
+PrintTarget PrintTargetOf(ReportSession& session);
+
+void RunPrintJob(const PrintTarget& target, OutputMode mode, PagedRun& run);
+inline void RunPrintJob(ReportSession& session, OutputMode mode, PagedRun& run) {
+  RunPrintJob(PrintTargetOf(session), mode, run);
+}
 
 // True when the user asked for the report to be printed.
-bool RunPreview(ReportSession& session, OutputMode mode);
+bool RunPreview(const PrintTarget& target, OutputMode mode, PagedRun& run);
+inline bool RunPreview(ReportSession& session, OutputMode mode, PagedRun& run) {
+  return RunPreview(PrintTargetOf(session), mode, run);
+}
 
 }  // namespace zdk

@@ -55,7 +55,8 @@ class ReportRun : public testing::TestWithParam<TestDatabase> {
   }
 
   // Writes the library with its one report, and the job that runs it into OUT.TXT.
-  void WriteJob(const std::function<void(ReportWriter&)>& describe) {
+  void WriteJob(const std::function<void(ReportWriter&)>& describe,
+                std::string_view destination = "RI_PRINTER=T\r\n") {
     LibraryWriter library(LibraryType::Reports, 32);
     // Objects are placed by character column, as reports of this version store them.
     ReportWriter report(library.Object("SALES"), 7, 0);
@@ -64,15 +65,13 @@ class ReportRun : public testing::TestWithParam<TestDatabase> {
     describe(report);
     report.End();
     library.Write(installation_.Work() + "/sales.zl6");
-    test::WriteTextFile(installation_.Work() + "/job.ini", "RI_LIBRARY=" + installation_.Work() +
-                                                               "/sales.zl6\r\n"
-                                                               "RI_REPORT=SALES\r\n"
-                                                               "RI_DSOURCE=" +
-                                                               std::string(GetParam().source) +
-                                                               "\r\n"
-                                                               "RI_PRINTER=T\r\n"
-                                                               "RI_OUTFILE=" +
-                                                               installation_.Work() + "/OUT\r\n");
+    test::WriteTextFile(installation_.Work() + "/job.ini",
+                        "RI_LIBRARY=" + installation_.Work() +
+                            "/sales.zl6\r\n"
+                            "RI_REPORT=SALES\r\n"
+                            "RI_DSOURCE=" +
+                            std::string(GetParam().source) + "\r\n" + std::string(destination) +
+                            "RI_OUTFILE=" + installation_.Work() + "/OUT\r\n");
   }
 
   // The reports' login: the server wants it, SQLite takes no notice of it. The switches may come
@@ -133,6 +132,32 @@ TEST_P(ReportRun, PrintsTheRowOfTheTableUnderThePageHeader) {
   // The customer starts in column 4; the amount, a number, ends in the last of its six columns
   // from 14 to 19; the bar stands in column 22.
   EXPECT_EQ(Output(), Page({"Sales", "    Ames" + std::string(9, ' ') + "120  |"}));
+}
+
+// Where a report cannot go, the job ends with the reason, and its status is never that of a report
+// that completed.
+TEST_P(ReportRun, EndsTheJobWithTheReasonWhenItsPagesCannotBeShownOrPrinted) {
+  Insert("('WEST', 'Ames', 120)");
+  struct Case {
+    std::string destination;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"RI_PRINTER=D\r\n", "there is no display to show it on"},
+      {"RI_PRINTER=P\r\nRI_WPTR=No Such Printer\r\n", "No installed printer matches"},
+  };
+  for (const Case& each : cases) {
+    WriteJob(
+        [](ReportWriter& r) {
+          r.Record(RecordType::PrintDetails, "\x02").Bands({Band::Detail}).Text(0, 0, "Sales");
+        },
+        each.destination);
+    const test::ProgramResult result = Run();
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    const std::string status = Status();
+    EXPECT_NE(StatusValue(status, "RO_ECODE"), "N") << status;
+    EXPECT_NE(StatusValue(status, "RO_EMSG").find(each.message), std::string::npos) << status;
+  }
 }
 
 // Right-aligned to end in column `last` of a line that already holds `line`.

@@ -50,5 +50,46 @@ TEST(PrinterFonts, ObjectsGetTheirFaceOrTheDefault) {
   EXPECT_EQ(text.fontIndex, 1);
 }
 
+// A printer's list as it enumerates it. At 288 dots per inch a raster style of cell height h and
+// internal leading l is (h - l) * 72 / 288 points, four dots to the point.
+TEST(PrinterFonts, TheEnumeratedStylesMakeOneEntryForEachFace) {
+  std::vector<EnumeratedFont> styles = {
+      {.face = "Roman", .kind = FontKind::Device, .weight = 400},
+      {.face = "roman", .kind = FontKind::TrueType, .weight = 700},  // the same face again
+      {.face = "Roman", .kind = FontKind::Device, .weight = 600, .italic = true},
+      {.face = "Screen", .raster = true, .height = 50},  // not the printer's own: left out
+      {.face = "Arial", .kind = FontKind::TrueType, .weight = 500},
+  };
+  // A raster face of the printer with 21 sizes, 8 to 28 points, one of them twice.
+  for (int points = 8; points <= 28; ++points) {
+    styles.push_back({.face = "Line Printer",
+                      .kind = FontKind::Device,
+                      .raster = true,
+                      .height = points * 4 + 2,
+                      .internalLeading = 2});
+    if (points == 9) styles.push_back(styles.back());
+  }
+  const PrinterFontTable table = PrinterFontTable::FromEnumeration(styles, 288, 288);
+  EXPECT_EQ(Faces(table), (std::vector<std::string>{"Arial", "Line Printer", "Roman"}));
+  const PrinterFontEntry& arial = table.Entries()[0];
+  EXPECT_EQ(arial.regularWeight, 400);  // medium counts as regular
+  EXPECT_EQ(arial.boldWeight, 0);
+  EXPECT_EQ(arial.italicWeight, 0);
+  const PrinterFontEntry& roman = table.Entries()[2];
+  EXPECT_EQ(roman.kind, Flags<FontKind>(FontKind::Device));  // the kind listed first
+  EXPECT_EQ(roman.regularWeight, 400);
+  EXPECT_EQ(roman.boldWeight, 600);  // the last style heavier than medium
+  EXPECT_EQ(roman.italicWeight, 600);
+  EXPECT_EQ(roman.sizeCount, 0);  // scalable
+  const PrinterFontEntry& printer = table.Entries()[1];
+  ASSERT_EQ(printer.sizeCount, kMaxListedSizes);
+  EXPECT_EQ(printer.sizes[0], 8);
+  EXPECT_EQ(printer.sizes[1], 9);
+  EXPECT_EQ(printer.sizes[2], 10);
+  EXPECT_EQ(printer.sizes[18], 26);  // the first 19 sizes, 8 to 26
+  EXPECT_EQ(table.NearestFontSize(1, 275), 260);
+  EXPECT_EQ(table.DefaultFace(), 1);
+}
+
 }  // namespace
 }  // namespace zdk

@@ -1,0 +1,103 @@
+#include "engine/fonts/cell_fonts.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/text.h"
+#include "model/page_objects.h"
+#include "platform/os/path.h"
+#include "platform/os/profile.h"
+
+namespace zdk {
+namespace {
+
+constexpr int kFontNumbers = 32;
+constexpr int kFaceListLength = 80;
+constexpr char kNoFontFile[] = "None";
+constexpr int kDefaultCompressedPitch = 10;
+constexpr int kMinPitch = 4;
+constexpr int kMaxPitch = 30;
+// The first and last line-drawing characters of the OEM character set.
+constexpr unsigned char kFirstLineCharacter = 176;
+constexpr unsigned char kLastLineCharacter = 223;
+
+using FaceLists = std::array<std::string, kFontNumbers>;
+
+// The first face of the comma-separated list that the printer has.
+std::optional<std::string> FirstInstalled(std::string_view list, const PrinterFontTable& fonts) {
+  for (std::string_view face : Split(list, ',')) {
+    const std::string name(TrimWhiteSpace(face));
+    if (!name.empty() && fonts.FindFontFace(name)) return name;
+  }
+  return std::nullopt;
+}
+
+std::string BaseName(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\:");
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos) name = name.substr(0, dot);
+  return std::string(name);
+}
+
+bool StartsWithLineDrawing(std::string_view text) {
+  if (text.empty()) return false;
+  const auto first = static_cast<unsigned char>(text.front());
+  return first >= kFirstLineCharacter && first <= kLastLineCharacter;
+}
+
+}  // namespace
+
+void MapReportFonts(Report& report, const PrinterFontTable& fonts, std::string_view fontFile) {
+  const os::Profile file = os::Profile::ReadSettings(kPrinterFontFile);
+  FaceLists lists;
+  bool perNumber = false;
+  if (!fontFile.empty()) {
+    const std::string section = BaseName(fontFile);
+    if (!file.Text(section, "1").empty()) {
+      perNumber = true;
+      for (int number = 0; number < kFontNumbers; ++number)
+        lists[number] = file.Text(section, std::to_string(number + 1)).substr(0, kFaceListLength);
+    }
+  }
+  if (!perNumber) {
+    // One list for every object, by the report's pitch; the size follows from the pitch.
+    std::string key = "Compressed";
+    int pitch = 0;
+    if (report.pitch == 10 || report.pitch == 12) {
+      key = std::to_string(report.pitch);
+      pitch = report.pitch;
+    } else {
+      pitch = file.Integer(kNoFontFile, "CompPitch", kDefaultCompressedPitch);
+      if (pitch < kMinPitch || pitch > kMaxPitch) pitch = kDefaultCompressedPitch;
+    }
+    lists[0] = file.Text(kNoFontFile, key).substr(0, kFaceListLength);
+    report.pitch = pitch;
+    ForEachReportObject(report, [&](ReportObject& object) {
+      if (object.IsDrawn()) return;
+      object.fontIndex = 0;
+      object.fontSize = kDefaultFontSize * 10 / pitch;
+    });
+  }
+
+  const bool lineDrawing = perNumber && fonts.FindFontFace(kLineDrawingFace).has_value();
+  ForEachReportObject(report, [&](ReportObject& object) {
+    if (object.IsDrawn()) return;
+    const int number =
+        object.fontIndex >= 0 && object.fontIndex < kFontNumbers ? object.fontIndex : 0;
+    if (lineDrawing && object.kind == ObjectKind::Text) {
+      const auto& text = static_cast<const TextObjectRecord&>(object);
+      if (StartsWithLineDrawing(text.text)) {
+        object.faceName = kLineDrawingFace;
+        return;
+      }
+    }
+    if (std::optional<std::string> face = FirstInstalled(lists[number], fonts)) {
+      object.faceName = *face;
+    }
+  });
+}
+
+}  // namespace zdk

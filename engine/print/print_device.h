@@ -1,0 +1,34 @@
+// Opening the print/preview driver on the current printer: the context that it reads, the page
+// set-up and the printer settings made from the report's paper, and where the pages go.
+
+#pragma once
+
+#include <string>
+
+#include "engine/print/printing.h"
+#include "platform/gui/printer.h"
+
+namespace zdk {
+
+// The printer settings that the driver opens with, kept until the output is over.
+struct PrintSetup {
+  gui::DeviceMode mode;
+  PageSetupRecord page;
+  std::string output;  // the print file, or the port
+};
+
+// Whether the pages go to a file: the report says so, or the port is a file.
+bool PrintsToFile(const Report& report);
+
+// The printer settings of the report's paper: its size, orientation and source.
+gui::DeviceMode ReportDeviceMode(const Report& report);
+
+// Fills the context for the printer or the preview and opens the device. False for a failure that
+// the driver has reported itself; any other failure is fatal.
+bool OpenPrintDevice(const PrintTarget& target, bool preview, gui::Window* previewWindow,
+                     PrintSetup& setup);
+
+// The job's title: the report's name, or "(untitled)".
+std::string JobTitle(const Report& report);
+
+}  // namespace zdk

@@ -1,0 +1,80 @@
+// Faces for reports of the character-cell format, from a printer-font file of the test's own.
+
+#include "engine/fonts/cell_fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/report_builder.h"
+#include "tests/support/scratch_directory.h"
+
+namespace zdk {
+namespace {
+
+class CellFonts : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldConfig_ = old;
+    setenv("XDG_CONFIG_HOME", scratch_.Path().c_str(), 1);
+    std::filesystem::create_directories(scratch_.Path() / "zdk");
+    std::ofstream(scratch_.Path() / "zdk" / kPrinterFontFile)
+        << "[None]\r\n10=Letter Gothic,Courier New\r\nCompressed=Courier\r\nCompPitch=40\r\n"
+           "[EPSON]\r\n1=Letter Gothic, Times New Roman ,Arial\r\n2=Arial\r\n3=Wingdings\r\n";
+  }
+  void TearDown() override {
+    if (oldConfig_) {
+      setenv("XDG_CONFIG_HOME", oldConfig_->c_str(), 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+  }
+
+  ScratchDirectory scratch_;
+  std::optional<std::string> oldConfig_;
+  test::ReportBuilder builder;
+  const PrinterFontTable fonts = PrinterFontTable::ForTextFile();
+};
+
+TEST_F(CellFonts, AFontFileGivesEachFontNumberTheFirstFaceThePrinterHas) {
+  FieldRecord& first = builder.Column("A");
+  first.fontIndex = 0;  // key 1: the first installed of its list, blanks trimmed
+  FieldRecord& second = builder.Column("B");
+  second.fontIndex = 1;
+  FieldRecord& none = builder.Column("C");
+  none.fontIndex = 2;  // a list of faces that the printer lacks keeps the default
+  MapReportFonts(builder.report, fonts, "C:\\FONTS\\EPSON.FNT");
+  EXPECT_EQ(first.faceName, "Times New Roman");
+  EXPECT_EQ(second.faceName, "Arial");
+  EXPECT_EQ(none.faceName, "");
+  fonts.AssignAllFonts(builder.report);
+  EXPECT_EQ(first.fontIndex, fonts.FindFontFace("Times New Roman"));
+}
+
+TEST_F(CellFonts, WithoutAFontFileThePitchChoosesTheFaceAndTheSize) {
+  struct Case {
+    int pitch;
+    std::string face;
+    int size;
+    int pitchAfter;
+  };
+  // Pitch 12 has no key of its own here; compressed print takes CompPitch, which must lie
+  // within 4 to 30, else 10.
+  const Case cases[] = {{10, "Courier New", 120, 10}, {12, "", 100, 12}, {17, "Courier", 120, 10}};
+  for (const Case& each : cases) {
+    test::ReportBuilder report;
+    report.report.pitch = each.pitch;
+    FieldRecord& field = report.Column("A");
+    field.fontIndex = 5;
+    MapReportFonts(report.report, fonts, "");
+    EXPECT_EQ(field.faceName, each.face) << each.pitch;
+    EXPECT_EQ(field.fontIndex, 0) << each.pitch;
+    EXPECT_EQ(field.fontSize, each.size) << each.pitch;
+    EXPECT_EQ(report.report.pitch, each.pitchAfter);
+  }
+}
+
+}  // namespace
+}  // namespace zdk

@@ -1,0 +1,118 @@
+// The printer dialog with a stand-in screen on which the user picks a line and presses OK, over a
+// WIN.INI of the test's own.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/print/printing.h"
+#include "tests/support/report_builder.h"
+#include "tests/support/scratch_directory.h"
+
+namespace zdk {
+namespace {
+
+class ListView final : public DialogView {
+ public:
+  void SetTitle(std::string_view) override {}
+  void SetText(int, std::string_view) override {}
+  void Show(int, bool) override {}
+  void Focus(int) override {}
+  void SendCommand(int, std::intptr_t) override {}
+  void End(int result) override { ended = result; }
+  void ClearList(int) override { lines.clear(); }
+  int AddLine(int, std::string_view ansi) override {
+    lines.emplace_back(ansi);
+    return static_cast<int>(lines.size()) - 1;
+  }
+  int Selection(int) const override { return selected; }
+  void Select(int, int index) override { selected = index; }
+  std::string LineText(int, int index) const override { return lines.at(index); }
+
+  std::vector<std::string> lines;
+  int selected = -1;
+  int ended = -1;
+};
+
+// Opens the dialog, remembers what it lists and which line it chose, picks `pick` and presses the
+// button.
+class PickingHost final : public DialogHost {
+ public:
+  PickingHost(std::string pick, int button) : pick_(std::move(pick)), button_(button) {}
+
+  std::unique_ptr<DialogView> CreateModeless(std::string_view, DialogHandler,
+                                             std::intptr_t) override {
+    return nullptr;
+  }
+  int RunModal(std::string_view name, DialogHandler handler, std::intptr_t) override {
+    opened = std::string(name);
+    handler(view, {.kind = gui::DialogEventKind::Init});
+    listed = view.lines;
+    chosenAtStart = view.selected;
+    for (std::size_t i = 0; i < view.lines.size(); ++i)
+      if (view.lines[i] == pick_) view.selected = static_cast<int>(i);
+    handler(view, {.kind = gui::DialogEventKind::Command, .control = button_});
+    return view.ended;
+  }
+  void PumpEvents() override {}
+
+  std::string opened;
+  std::vector<std::string> listed;
+  int chosenAtStart = -1;
+  ListView view;
+
+ private:
+  std::string pick_;
+  int button_;
+};
+
+class PrinterDialog : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldConfig_ = old;
+    setenv("XDG_CONFIG_HOME", scratch_.Path().c_str(), 1);
+    std::filesystem::create_directories(scratch_.Path() / "zdk");
+    std::ofstream(scratch_.Path() / "zdk" / "WIN.INI")
+        << "[windows]\r\ndevice=Office,PSCRIPT,LPT2:\r\n"
+           "[devices]\r\nOffice=PSCRIPT,None,LPT1:,LPT2:\r\nLabels=EPSON,none\r\n";
+    builder.report.printer = {"Office", "PSCRIPT", "LPT2:"};
+  }
+  void TearDown() override {
+    if (oldConfig_) {
+      setenv("XDG_CONFIG_HOME", oldConfig_->c_str(), 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+  }
+
+  ScratchDirectory scratch_;
+  std::optional<std::string> oldConfig_;
+  test::ReportBuilder builder;
+  PrinterFontTable fonts;
+};
+
+TEST_F(PrinterDialog, ListsEachPortOnceWithoutNoneAndTakesThePrinterChosen) {
+  PickingHost host("PDF on FILE:", gui::kOkButton);
+  EXPECT_TRUE(RunPrinterSetupDialog(&host, builder.report, fonts));
+  EXPECT_EQ(host.opened, "DPrSetup");
+  // A device without a port it can print to is not listed; the PDF device always is.
+  EXPECT_EQ(host.listed,
+            (std::vector<std::string>{"Office on LPT1:", "Office on LPT2:", "PDF on FILE:"}));
+  EXPECT_EQ(host.chosenAtStart, 1);  // the current printer
+  EXPECT_EQ(builder.report.printer, (PrinterChoice{"PDF", "PDF", "FILE:"}));
+  EXPECT_EQ(builder.report.print.setting50, 1);
+  EXPECT_FALSE(fonts.Entries().empty());  // the new printer's faces
+}
+
+TEST_F(PrinterDialog, CancelKeepsThePrinter) {
+  PickingHost host("PDF on FILE:", gui::kCancelButton);
+  EXPECT_FALSE(RunPrinterSetupDialog(&host, builder.report, fonts));
+  EXPECT_EQ(builder.report.printer, (PrinterChoice{"Office", "PSCRIPT", "LPT2:"}));
+  // Without a screen there is nobody to ask.
+  EXPECT_FALSE(RunPrinterSetupDialog(nullptr, builder.report, fonts));
+}
+
+}  // namespace
+}  // namespace zdk
