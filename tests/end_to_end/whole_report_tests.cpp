@@ -1,0 +1,281 @@
+// Whole reports through the real zdkrun into text files: their figures are checked against what
+// the database itself computes, and their layout against pages worked out by hand.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "tests/end_to_end/report_job.h"
+
+namespace zdk::test {
+namespace {
+
+using namespace stored;
+
+class WholeReport : public ReportJob {};
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+// The same small report in each stored form: character-cell reports below version 7, whose texts
+// are in the OEM character set, those of 7.0, and the positioned layout of version 8, where
+// objects are placed in design units instead of character columns.
+struct VersionCase {
+  const char* label;
+  int version;
+  int subVersion;
+  std::string title;  // as stored
+};
+
+TEST_P(WholeReport, EveryReportVersionPrintsTheSamePage) {
+  Table("NAME varchar(10), AMOUNT integer", "('Ames', 120), ('Bell', 7)");
+  const std::vector<VersionCase> cases = {
+      {"OEM", 6, 0,
+       "Gr\x81\xe1"
+       "e"},  // code page 437 for the umlaut and the sharp s
+      {"7.0", 7, 0,
+       "Gr\xfc\xdf"
+       "e"},
+      {"8", 8, 1,
+       "Gr\xfc\xdf"
+       "e"},
+  };
+  for (const VersionCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const bool positioned = c.version >= 8;
+    Write(c.version, c.subVersion, [&](ReportWriter& r) {
+      r.CharacterPage().Master(TableName()).EachInItsOwnColumn();
+      if (positioned) {
+        // Design units: ten to the character column at ten characters to the inch.
+        r.Grid(96, 96, 6)
+            .Column("NAME", {.id = 1, .kind = kText, .line = 1, .width = 10})
+            .Position(40, 100, 0)
+            .Column("AMOUNT", {.id = 2, .kind = kNumber, .line = 1, .width = 6})
+            .Position(140, 60, 0)
+            .Text(0, 0, c.title)
+            .Position(0, 60, 0)
+            .Text(1, 0, "|")
+            .Position(200, 10, 0);
+      } else {
+        r.Column("NAME", {.id = 1, .kind = kText, .line = 1, .position = 4, .width = 10})
+            .Column("AMOUNT", {.id = 2, .kind = kNumber, .line = 1, .position = 14, .width = 6})
+            .Text(0, 0, c.title)
+            .Text(1, 20, "|");
+      }
+      r.Sort(0, 1).Record(RecordType::PrintDetails, "\x02").Bands({Band::PageHeader, Band::Detail});
+    });
+    EXPECT_EQ(RunPages(), Pages({{"Gr\xfc\xdf"
+                                  "e",
+                                  EndingIn("    Ames", 19, "120") + "|",
+                                  EndingIn("    Bell", 19, "7") + "|"}}));
+  }
+}
+
+// Each case is a calculated number on a line of its own. Its digits end in the last of its
+// columns, and what follows them (a closing parenthesis, a percent sign) stands beyond, so that
+// the digits of a column of figures line up. The texts follow the number formats with the
+// separators and currency that the report sets.
+struct NumberCase {
+  std::uint16_t format;
+  int width;
+  int decimals;
+  const char* formula;
+  const char* digits;
+  const char* tail = "";
+};
+
+TEST_P(WholeReport, NumbersPrintInEachFormat) {
+  const std::vector<NumberCase> cases = {
+      {0x3005, 12, 2, "1234567.891", "1,234,567.89"},
+      {0x3005, 10, 1, "-1234.56", "-1,234.6"},
+      {0x3004, 8, 1, "0.256", "25.6", "%"},
+      {0x3006, 12, 2, "1234", "$1,234.00"},
+      {0x3006, 12, 2, "-12.5", "($12.50", ")"},
+      {0x3007, 10, 2, "-12.5", "(12.50", ")"},
+      {0x3001, 10, 2, "150000", "1.50E+05"},
+      {0x3001, 10, 1, "-0.00025", "-2.5E-04"},
+      // General numbers drop the zero before the point, and as many decimals as do not fit.
+      {0x3002, 8, 0, "1 / 3", ".333333"},
+      {0x3002, 8, 0, "3.25", "3.25"},
+      {0x3205, 6, 0, "0", ""},  // zero is no value
+      {0x0105, 6, 0, "42", "000042"},
+      {0x3005, 4, 0, "123456", "****"},
+      // The separators are not counted against the width, the decimals are.
+      {0x3005, 8, 2, "123456", "123,456.00"},
+      {0x3005, 8, 2, "1234567", "******.**"},
+  };
+  Write(7, 0, [&](ReportWriter& r) {
+    r.CharacterPage().NoMaster().EachInItsOwnColumn();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const NumberCase& c = cases[i];
+      r.Calculated("N" + std::to_string(i), c.formula,
+                   {.id = static_cast<int>(i) + 1,
+                    .kind = kCalculatedNumber,
+                    .format = c.format,
+                    .line = static_cast<int>(i),
+                    .width = c.width,
+                    .decimals = c.decimals});
+    }
+    r.Formats('.', ',', "$", true)
+        .NationalFormats('.', ',', 0, "d MMMM yyyy", "dd/MM/yy")
+        .Record(RecordType::BandCodes,
+                std::string(cases.size(), static_cast<char>(Band::ReportHeader)));
+  });
+  const Pages pages = RunPages();
+  ASSERT_EQ(pages.size(), 1u);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const NumberCase& c = cases[i];
+    SCOPED_TRACE(c.formula);
+    const std::string expected =
+        *c.digits ? EndingIn("", c.width - 1, c.digits) + c.tail : std::string();
+    EXPECT_EQ(i < pages[0].size() ? pages[0][i] : "<no line>", expected);
+  }
+}
+
+// A date of the table in every date form, each a copy of the column with its own format.
+struct DateCase {
+  std::uint16_t format;
+  const char* printed;
+};
+
+TEST_P(WholeReport, DatesPrintInEachForm) {
+  Table("D date", "('2024-03-05')");
+  ASSERT_EQ(Query("SELECT D FROM @"), std::vector<std::string>{"2024-03-05"});
+  const std::vector<DateCase> cases = {
+      {0x1010, "03/05/2024"},
+      {0x1000, "03/05/24"},
+      {0x2000, "05/03/24"},
+      {0x3010, "05.03.2024"},
+      {0x4010, "2024-03-05"},
+      {0x5000, "03/05"},
+      {0x6000, "05/03"},
+      {0x7000, "05.03"},
+      {0x8000, "03-05"},
+      {0x0001, "05-Mar-24"},
+      {0x0011, "05-Mar-2024"},
+      {0x0004, "05-Mar"},
+      {0x0005, "Mar-24"},
+      {0x0016, "March 5, 2024"},
+      {0x0017, "5 March 2024"},
+      {0x0018, "March 2024"},
+      {0x0009, "March 5"},
+      {0x000A, "5 March"},
+      {0x9000, "Tuesday, 5 March 2024"},
+      {0xA000, "05/03/24"},
+  };
+  Write(7, 0, [&](ReportWriter& r) {
+    r.CharacterPage().Master(TableName()).EachInItsOwnColumn();
+    r.Column("D", {.id = 1, .kind = kDate, .format = 0x4010, .line = 0, .width = 12});
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      r.Derived(1, {.id = static_cast<int>(i) + 2,
+                    .kind = kDerivedDate,
+                    .format = cases[i].format,
+                    .line = static_cast<int>(i) + 1,
+                    .width = 24});
+    }
+    r.NationalFormats('.', ',', 0, "dddd, d MMMM yyyy", "dd/MM/yy")
+        .Record(RecordType::PrintDetails, "\x02")
+        .Record(RecordType::BandCodes,
+                std::string(cases.size() + 1, static_cast<char>(Band::Detail)));
+  });
+  const Pages pages = RunPages();
+  ASSERT_EQ(pages.size(), 1u);
+  const auto trimmed = [&](std::size_t i) {
+    if (i >= pages[0].size()) return std::string("<no line>");
+    const std::string& line = pages[0][i];
+    return line.substr(std::min(line.size(), line.find_first_not_of(' ')));
+  };
+  EXPECT_EQ(trimmed(0), "2024-03-05");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].format);
+    EXPECT_EQ(trimmed(i + 1), cases[i].printed);
+  }
+}
+
+// The seven kinds of total over each group and over the report, and a sum with a condition, set
+// against what the database computes for the same rows.
+TEST_P(WholeReport, TheSevenTotalsAgreeWithTheDatabase) {
+  Table("GRP varchar(4), X integer",
+        "('A', 2), ('A', 4), ('A', 4), ('A', 4), ('B', 5), ('B', 5), ('B', 7), ('B', 9)");
+  constexpr int kWidth = 9;
+  constexpr int kDecimals = 2;
+  const std::vector<TotalKind> kinds = {
+      TotalKind::Count,   TotalKind::Sum,       TotalKind::Average, TotalKind::Minimum,
+      TotalKind::Maximum, TotalKind::Deviation, TotalKind::Variance};
+  constexpr int kGroup = 1;
+  constexpr int kX = 2;
+  Write(7, 0, [&](ReportWriter& r) {
+    // Lines: 0 group header, 1 detail, 2 group footer, 3 report footer.
+    r.CharacterPage().Master(TableName()).EachInItsOwnColumn();
+    r.Column("GRP", {.id = kGroup, .kind = kText, .line = 0, .width = 4})
+        .Column("X", {.id = kX, .kind = kNumber, .line = 1, .width = 4});
+    int id = 10;
+    for (const auto& [line, level] : {std::pair{2, 0}, std::pair{3, int{kReportLevel}}}) {
+      for (std::size_t k = 0; k < kinds.size(); ++k) {
+        r.Total("T" + std::to_string(id), kX, kinds[k], static_cast<Level>(level),
+                {.id = id,
+                 .kind = kTotal,
+                 .line = line,
+                 .position = static_cast<int>(k) * kWidth,
+                 .width = kWidth,
+                 .decimals = kDecimals});
+        ++id;
+      }
+      r.TotalCondition(0x0100, "X > 4")
+          .Total("T" + std::to_string(id), kX, TotalKind::Sum, static_cast<Level>(level),
+                 {.id = id,
+                  .kind = kTotal,
+                  .line = line,
+                  .position = static_cast<int>(kinds.size()) * kWidth,
+                  .width = kWidth,
+                  .decimals = kDecimals});
+      ++id;
+    }
+    r.Sort(0, kGroup)
+        .Sort(1, kX)
+        .Group(0, kGroup)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({GroupHeader(0), Band::Detail, GroupFooter(0), Band::ReportFooter});
+  });
+
+  // The population variance, as the report computes it.
+  const std::string figures =
+      "COUNT(X), SUM(X), AVG(X), MIN(X), MAX(X), AVG(X * X) - AVG(X) * AVG(X), "
+      "SUM(CASE WHEN X > 4 THEN X ELSE 0 END)";
+  const auto totalsLine = [&](const std::string& row) {
+    std::vector<double> values;
+    for (std::size_t at = 0; at < row.size();) {
+      std::size_t end = row.find(' ', at);
+      if (end == std::string::npos) end = row.size();
+      values.push_back(std::stod(row.substr(at, end - at)));
+      at = end + 1;
+    }
+    // count, sum, average, minimum, maximum, deviation, variance, conditional sum
+    const std::vector<double> ordered = {values[0], values[1], values[2],
+                                         values[3], values[4], std::sqrt(values[5]),
+                                         values[5], values[6]};
+    std::string line;
+    for (std::size_t k = 0; k < ordered.size(); ++k)
+      line = EndingIn(line, (k + 1) * kWidth - 1, Fixed(ordered[k], kDecimals));
+    return line;
+  };
+  const std::vector<std::string> groups =
+      Query("SELECT " + figures + " FROM @ GROUP BY GRP ORDER BY GRP");
+  const std::vector<std::string> report = Query("SELECT " + figures + " FROM @");
+  ASSERT_EQ(groups.size(), 2u);
+  ASSERT_EQ(report.size(), 1u);
+  const auto detail = [](int x) { return EndingIn("", 3, std::to_string(x)); };
+  EXPECT_EQ(RunPages(), Pages({{"A", detail(2), detail(4), detail(4), detail(4),
+                                totalsLine(groups[0]), "B", detail(5), detail(5), detail(7),
+                                detail(9), totalsLine(groups[1]), totalsLine(report[0])}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEachDatabase, WholeReport, testing::ValuesIn(kTestDatabases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace zdk::test
