@@ -279,3 +279,154 @@ INSTANTIATE_TEST_SUITE_P(OnEachDatabase, WholeReport, testing::ValuesIn(kTestDat
 
 }  // namespace
 }  // namespace zdk::test
+
+namespace zdk::test {
+namespace {
+
+using namespace stored;
+
+class ReportLayout : public ReportJob {
+ protected:
+  static constexpr int kRegion = 1;
+  static constexpr int kCustomer = 2;
+  static constexpr int kAmount = 3;
+  static constexpr int kPage = 4;
+
+  void SetUp() override {
+    ReportJob::SetUp();
+    if (IsSkipped() || HasFailure()) return;
+    Table("REGION varchar(10), CUSTOMER varchar(20), AMOUNT integer",
+          "('WEST', 'Ames', 120), ('EAST', 'Cole', 75), ('WEST', 'Bell', 30), "
+          "('EAST', 'Dunn', 200), ('WEST', 'Ames', 10)");
+  }
+
+  // The region, the customer and the amount, and the page number, on the lines given.
+  ReportWriter& Columns(ReportWriter& r, int regionLine, int detailLine, int pageLine = 0) {
+    return r.Master(TableName())
+        .EachInItsOwnColumn()
+        .Column("REGION", {.id = kRegion, .kind = kText, .line = regionLine, .width = 10})
+        .Column("CUSTOMER",
+                {.id = kCustomer, .kind = kText, .line = detailLine, .position = 2, .width = 10})
+        .Column("AMOUNT",
+                {.id = kAmount, .kind = kNumber, .line = detailLine, .position = 12, .width = 5})
+        .Calculated("PAGE", "PAGENO()",
+                    {.id = kPage,
+                     .kind = kPageNumberFormula,
+                     .line = pageLine,
+                     .position = 20,
+                     .width = 3});
+  }
+};
+
+// Every kind of band in its place over two pages of twelve lines: the report header once before
+// the first page header, the headers of both group levels, the footers with their sums, the
+// report footer after the last group and the page footer at the foot of each page. The second
+// region does not fit under the first with its headers and first detail, so it starts page 2.
+TEST_P(ReportLayout, EveryBandPrintsInItsPlace) {
+  Write(7, 0, [&](ReportWriter& r) {
+    r.CharacterPage(12);
+    Columns(r, 2, 4, 1)
+        .Total("CUSTOMER_SUM", kAmount, TotalKind::Sum, 1,
+               {.id = 5, .kind = kTotal, .line = 5, .position = 12, .width = 5})
+        .Total("REGION_SUM", kAmount, TotalKind::Sum, 0,
+               {.id = 6, .kind = kTotal, .line = 6, .position = 12, .width = 5})
+        .Sort(0, kRegion)
+        .Sort(1, kCustomer)
+        .Sort(2, kAmount)
+        .Group(0, kRegion)
+        .Group(1, kCustomer)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::ReportHeader, Band::PageHeader, GroupHeader(0), GroupHeader(1), Band::Detail,
+                GroupFooter(1), GroupFooter(0), Band::ReportFooter, Band::PageFooter})
+        .Text(0, 0, "Report header")
+        .Text(1, 0, "Page header")
+        .Text(3, 2, "Customer")
+        .Text(5, 2, "Sum")
+        .Text(6, 0, "Region sum")
+        .Text(7, 0, "Report footer")
+        .Text(8, 0, "Page footer");
+  });
+  const auto amount = [](std::string_view text, std::string_view figure) {
+    return EndingIn(std::string(text), 16, figure);
+  };
+  EXPECT_EQ(
+      RunPages(12),
+      Pages(
+          {{"Report header", EndingIn("Page header", 22, "1"), "EAST", "  Customer",
+            amount("  Cole", "75"), amount("  Sum", "75"), "  Customer", amount("  Dunn", "200"),
+            amount("  Sum", "200"), amount("Region sum", "275"), "", "Page footer"},
+           {EndingIn("Page header", 22, "2"), "WEST", "  Customer", amount("  Ames", "10"),
+            amount("  Ames", "120"), amount("  Sum", "130"), "  Customer", amount("  Bell", "30"),
+            amount("  Sum", "30"), amount("Region sum", "160"), "Report footer", "Page footer"}}));
+}
+
+// The group options on pages of six lines, one line of which the page footer keeps. The second
+// region does not fit on page 1; its sum does not fit on page 2.
+struct GroupOptionCase {
+  const char* label;
+  std::uint8_t flags;
+  Pages pages;
+};
+
+TEST_P(ReportLayout, GroupOptionsEndPagesAndRepeatHeaders) {
+  const auto amount = [](std::string_view text, std::string_view figure) {
+    return EndingIn(std::string(text), 16, figure);
+  };
+  const auto page = [](std::string_view number) { return EndingIn("Page", 22, number); };
+  const std::vector<std::string> east = {"EAST", amount("  Cole", "75"), amount("  Dunn", "200"),
+                                         amount("Sum", "275")};
+  const std::vector<std::string> west = {"WEST", amount("  Ames", "10"), amount("  Ames", "120"),
+                                         amount("  Bell", "30")};
+  const auto with = [](std::vector<std::string> lines, const std::vector<std::string>& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+  };
+  const auto headed = [&](std::string_view number, const std::vector<std::string>& lines) {
+    return with({page(number)}, lines);
+  };
+  const std::vector<GroupOptionCase> cases = {
+      {"none",
+       0,
+       {with(headed("1", east), {"Foot"}),
+        with(headed("2", west), {"Foot"}),
+        {page("3"), amount("Sum", "160"), "", "", "", "Foot"}}},
+      {"restart page numbers",
+       0x02,
+       {with(headed("1", east), {"Foot"}),
+        with(headed("1", west), {"Foot"}),
+        {page("2"), amount("Sum", "160"), "", "", "", "Foot"}}},
+      {"header on a new page",
+       0x10,
+       {with(east, {"", "Foot"}), with(west, {amount("Sum", "160"), "Foot"})}},
+      {"repeat the header",
+       0x20,
+       {with(headed("1", east), {"Foot"}),
+        with(headed("2", west), {"Foot"}),
+        {page("3"), "WEST", amount("Sum", "160"), "", "", "Foot"}}},
+  };
+  for (const GroupOptionCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    Write(7, 0, [&](ReportWriter& r) {
+      r.CharacterPage(6);
+      Columns(r, 1, 2, 0)
+          .Total("REGION_SUM", kAmount, TotalKind::Sum, 0,
+                 {.id = 6, .kind = kTotal, .line = 3, .position = 12, .width = 5})
+          .Sort(0, kRegion)
+          .Sort(1, kCustomer)
+          .Sort(2, kAmount)
+          .Group(0, kRegion, c.flags)
+          .Record(RecordType::PrintDetails, "\x02")
+          .Bands({Band::PageHeader, GroupHeader(0), Band::Detail, GroupFooter(0), Band::PageFooter})
+          .Text(0, 0, "Page")
+          .Text(3, 0, "Sum")
+          .Text(4, 0, "Foot");
+    });
+    EXPECT_EQ(RunPages(6), c.pages);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEachDatabase, ReportLayout, testing::ValuesIn(kTestDatabases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace zdk::test

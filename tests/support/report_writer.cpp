@@ -57,7 +57,8 @@ ReportWriter& ReportWriter::CharacterPage(int lines) {
   constexpr int kLinesPerInch = 6;
   constexpr int kPitch = 10;
   constexpr int kLetterWidth = 850;
-  return PageHeight(kLinesPerInch, lines * 100 / kLinesPerInch)
+  // The height in hundredths of an inch, rounded up so that the last line fits whole.
+  return PageHeight(kLinesPerInch, (lines * 100 + kLinesPerInch - 1) / kLinesPerInch)
       .Margins(0, 0, 0, 0, kPitch, kLetterWidth);
 }
 
