@@ -98,11 +98,14 @@ class ReportJob : public testing::TestWithParam<TestDatabase> {
     WriteTextFile(installation_.Work() + "/job.ini", job);
   }
 
+  // A run that has not ended after a minute is stopped: none of these reports takes that long.
   ProgramResult Run() const {
+    constexpr unsigned kLongestRun = 60;
     return installation_.Run(
         {"/TTjob.ini", "/U" + std::string(kTestUser), "/P" + std::string(kTestPassword)},
         {"ODBCSYSINI=" + std::string(std::getenv("ODBCSYSINI")),
-         "ODBCINI=" + std::string(std::getenv("ODBCINI"))});
+         "ODBCINI=" + std::string(std::getenv("ODBCINI"))},
+        kLongestRun);
   }
 
   std::string Status() const {

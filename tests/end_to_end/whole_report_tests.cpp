@@ -274,6 +274,41 @@ TEST_P(WholeReport, TheSevenTotalsAgreeWithTheDatabase) {
                                 detail(9), totalsLine(groups[1]), totalsLine(report[0])}}));
 }
 
+// Damaged or inconsistent reports end the run with a message that names what is wrong, and the
+// status file says that the report failed.
+struct BrokenReportCase {
+  const char* label;
+  std::function<void(ReportWriter&)> damage;
+  std::string message;
+};
+
+TEST_P(WholeReport, ADamagedReportEndsTheRunWithAMessage) {
+  Table("NAME varchar(10), AMOUNT integer", "('Ames', 120)");
+  const std::string damagedSortKey =
+      "A record of type 11 of the report REPORT is damaged: it is too short or refers to "
+      "something that the report does not have.";
+  const std::vector<BrokenReportCase> cases = {
+      {"a short record", [](ReportWriter& r) { r.Record(RecordType::SortKey, "\x00"); },
+       damagedSortKey},
+      {"a sort level out of range", [](ReportWriter& r) { r.Sort(9, 1); }, damagedSortKey},
+      {"a column the table lacks",
+       [](ReportWriter& r) { r.Column("PRICE", {.id = 3, .kind = kNumber, .line = 1}); },
+       "The numeric field PRICE is missing from the table " + TableName() + "."},
+  };
+  for (const BrokenReportCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    Write(7, 0, [&](ReportWriter& r) {
+      r.CharacterPage()
+          .Master(TableName())
+          .EachInItsOwnColumn()
+          .Column("NAME", {.id = 1, .kind = kText, .line = 1, .width = 10});
+      c.damage(r);
+      r.Bands({Band::PageHeader, Band::Detail});
+    });
+    EXPECT_EQ(RunFailure(), c.message);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(OnEachDatabase, WholeReport, testing::ValuesIn(kTestDatabases),
                          [](const auto& info) { return std::string(info.param.label); });
 
@@ -291,6 +326,15 @@ class ReportLayout : public ReportJob {
   static constexpr int kCustomer = 2;
   static constexpr int kAmount = 3;
   static constexpr int kPage = 4;
+
+  void Dump(std::size_t lines) {
+    const ProgramResult result = Run();
+    std::printf("%s\n%s\n", result.standardError.c_str(), Status().c_str());
+    for (const auto& page : PagesOf(Output(), lines)) {
+      std::printf("----\n");
+      for (const auto& line : page) std::printf("|%s\n", line.c_str());
+    }
+  }
 
   void SetUp() override {
     ReportJob::SetUp();
@@ -423,6 +467,156 @@ TEST_P(ReportLayout, GroupOptionsEndPagesAndRepeatHeaders) {
     });
     EXPECT_EQ(RunPages(6), c.pages);
   }
+}
+
+// A line with a condition prints only for the records where its logical field holds, or, with
+// the line flag that inverts it, where it does not. The condition field itself is hidden.
+TEST_P(ReportLayout, LineConditionsChooseTheLinesThatPrint) {
+  Write(7, 0, [&](ReportWriter& r) {
+    r.CharacterPage();
+    Columns(r, 0, 1, 0)
+        .Calculated("BIG", "AMOUNT > 50", {.id = 7, .kind = kCalculatedLogical, .line = 2})
+        .Attributes(std::string("\x04\x00\x00", 3))
+        .Sort(0, kRegion)
+        .Sort(1, kCustomer)
+        .Sort(2, kAmount)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::Detail, Band::Detail, Band::Detail})
+        .LineFlags({0, 0, static_cast<std::uint8_t>(LineFlag::InvertCondition)})
+        .LineCondition(1, 7)
+        .LineCondition(2, 7)
+        .Text(1, 20, "big")
+        .Text(2, 20, "small");
+  });
+  const auto region = [](std::string_view name) { return EndingIn(std::string(name), 22, "1"); };
+  const auto big = [](std::string_view customer, std::string_view amount) {
+    return EndingIn("  " + std::string(customer), 16, amount) + "   big";
+  };
+  const std::string small = std::string(20, ' ') + "small";
+  EXPECT_EQ(RunPages(), Pages({{region("EAST"), big("Cole", "75"), region("EAST"),
+                                big("Dunn", "200"), region("WEST"), small, region("WEST"),
+                                big("Ames", "120"), region("WEST"), small}}));
+}
+
+// A page-break line in the group footer ends the page after each region; the report footer then
+// starts a page of its own.
+TEST_P(ReportLayout, APageBreakLineEndsThePage) {
+  Write(7, 0, [&](ReportWriter& r) {
+    r.CharacterPage();
+    Columns(r, 0, 1, 0)
+        .Sort(0, kRegion)
+        .Sort(1, kCustomer)
+        .Sort(2, kAmount)
+        .Group(0, kRegion)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({GroupHeader(0), Band::Detail, GroupFooter(0), GroupFooter(0), Band::ReportFooter})
+        .LineFlags({0, 0, 0, static_cast<std::uint8_t>(LineFlag::PageBreak), 0})
+        .Text(2, 0, "end")
+        .Text(4, 0, "all done");
+  });
+  const auto amount = [](std::string_view customer, std::string_view figure) {
+    return EndingIn("  " + std::string(customer), 16, figure);
+  };
+  EXPECT_EQ(RunPages(),
+            Pages({{EndingIn("EAST", 22, "1"), amount("Cole", "75"), amount("Dunn", "200"), "end"},
+                   {EndingIn("WEST", 22, "2"), amount("Ames", "10"), amount("Ames", "120"),
+                    amount("Bell", "30"), "end"},
+                   {"all done"}}));
+}
+
+// A long note wraps at its blanks and after the hyphen inside a word, within its twelve columns
+// (one of which stays free); the amount under it moves down below its last line, and the text
+// beside it does not.
+TEST_P(ReportLayout, WrappedTextPushesTheObjectsBelowItDown) {
+  Table("CUSTOMER varchar(10), NOTE varchar(60), AMOUNT integer",
+        "('Ames', 'Pays on time, orders tools and well-made ladders', 120), ('Bell', 'New', 30)");
+  Write(7, 0, [&](ReportWriter& r) {
+    r.CharacterPage()
+        .Master(TableName())
+        .EachInItsOwnColumn()
+        .Column("CUSTOMER", {.id = kCustomer, .kind = kText, .line = 0, .width = 10})
+        .Column("NOTE", {.id = 8,
+                         .kind = kText,
+                         .format = DisplayFormat::kWrappedText,
+                         .line = 0,
+                         .position = 12,
+                         .width = 12})
+        .Column("AMOUNT", {.id = kAmount, .kind = kNumber, .line = 1, .position = 12, .width = 5})
+        .Sort(0, kCustomer)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::Detail, Band::Detail})
+        .Text(1, 0, "amount");
+  });
+  const std::string under(12, ' ');
+  EXPECT_EQ(RunPages(),
+            Pages({{"Ames        Pays on", "amount      time,", under + "orders",
+                    under + "tools and", under + "well-made", under + "ladders",
+                    EndingIn("", 16, "120"), "Bell        New", EndingIn("amount", 16, "30")}}));
+}
+
+// The job's filter keeps the amounts over 20, its sort key puts the largest first, and its group
+// field starts a group at each change of customer.
+TEST_P(ReportLayout, TheJobFiltersSortsAndGroupsInPlaceOfTheReport) {
+  Write(7, 0,
+        [&](ReportWriter& r) {
+          r.CharacterPage();
+          Columns(r, 0, 1, 0)
+              .Sort(0, kRegion)
+              .Sort(1, kCustomer)
+              .Group(0, kRegion)
+              .Record(RecordType::PrintDetails, "\x02")
+              .Bands({GroupHeader(0), Band::Detail});
+        },
+        {"RI_INCLUDE=O", "RI_FILTER=AMOUNT > 20", "RI_SORT1=-AMOUNT", "RI_GROUP1=CUSTOMER"});
+  ASSERT_EQ(Query("SELECT CUSTOMER, AMOUNT FROM @ WHERE AMOUNT > 20 ORDER BY AMOUNT DESC"),
+            (std::vector<std::string>{"Dunn 200", "Ames 120", "Cole 75", "Bell 30"}));
+  const auto group = [](std::string_view region, std::string_view customer,
+                        std::string_view amount) {
+    return std::vector<std::string>{EndingIn(std::string(region), 22, "1"),
+                                    EndingIn("  " + std::string(customer), 16, amount)};
+  };
+  std::vector<std::string> lines;
+  for (const auto& g : {group("EAST", "Dunn", "200"), group("WEST", "Ames", "120"),
+                        group("EAST", "Cole", "75"), group("WEST", "Bell", "30")}) {
+    lines.insert(lines.end(), g.begin(), g.end());
+  }
+  EXPECT_EQ(RunPages(), Pages({lines}));
+}
+
+// When the filter leaves no record, the report header and footer still print on one page.
+TEST_P(ReportLayout, AReportWithoutRecordsPrintsItsHeaderAndFooter) {
+  Write(7, 0,
+        [&](ReportWriter& r) {
+          r.CharacterPage();
+          Columns(r, 3, 1, 0)
+              .Sort(0, kRegion)
+              .Record(RecordType::PrintDetails, "\x02")
+              .Bands({Band::ReportHeader, Band::Detail, Band::ReportFooter, Band::PageFooter})
+              .Text(0, 0, "head")
+              .Text(2, 0, "foot");
+        },
+        {"RI_INCLUDE=O", "RI_FILTER=AMOUNT > 2000"});
+  ASSERT_EQ(Query("SELECT COUNT(*) FROM @ WHERE AMOUNT > 2000"), std::vector<std::string>{"0"});
+  EXPECT_EQ(RunPages(), Pages({{EndingIn("head", 22, "1"), "foot"}}));
+}
+
+// Pages of three lines whose header and footer leave no room for a detail: every record still
+// gets a page of its own and the run ends.
+TEST_P(ReportLayout, ADetailThatNeverFitsStillEndsTheRun) {
+  Write(7, 0, [&](ReportWriter& r) {
+    r.CharacterPage(3);
+    Columns(r, 0, 2, 0)
+        .Sort(0, kRegion)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::PageHeader, Band::PageHeader, Band::Detail, Band::PageFooter})
+        .Text(1, 0, "header")
+        .Text(3, 0, "footer");
+  });
+  const ProgramResult result = Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  const std::string status = Status();
+  EXPECT_EQ(StatusValue(status, "RO_ECODE"), "N") << status;
+  EXPECT_EQ(StatusValue(status, "RO_PAGES"), "5") << status;
 }
 
 INSTANTIATE_TEST_SUITE_P(OnEachDatabase, ReportLayout, testing::ValuesIn(kTestDatabases),
