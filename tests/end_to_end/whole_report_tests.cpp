@@ -309,6 +309,43 @@ TEST_P(WholeReport, ADamagedReportEndsTheRunWithAMessage) {
   }
 }
 
+// Of two jobs in a list, the first prints and the second fails: the status file says that the
+// second failed, not that all went well, and counts the one report that did print.
+TEST_P(WholeReport, AFailedJobAfterAGoodOneIsWhatTheStatusSays) {
+  Table("NAME varchar(10)", "('Ames')");
+  LibraryWriter library(LibraryType::Reports, 32);
+  const auto report = [&](std::string name, bool damaged) {
+    ReportWriter r(library.Object(std::move(name)), 7, 0);
+    r.CharacterPage()
+        .Master(TableName())
+        .EachInItsOwnColumn()
+        .Column("NAME", {.id = 1, .kind = kText, .line = 0, .width = 10});
+    if (damaged) r.Record(RecordType::LineCondition, "\x00");
+    r.Record(RecordType::PrintDetails, "\x02").Bands({Band::Detail}).End();
+  };
+  report("GOOD", false);
+  report("BAD", true);
+  const std::string work = installation_.Work();
+  library.Write(work + "/reports.zl6");
+  for (const char* name : {"GOOD", "BAD"}) {
+    WriteTextFile(work + "/" + name + ".ini",
+                  "RI_LIBRARY=" + work + "/reports.zl6\r\nRI_REPORT=" + name +
+                      "\r\nRI_DSOURCE=" + std::string(GetParam().source) +
+                      "\r\nRI_PRINTER=T\r\nRI_OUTFILE=" + work + "/" + name + "\r\n");
+  }
+  WriteTextFile(work + "/jobs.lst", "GOOD.ini\r\nBAD.ini\r\n");
+  const ProgramResult result = installation_.Run(
+      {"@jobs.lst", "/U" + std::string(kTestUser), "/P" + std::string(kTestPassword)},
+      {"ODBCSYSINI=" + std::string(std::getenv("ODBCSYSINI")),
+       "ODBCINI=" + std::string(std::getenv("ODBCINI"))},
+      60);
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  const std::string status = Status();
+  EXPECT_EQ(StatusValue(status, "RO_ECODE"), "R") << status;
+  EXPECT_EQ(StatusValue(status, "RO_REPORTS"), "1") << status;
+  EXPECT_EQ(PagesOf(ReadTextFile(work + "/GOOD.TXT").value_or(""), 66), Pages({{"Ames"}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(OnEachDatabase, WholeReport, testing::ValuesIn(kTestDatabases),
                          [](const auto& info) { return std::string(info.param.label); });
 
