@@ -3,11 +3,14 @@
 #include "base/messages.h"
 #include "data/criteria/engine_selection.h"
 #include "data/records/field_evaluator.h"
+#include "data/records/level_file.h"
+#include "data/sort/record_sorts.h"
 #include "engine/export/export_run.h"
 #include "engine/format/run_needs.h"
 #include "engine/format/text_measurer.h"
 #include "engine/run/formula_run.h"
 #include "engine/run/printed_bands.h"
+#include "engine/run/run_data.h"
 #include "engine/run/run_preparation.h"
 #include "expr/interpreter.h"
 
@@ -67,6 +70,15 @@ void RunTextDestination(ReportSession& session) {
   MarkNeededFields(session.data, true, false);
   MarkFieldsNeedingPreviousValue(report);
   if (!records.StartQuery()) FatalError(Message::InternalError);
+
+  // Totals that bands show before the records they cover are added up in a pass of their own,
+  // which leaves them in the level file for the output pass to read at each group's start.
+  LookAheadLevels levels(records);
+  bool mustQuery = false;
+  const Status prepared = PrepareAndSortRun(
+      records, levels, [&] { return PrepareRunData(report, records, levels, mustQuery); },
+      report.settings.collation, RecordSortSetup{}.poolSize);
+  if (prepared != Status::Ok) RaiseStatusCode(prepared);
 
   DriverMeasurer measurer(engine.printDriver);
   FieldFormatter formatter(report, &measurer);
