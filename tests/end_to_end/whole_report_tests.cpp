@@ -364,15 +364,6 @@ class ReportLayout : public ReportJob {
   static constexpr int kAmount = 3;
   static constexpr int kPage = 4;
 
-  void Dump(std::size_t lines) {
-    const ProgramResult result = Run();
-    std::printf("%s\n%s\n", result.standardError.c_str(), Status().c_str());
-    for (const auto& page : PagesOf(Output(), lines)) {
-      std::printf("----\n");
-      for (const auto& line : page) std::printf("|%s\n", line.c_str());
-    }
-  }
-
   void SetUp() override {
     ReportJob::SetUp();
     if (IsSkipped() || HasFailure()) return;
@@ -654,6 +645,74 @@ TEST_P(ReportLayout, ADetailThatNeverFitsStillEndsTheRun) {
   const std::string status = Status();
   EXPECT_EQ(StatusValue(status, "RO_ECODE"), "N") << status;
   EXPECT_EQ(StatusValue(status, "RO_PAGES"), "5") << status;
+}
+
+// A total computed ahead: the group header shows the sum of the region it opens, and each detail
+// its share of that sum, before the region's records have all been read.
+TEST_P(ReportLayout, AHeaderShowsTheTotalOfTheGroupItOpens) {
+  Table("REGION varchar(10), CUSTOMER varchar(20), AMOUNT integer",
+        "('WEST', 'Ames', 120), ('EAST', 'Cole', 75), ('WEST', 'Bell', 30), "
+        "('EAST', 'Dunn', 200), ('WEST', 'Ames', 20)");
+  constexpr std::uint8_t kComputedAhead = 0x10;
+  constexpr std::uint16_t kAfterTotalsNumber = 0x80CC;
+  Write(7, 0, [&](ReportWriter& r) {
+    r.CharacterPage();
+    Columns(r, 0, 1, 3)
+        .Total("REGION_SUM", kAmount, TotalKind::Sum, 0,
+               {.id = 6,
+                .kind = kTotal,
+                .flags = kComputedAhead,
+                .line = 2,
+                .position = 12,
+                .width = 5})
+        .Derived(6, {.id = 9, .kind = kDerivedNumber, .line = 0, .position = 12, .width = 5})
+        .Calculated("SHARE", "AMOUNT * 100 / REGION_SUM",
+                    {.id = 10,
+                     .kind = kAfterTotalsNumber,
+                     .line = 1,
+                     .position = 20,
+                     .width = 5,
+                     .decimals = 1})
+        .Sort(0, kRegion)
+        .Sort(1, kCustomer)
+        .Sort(2, kAmount)
+        .Group(0, kRegion)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({GroupHeader(0), Band::Detail, GroupFooter(0)});
+  });
+  std::vector<std::string> expected;
+  for (const std::string& group :
+       Query("SELECT REGION, SUM(AMOUNT) FROM @ GROUP BY REGION ORDER BY REGION")) {
+    const std::string region = group.substr(0, group.find(' '));
+    const std::string sum = group.substr(group.find(' ') + 1);
+    expected.push_back(EndingIn(region, 16, sum));
+    for (const std::string& row : Query("SELECT CUSTOMER, AMOUNT FROM @ WHERE REGION = '" + region +
+                                        "' ORDER BY CUSTOMER, AMOUNT")) {
+      const std::string amount = row.substr(row.find(' ') + 1);
+      const std::string share = Fixed(std::stod(amount) * 100 / std::stod(sum), 1);
+      expected.push_back(
+          EndingIn(EndingIn("  " + row.substr(0, row.find(' ')), 16, amount), 24, share));
+    }
+    expected.push_back(EndingIn("", 16, sum));
+  }
+  EXPECT_EQ(RunPages(), Pages({expected}));
+}
+
+// A line whose only field is empty or has no value prints nothing and takes no room.
+TEST_P(ReportLayout, ALineThatPrintsNothingIsLeftOut) {
+  Table("CUSTOMER varchar(20), NOTE varchar(10)", "('Ames', 'x'), ('Bell', ''), ('Cole', NULL)");
+  Write(7, 0, [&](ReportWriter& r) {
+    r.CharacterPage()
+        .Master(TableName())
+        .EachInItsOwnColumn()
+        .Column("CUSTOMER", {.id = 1, .kind = kText, .line = 0, .width = 10})
+        .Column("NOTE", {.id = 2, .kind = kText, .line = 1, .position = 2, .width = 5})
+        .Sort(0, 1)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::Detail, Band::Detail, Band::Detail})
+        .Text(2, 0, "--");
+  });
+  EXPECT_EQ(RunPages(), Pages({{"Ames", "  x", "--", "Bell", "--", "Cole", "--"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(OnEachDatabase, ReportLayout, testing::ValuesIn(kTestDatabases),
