@@ -346,6 +346,19 @@ TEST_P(WholeReport, AFailedJobAfterAGoodOneIsWhatTheStatusSays) {
   EXPECT_EQ(PagesOf(ReadTextFile(work + "/GOOD.TXT").value_or(""), 66), Pages({{"Ames"}}));
 }
 
+// A stored text ends at its first zero byte, wherever its record ends.
+TEST_P(WholeReport, AStoredTextEndsAtItsFirstZeroByte) {
+  Write(7, 0, [&](ReportWriter& r) {
+    r.CharacterPage()
+        .NoMaster()
+        .EachInItsOwnColumn()
+        .Text(0, 0, std::string("Sales\0old", 9))
+        .Text(1, 0, "Costs")
+        .Record(RecordType::BandCodes, std::string(2, static_cast<char>(Band::ReportHeader)));
+  });
+  EXPECT_EQ(RunPages(), Pages({{"Sales", "Costs"}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(OnEachDatabase, WholeReport, testing::ValuesIn(kTestDatabases),
                          [](const auto& info) { return std::string(info.param.label); });
 
@@ -696,6 +709,33 @@ TEST_P(ReportLayout, AHeaderShowsTheTotalOfTheGroupItOpens) {
     expected.push_back(EndingIn("", 16, sum));
   }
   EXPECT_EQ(RunPages(), Pages({expected}));
+}
+
+// The job's first and last page choose what is written; the pages before are laid out but left
+// out of the file, and the run stops after the last.
+TEST_P(ReportLayout, TheJobPrintsOnlyThePagesItAsksFor) {
+  Write(7, 0,
+        [&](ReportWriter& r) {
+          r.CharacterPage(6);
+          Columns(r, 1, 2, 0)
+              .Sort(0, kRegion)
+              .Sort(1, kCustomer)
+              .Sort(2, kAmount)
+              .Group(0, kRegion)
+              .Record(RecordType::PrintDetails, "\x02")
+              .Bands({Band::PageHeader, GroupHeader(0), Band::Detail, Band::PageFooter})
+              .Text(0, 0, "Page")
+              .Text(3, 0, "Foot");
+        },
+        {"RI_BEGPAGE=2", "RI_ENDPAGE=2"});
+  const auto amount = [](std::string_view customer, std::string_view figure) {
+    return EndingIn("  " + std::string(customer), 16, figure);
+  };
+  const ProgramResult result = Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(StatusValue(Status(), "RO_ECODE"), "N") << Status();
+  EXPECT_EQ(PagesOf(Output(), 6), Pages({{EndingIn("Page", 22, "2"), "WEST", amount("Ames", "10"),
+                                          amount("Ames", "120"), amount("Bell", "30"), "Foot"}}));
 }
 
 // A line whose only field is empty or has no value prints nothing and takes no room.
