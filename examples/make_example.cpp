@@ -170,7 +170,8 @@ void WriteLabels(LibraryObject& object) {
       .End();
 }
 
-// A letter to each customer: its text is a text block that names the customer's fields.
+// A letter to each customer on a page of its own: the address opens a group whose header starts a
+// new page, and the text is a text block that names the customer's fields.
 void WriteLetter(LibraryObject& object) {
   enum : int { kName = 1, kStreet, kCity, kBody };
   ReportWriter report(object, 7, 0);
@@ -189,9 +190,9 @@ void WriteLetter(LibraryObject& object) {
                            .width = 60})
       .BackToMaster()
       .Sort(0, kName)
+      .Group(0, kName, static_cast<std::uint8_t>(GroupFlag::HeaderOnNewPage))
       .Record(RecordType::PrintDetails, "\x02")
-      .Bands({Band::Detail, Band::Detail, Band::Detail, Band::Detail, Band::Detail, Band::Detail})
-      .LineFlags({0, 0, 0, 0, 0, 1})
+      .Bands({GroupHeader(0), GroupHeader(0), GroupHeader(0), GroupHeader(0), Band::Detail})
       .End();
 }
 
