@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/bands/group_values.h"
 #include "engine/format/text_window.h"
 #include "engine/layout/layout.h"
 
@@ -190,7 +191,10 @@ void LineComposer::ComposeObject(ObjectSlot& slot, int line, bool first) {
         ComposePlaced(object, TestLetters(static_cast<const FieldRecord&>(object)), joined, x);
     previousRich_ = false;
   } else if (object.IsField()) {
-    printed = ComposeField(static_cast<const FieldRecord&>(object), joined, x);
+    auto& field = static_cast<FieldRecord&>(object);
+    const bool repeated = IsRepeatedGroupValue(report_, field);
+    printed = ComposeField(field, joined, x, repeated);
+    if (printed && !measuring_) MarkGroupValuePrinted(report_, field);
     previousRich_ = false;
   } else {
     printed = ComposePlaced(object, static_cast<const TextObjectRecord&>(object).text, joined, x);
@@ -220,11 +224,13 @@ const FieldValue& LineComposer::BandValue(const FieldRecord& field) const {
   return field.CurrentValue();
 }
 
-bool LineComposer::ComposeField(const FieldRecord& field, bool joined, int x) {
+bool LineComposer::ComposeField(const FieldRecord& field, bool joined, int x, bool leftBlank) {
   const std::size_t start = line_.size();
   fieldTail_.clear();
-  const std::size_t added = formatter_.FormatFieldValue(field, line_, &BandValue(field), x,
-                                                        FormatMode::Line, &fieldTail_);
+  const std::size_t added = leftBlank
+                                ? 0
+                                : formatter_.FormatFieldValue(field, line_, &BandValue(field), x,
+                                                              FormatMode::Line, &fieldTail_);
   if (added > 0 && line_[start] == kEscape) {
     const auto command = static_cast<LineCommand>(line_[start + 1]);
     if (joined) {

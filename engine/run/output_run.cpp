@@ -3,6 +3,7 @@
 #include "base/messages.h"
 #include "data/records/level_file.h"
 #include "data/records/value_buffers.h"
+#include "engine/bands/group_values.h"
 #include "engine/format/value_buffers.h"
 
 namespace zdk {
@@ -108,6 +109,7 @@ bool OutputRun::RunCopy(int copyIndex, bool restart) {
   SetPageNumber(1);
   state.bandPrinting = Band::None;
   state.pageCounter = 1;
+  ClearGroupValueMarks(report_, kAllGroupLevels);
   ResetGroupState();
   device_.ShowCopy(copyIndex);
   device_.ShowPage(0);
@@ -293,6 +295,7 @@ bool OutputRun::PrintGroupFooters() {
     const bool stop = bands_.PrintBand(footer, state);
     state.bandPrinting = Band::None;
     if (stop) return true;
+    ClearGroupValueMarks(report_, level);
   }
   return state.lastStepStatus == Status::Ok && state.groupPage &&
          !PageEnd(state.newPageAfterFooter);

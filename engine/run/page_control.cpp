@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/bands/group_values.h"
 #include "engine/run/output_run.h"
 
 namespace zdk {
@@ -78,6 +79,7 @@ void OutputRun::NextPage(bool restartNumbering) {
   device_.ShowPage(state.pageCounter);
   state.topOfPage = true;
   if (state.lastStepStatus != Status::Ok) ResetPageTotals(report_);
+  ClearGroupValueMarks(report_, kAllGroupLevels);
 }
 
 bool OutputRun::EndDetailRow() {
