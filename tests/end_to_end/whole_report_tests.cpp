@@ -738,6 +738,36 @@ TEST_P(ReportLayout, TheJobPrintsOnlyThePagesItAsksFor) {
                                           amount("Ames", "120"), amount("Bell", "30"), "Foot"}}));
 }
 
+// A group field whose group prints its value once shows it on the group's first detail only, and
+// again at the top of the next page.
+TEST_P(ReportLayout, AGroupValuePrintsOnceInItsGroupAndPage) {
+  Write(7, 0, [&](ReportWriter& r) {
+    r.CharacterPage(6)
+        .Master(TableName())
+        .EachInItsOwnColumn()
+        .Column("REGION", {.id = kRegion, .kind = kText, .line = 1, .width = 6})
+        .Column("CUSTOMER", {.id = kCustomer, .kind = kText, .line = 1, .position = 6, .width = 6})
+        .Column("AMOUNT", {.id = kAmount, .kind = kNumber, .line = 1, .position = 12, .width = 5})
+        .Sort(0, kRegion)
+        .Sort(1, kCustomer)
+        .Sort(2, kAmount)
+        .Group(0, kRegion, static_cast<std::uint8_t>(GroupFlag::PrintValueOnce))
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::PageHeader, Band::Detail, Band::PageFooter})
+        .Text(0, 0, "Page")
+        .Text(2, 0, "Foot");
+  });
+  const auto detail = [](std::string_view region, std::string_view customer,
+                         std::string_view amount) {
+    std::string line(region);
+    line.resize(6, ' ');
+    return EndingIn(line + std::string(customer), 16, amount);
+  };
+  EXPECT_EQ(RunPages(6), Pages({{"Page", detail("EAST", "Cole", "75"), detail("", "Dunn", "200"),
+                                 detail("WEST", "Ames", "10"), detail("", "Ames", "120"), "Foot"},
+                                {"Page", detail("WEST", "Bell", "30"), "", "", "", "Foot"}}));
+}
+
 // A line whose only field is empty or has no value prints nothing and takes no room.
 TEST_P(ReportLayout, ALineThatPrintsNothingIsLeftOut) {
   Table("CUSTOMER varchar(20), NOTE varchar(10)", "('Ames', 'x'), ('Bell', ''), ('Cole', NULL)");
