@@ -72,8 +72,11 @@ void RunTextDestination(ReportSession& session) {
   if (!records.StartQuery()) FatalError(Message::InternalError);
 
   // Totals that bands show before the records they cover are added up in a pass of their own,
-  // which leaves them in the level file for the output pass to read at each group's start.
+  // which leaves them in the level file for the output pass to read at each group's start. The
+  // fields of a level (totals of totals, and what follows them) are computed at each break of the
+  // level whether or not the run looks ahead.
   LookAheadLevels levels(records);
+  records.levels = &levels;
   bool mustQuery = false;
   const Status prepared = PrepareAndSortRun(
       records, levels, [&] { return PrepareRunData(report, records, levels, mustQuery); },
