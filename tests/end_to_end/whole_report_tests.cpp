@@ -768,6 +768,38 @@ TEST_P(ReportLayout, AGroupValuePrintsOnceInItsGroupAndPage) {
                                 {"Page", detail("WEST", "Bell", "30"), "", "", "", "Foot"}}));
 }
 
+// Totals of the figures of each group: a count taken once per group counts the groups, whether
+// it counts the group field or the group's sum, and a sum of the group sums taken when each group
+// is complete adds up to the grand total.
+TEST_P(ReportLayout, TotalsOfGroupFiguresCountAndAddTheGroups) {
+  Write(7, 0, [&](ReportWriter& r) {
+    r.CharacterPage()
+        .Master(TableName())
+        .EachInItsOwnColumn()
+        .Column("REGION", {.id = kRegion, .kind = kText, .line = 0, .width = 6})
+        .Column("AMOUNT", {.id = kAmount, .kind = kNumber, .line = 1, .position = 6, .width = 5})
+        .Total("REGION_SUM", kAmount, TotalKind::Sum, 0,
+               {.id = 6, .kind = kTotal, .line = 2, .position = 6, .width = 5})
+        .Total("REGIONS", kRegion, TotalKind::Count, kReportLevel,
+               {.id = 7, .kind = kTotal, .line = 3, .width = 3}, 0)
+        .Total("SUMS", 6, TotalKind::Count, kReportLevel,
+               {.id = 8, .kind = kTotal, .line = 3, .position = 4, .width = 3}, 0)
+        .Total("SUM_OF_SUMS", 6, TotalKind::Sum, kReportLevel,
+               {.id = 9, .kind = kTotal, .line = 3, .position = 8, .width = 5}, 0)
+        .Sort(0, kRegion)
+        .Sort(1, kAmount)
+        .Group(0, kRegion)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({GroupHeader(0), Band::Detail, GroupFooter(0), Band::ReportFooter});
+  });
+  ASSERT_EQ(Query("SELECT COUNT(DISTINCT REGION), SUM(AMOUNT) FROM @"),
+            std::vector<std::string>{"2 435"});
+  const auto amount = [](std::string_view figure) { return EndingIn("", 10, figure); };
+  EXPECT_EQ(RunPages(), Pages({{"EAST", amount("75"), amount("200"), amount("275"), "WEST",
+                                amount("10"), amount("30"), amount("120"), amount("160"),
+                                EndingIn(EndingIn(EndingIn("", 2, "2"), 6, "2"), 12, "435")}}));
+}
+
 // A line whose only field is empty or has no value prints nothing and takes no room.
 TEST_P(ReportLayout, ALineThatPrintsNothingIsLeftOut) {
   Table("CUSTOMER varchar(20), NOTE varchar(10)", "('Ames', 'x'), ('Bell', ''), ('Cole', NULL)");
