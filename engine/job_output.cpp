@@ -77,6 +77,8 @@ void RunTextDestination(ReportSession& session) {
   // level whether or not the run looks ahead.
   LookAheadLevels levels(records);
   records.levels = &levels;
+  // The pre-pass rewinds its rows by running the query again, so they come back in the order of
+  // the sort keys, as the output pass needs them.
   bool mustQuery = false;
   const Status prepared = PrepareAndSortRun(
       records, levels, [&] { return PrepareRunData(report, records, levels, mustQuery); },
