@@ -115,7 +115,7 @@ void WriteInvoices(LibraryObject& object) {
               .width = 10,
               .decimals = 2})
       .Total("INVOICE_ITEMS", kItem, TotalKind::Count, 0,
-             {.id = kInvoiceItems, .kind = kTotal, .line = 5, .position = 24, .width = 5})
+             {.id = kInvoiceItems, .kind = kTotal, .line = 5, .position = 16, .width = 3})
       .Total("GRAND_TOTAL", kAmount, TotalKind::Sum, kReportLevel,
              {.id = kGrandTotal,
               .kind = kTotal,
@@ -125,7 +125,7 @@ void WriteInvoices(LibraryObject& object) {
               .width = 11,
               .decimals = 2})
       .Total("INVOICE_COUNT", kInvoiceNo, TotalKind::Count, kReportLevel,
-             {.id = kInvoiceCount, .kind = kTotal, .line = 7, .position = 24, .width = 5}, 0)
+             {.id = kInvoiceCount, .kind = kTotal, .line = 7, .position = 16, .width = 3}, 0)
       .Calculated("PAGE", "PAGENO()",
                   {.id = kPage, .kind = kPageNumberFormula, .line = 0, .position = 49, .width = 3})
       .Sort(0, kInvoiceNo)
@@ -142,8 +142,10 @@ void WriteInvoices(LibraryObject& object) {
       .Text(3, 25, "Qty")
       .Text(3, 35, "Price")
       .Text(3, 46, "Amount")
-      .Text(5, 2, "Invoice total")
-      .Text(7, 0, "Grand total")
+      .Text(5, 2, "Total of")
+      .Text(5, 20, "items")
+      .Text(7, 0, "Total of all")
+      .Text(7, 20, "invoices")
       // The frame of the page header, and a rule over each invoice's total.
       .LineBox({.x = 0, .height = 2, .width = 500, .line = 0})
       .LineBox({.x = 400, .height = 1, .width = 100, .borders = 0x04, .line = 5})
