@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/relation.h"
 #include "tests/end_to_end/report_job.h"
 
 namespace zdk::test {
@@ -272,6 +273,63 @@ TEST_P(WholeReport, TheSevenTotalsAgreeWithTheDatabase) {
   EXPECT_EQ(RunPages(), Pages({{"A", detail(2), detail(4), detail(4), detail(4),
                                 totalsLine(groups[0]), "B", detail(5), detail(5), detail(7),
                                 detail(9), totalsLine(groups[1]), totalsLine(report[0])}}));
+}
+
+// Lines of the master table take their customer's name from a related table, linked by the
+// customer number. A line whose customer the related table lacks is left out by an inner link
+// and prints without a name by a link that lets the related row be missing. The sums per
+// customer are those of the database's own join.
+TEST_P(WholeReport, ARelatedTableGivesEachLineItsCustomer) {
+  Table("CUSTNO integer, ITEM varchar(10), PRICE integer",
+        "(2, 'Saw', 24), (1, 'Hammer', 12), (2, 'Rope', 14), (3, 'Nails', 3), (1, 'Ladder', 89)");
+  const std::string customers = TableName() + "_c";
+  {
+    DatabaseWriter database(GetParam());
+    database.Run("DROP TABLE IF EXISTS " + customers);
+    database.Run("CREATE TABLE " + customers + " (CUSTNO integer, NAME varchar(20))");
+    database.Run("INSERT INTO " + customers + " VALUES (1, 'Ames'), (2, 'Bell'), (4, 'Dunn')");
+  }
+  const std::string join = " JOIN " + customers + " C ON C.CUSTNO = T.CUSTNO";
+  const std::string figures = "SELECT T.CUSTNO, COALESCE(MAX(C.NAME), '-'), SUM(T.PRICE) FROM @ T";
+  const std::string grouped = " GROUP BY T.CUSTNO ORDER BY T.CUSTNO";
+  ASSERT_EQ(Query(figures + join + grouped), (std::vector<std::string>{"1 Ames 101", "2 Bell 38"}));
+  ASSERT_EQ(Query(figures + " LEFT" + join + grouped),
+            (std::vector<std::string>{"1 Ames 101", "2 Bell 38", "3 - 3"}));
+
+  const auto item = [](std::string_view name, std::string_view price) {
+    return EndingIn("  " + std::string(name), 13, price);
+  };
+  const std::vector<std::string> known = {
+      " 1 Ames", item("Hammer", "12"), item("Ladder", "89"), EndingIn("", 13, "101"),
+      " 2 Bell", item("Rope", "14"),   item("Saw", "24"),    EndingIn("", 13, "38")};
+  std::vector<std::string> all = known;
+  all.insert(all.end(), {" 3", item("Nails", "3"), EndingIn("", 13, "3")});
+  const std::vector<std::pair<LinkType, std::vector<std::string>>> cases = {
+      {LinkType::Inner, known}, {LinkType::RelatedOptional, all}};
+  for (const auto& [link, lines] : cases) {
+    SCOPED_TRACE(static_cast<int>(link));
+    enum : int { kCustomer = 1, kItem, kPrice, kName, kSum };
+    Write(7, 0, [&](ReportWriter& r) {
+      r.CharacterPage()
+          .Master(TableName())
+          .EachInItsOwnColumn()
+          .Column("CUSTNO", {.id = kCustomer, .kind = kNumber, .line = 0, .width = 2})
+          .Column("ITEM", {.id = kItem, .kind = kText, .line = 1, .position = 2, .width = 8})
+          .Column("PRICE", {.id = kPrice, .kind = kNumber, .line = 1, .position = 10, .width = 4})
+          .RelationKey("CUSTNO")
+          .Relation(3, customers, "CUST", "CUSTNO", 0, static_cast<std::uint8_t>(link))
+          .Column("NAME", {.id = kName, .kind = kText, .line = 0, .position = 3, .width = 10})
+          .BackToMaster()
+          .Total("CUSTOMER_SUM", kPrice, TotalKind::Sum, 0,
+                 {.id = kSum, .kind = kTotal, .line = 2, .position = 10, .width = 4})
+          .Sort(0, kCustomer)
+          .Sort(1, kItem)
+          .Group(0, kCustomer)
+          .Record(RecordType::PrintDetails, "\x02")
+          .Bands({GroupHeader(0), Band::Detail, GroupFooter(0)});
+    });
+    EXPECT_EQ(RunPages(), Pages({lines}));
+  }
 }
 
 // Damaged or inconsistent reports end the run with a message that names what is wrong, and the
