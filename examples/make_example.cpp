@@ -34,22 +34,22 @@ constexpr std::uint16_t kAmountFormat = 0x3005;
 const std::vector<std::string> kTables = {
     "DROP TABLE IF EXISTS INVOICE_LINES",
     "DROP TABLE IF EXISTS CUSTOMERS",
-    "CREATE TABLE CUSTOMERS (CUSTNO integer, NAME varchar(30), STREET varchar(30), "
-    "CITY varchar(30))",
-    "INSERT INTO CUSTOMERS VALUES "
-    "(1, 'Ames Hardware', '12 Mill Road', 'Springfield'), "
-    "(2, 'Bell & Sons', '4 Harbour Street', 'Portland'), "
-    "(3, 'Cole Bakery', '88 Elm Avenue', 'Madison'), "
-    "(4, 'Dunn Books', '7 Market Square', 'Salem'), "
-    "(5, 'Egan Garden Supply', '230 Orchard Lane', 'Fairview')",
-    "CREATE TABLE INVOICE_LINES (INVOICE_NO integer, CUSTNO integer, ITEM varchar(20), "
-    "QUANTITY integer, PRICE double precision)",
-    "INSERT INTO INVOICE_LINES VALUES "
-    "(1001, 1, 'Hammer', 2, 12.5), (1001, 1, 'Nails, box', 10, 3.2), (1001, 1, 'Saw', 1, 24), "
-    "(1002, 3, 'Flour, 25 kg', 4, 18.75), (1002, 3, 'Yeast', 12, 0.95), "
-    "(1003, 1, 'Ladder', 1, 89), "
-    "(1004, 2, 'Rope, 20 m', 3, 14.4), (1004, 2, 'Paint, white', 6, 21.1), "
-    "(1004, 2, 'Brush', 6, 4.35)",
+    R"(CREATE TABLE CUSTOMERS (CUSTNO integer, NAME varchar(30), STREET varchar(30),
+                            CITY varchar(30)))",
+    R"(INSERT INTO CUSTOMERS VALUES
+         (1, 'Ames Hardware', '12 Mill Road', 'Springfield'),
+         (2, 'Bell & Sons', '4 Harbour Street', 'Portland'),
+         (3, 'Cole Bakery', '88 Elm Avenue', 'Madison'),
+         (4, 'Dunn Books', '7 Market Square', 'Salem'),
+         (5, 'Egan Garden Supply', '230 Orchard Lane', 'Fairview'))",
+    R"(CREATE TABLE INVOICE_LINES (INVOICE_NO integer, CUSTNO integer, ITEM varchar(20),
+                                QUANTITY integer, PRICE double precision))",
+    R"(INSERT INTO INVOICE_LINES VALUES
+         (1001, 1, 'Hammer', 2, 12.5), (1001, 1, 'Nails, box', 10, 3.2), (1001, 1, 'Saw', 1, 24),
+         (1002, 3, 'Flour, 25 kg', 4, 18.75), (1002, 3, 'Yeast', 12, 0.95),
+         (1003, 1, 'Ladder', 1, 89),
+         (1004, 2, 'Rope, 20 m', 3, 14.4), (1004, 2, 'Paint, white', 6, 21.1),
+         (1004, 2, 'Brush', 6, 4.35))",
 };
 
 bool MakeTables(const std::string& connectionString) {
