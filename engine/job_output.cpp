@@ -9,6 +9,8 @@
 #include "data/records/field_evaluator.h"
 #include "engine/export/data_export.h"
 #include "engine/export/export_library.h"
+#include "data/records/level_file.h"
+#include "data/sort/record_sorts.h"
 #include "engine/export/export_run.h"
 #include "engine/format/memo_reader.h"
 #include "engine/format/run_needs.h"
@@ -17,6 +19,7 @@
 #include "engine/print/printing.h"
 #include "engine/run/formula_run.h"
 #include "engine/run/printed_bands.h"
+#include "engine/run/run_data.h"
 #include "engine/run/run_preparation.h"
 #include "expr/interpreter.h"
 #include "platform/gui/application.h"
@@ -66,6 +69,20 @@ void RunPrepared(ReportSession& session, const std::function<void(PagedRun&)>& b
   MarkNeededFields(session.data, true, false);
   MarkFieldsNeedingPreviousValue(report);
   if (!records.StartQuery()) FatalError(Message::InternalError);
+
+  // Totals that bands show before the records they cover are added up in a pass of their own,
+  // which leaves them in the level file for the output pass to read at each group's start. The
+  // fields of a level (totals of totals, and what follows them) are computed at each break of the
+  // level whether or not the run looks ahead.
+  LookAheadLevels levels(records);
+  records.levels = &levels;
+  // The pre-pass rewinds its rows by running the query again, so they come back in the order of
+  // the sort keys, as the output pass needs them.
+  bool mustQuery = false;
+  const Status prepared = PrepareAndSortRun(
+      records, levels, [&] { return PrepareRunData(report, records, levels, mustQuery); },
+      report.settings.collation, RecordSortSetup{}.poolSize);
+  if (prepared != Status::Ok) RaiseStatusCode(prepared);
 
   DriverMeasurer measurer(engine.printDriver);
   FieldFormatter formatter(report, &measurer);

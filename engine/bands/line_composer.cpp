@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/dates.h"
+#include "engine/bands/group_values.h"
 #include "engine/format/text_window.h"
 #include "engine/layout/layout.h"
 
@@ -237,7 +238,9 @@ void LineComposer::ComposeObject(ObjectSlot& slot, int line, bool first) {
         output_.runStatus = RunStatus::NoMemory;
       value = &buffer.value;
     }
-    printed = ComposeField(field, *value, joined, x);
+    const bool repeated = IsRepeatedGroupValue(report_, field);
+    printed = ComposeField(field, *value, joined, x, repeated);
+    if (printed && !measuring_) MarkGroupValuePrinted(report_, field);
     previousRich_ = false;
   } else {
     printed = ComposePlaced(object, static_cast<const TextObjectRecord&>(object).text, joined, x);
@@ -297,11 +300,12 @@ ValueBuffer& LineComposer::BandBuffer(FieldRecord& field) const {
 }
 
 bool LineComposer::ComposeField(const FieldRecord& field, const FieldValue& value, bool joined,
-                                int x) {
+                                int x, bool leftBlank) {
   const std::size_t start = line_.size();
   fieldTail_.clear();
   const std::size_t added =
-      formatter_.FormatFieldValue(field, line_, &value, x, FormatMode::Line, &fieldTail_);
+      leftBlank ? 0
+                : formatter_.FormatFieldValue(field, line_, &value, x, FormatMode::Line, &fieldTail_);
   if (added > 0 && line_[start] == kEscape) {
     const auto command = static_cast<LineCommand>(line_[start + 1]);
     if (joined) {

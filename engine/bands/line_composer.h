@@ -129,7 +129,9 @@ class LineComposer {
   void OpenRun(Run kind, const ReportObject& object);
   void ExtendRun(const ReportObject& object);
   void AppendTail();
-  bool ComposeField(const FieldRecord& field, const FieldValue& value, bool joined, int x);
+  // A field `leftBlank` keeps its place on the line without its value.
+  bool ComposeField(const FieldRecord& field, const FieldValue& value, bool joined, int x,
+                    bool leftBlank);
   // A text, or a field on the test page: placed by its alignment, with its font and colour.
   bool ComposePlaced(const ReportObject& text, std::string_view bytes, bool joined, int x);
   std::string_view TestLetters(const FieldRecord& field);

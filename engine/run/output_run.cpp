@@ -5,6 +5,7 @@
 #include "base/messages.h"
 #include "data/records/level_file.h"
 #include "data/records/value_buffers.h"
+#include "engine/bands/group_values.h"
 #include "engine/format/value_buffers.h"
 
 namespace zdk {
@@ -285,6 +286,7 @@ bool OutputRun::RunCopy(int copyIndex, bool restart) {
   state.bandPrinting = Band::None;
   state.pageCounter = 1;
   state.currentColumn = 1;
+  ClearGroupValueMarks(report_, kAllGroupLevels);
   ResetGroupState();
   device_.ShowCopy(copyIndex);
   device_.ShowPage(0);
@@ -496,6 +498,7 @@ bool OutputRun::PrintGroupFooters() {
     state.bandPrinting = Band::None;
     if (acrossColumns) state.currentColumn = stop ? column : state.columnCount;
     if (stop) return true;
+    ClearGroupValueMarks(report_, level);
   }
   if (state.lastStepStatus == Status::Ok && state.groupPage && state.snaking) ToLastColumn();
   return state.lastStepStatus == Status::Ok && state.groupPage &&

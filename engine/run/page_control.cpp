@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/bands/group_values.h"
 #include "engine/run/output_run.h"
 
 namespace zdk {
@@ -98,6 +99,7 @@ void OutputRun::NextPage(bool restartNumbering) {
   }
   state.topOfPage = true;
   if (state.lastStepStatus != Status::Ok) ResetPageTotals(report_);
+  ClearGroupValueMarks(report_, kAllGroupLevels);
 }
 
 bool OutputRun::EndDetailRow() {

@@ -32,12 +32,12 @@ class Installation {
 
   // With settings of its own, and without a display unless `extra` names one.
   ProgramResult Run(const std::vector<std::string>& arguments,
-                    const std::vector<std::string>& extra = {}) const {
+                    const std::vector<std::string>& extra = {}, unsigned timeoutSeconds = 0) const {
     std::vector<std::string> environment{"PATH=/usr/bin:/bin", "HOME=" + Work(),
                                          "XDG_CONFIG_HOME=" + (scratch_ / "config"),
                                          "TMPDIR=" + Work()};
     environment.insert(environment.end(), extra.begin(), extra.end());
-    return RunProgram(Bin() / "zdkrun", arguments, Work(), environment);
+    return RunProgram(Bin() / "zdkrun", arguments, Work(), environment, timeoutSeconds);
   }
 
  private:

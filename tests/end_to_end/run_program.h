@@ -17,11 +17,13 @@ struct ProgramResult {
   std::string standardError;
 };
 
-// `environment` replaces the whole environment, so nothing of the caller's display leaks in.
+// `environment` replaces the whole environment, so nothing of the caller's display leaks in. A
+// program that is still running after `timeoutSeconds` (when given) is killed.
 inline ProgramResult RunProgram(const std::string& program,
                                 const std::vector<std::string>& arguments,
                                 const std::string& directory,
-                                const std::vector<std::string>& environment) {
+                                const std::vector<std::string>& environment,
+                                unsigned timeoutSeconds = 0) {
   int errorPipe[2];
   if (pipe(errorPipe) != 0) return {};
   const pid_t child = fork();
@@ -40,6 +42,7 @@ inline ProgramResult RunProgram(const std::string& program,
     dup2(nothing, STDOUT_FILENO);
     close(errorPipe[0]);
     if (chdir(directory.c_str()) != 0) _exit(127);
+    if (timeoutSeconds > 0) alarm(timeoutSeconds);  // stays set across the exec
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }

@@ -7,6 +7,8 @@ namespace {
 
 constexpr std::uint16_t kInvertedKindBit = 0x8000;
 constexpr std::uint16_t kMayBeMissingBit = 0x8000;
+// Object flags that place an object in its own character column.
+constexpr std::uint8_t kOwnColumnFlags = 0x02;
 
 std::string Body(auto write) {
   std::string body;
@@ -39,6 +41,25 @@ ReportWriter::ReportWriter(LibraryObject& object, int version, int subVersion) :
 ReportWriter& ReportWriter::Record(RecordType type, std::string_view body) {
   object_.Record(type, body);
   return *this;
+}
+
+ReportWriter& ReportWriter::EachInItsOwnColumn() {
+  ownColumns_ = true;
+  return *this;
+}
+
+ReportWriter& ReportWriter::Placed() {
+  if (!ownColumns_) return *this;
+  return Attributes(Body([&](ByteWriter& out) { out.U8(kOwnColumnFlags).U8(0).U8(0); }));
+}
+
+ReportWriter& ReportWriter::CharacterPage(int lines) {
+  constexpr int kLinesPerInch = 6;
+  constexpr int kPitch = 10;
+  constexpr int kLetterWidth = 850;
+  // The height in hundredths of an inch, rounded up so that the last line fits whole.
+  return PageHeight(kLinesPerInch, (lines * 100 + kLinesPerInch - 1) / kLinesPerInch)
+      .Margins(0, 0, 0, 0, kPitch, kLetterWidth);
 }
 
 ReportWriter& ReportWriter::NoMaster() { return Record(RecordType::SearchedMaster); }
@@ -80,14 +101,15 @@ ReportWriter& ReportWriter::Column(std::string_view name, const StoredField& fie
     body[2] = static_cast<char>(stored);
     body[3] = static_cast<char>(stored >> 8);
   }
-  return Record(RecordType::DatabaseField, body + std::string(name));
+  return Record(RecordType::DatabaseField, body + std::string(name)).Placed();
 }
 
 ReportWriter& ReportWriter::Calculated(std::string_view name, std::string_view formula,
                                        const StoredField& field, int fileId) {
   return Record(RecordType::CalculatedField, Body([&](ByteWriter& out) {
                   out.Bytes(StoredFieldBytes(field)).U8(fileId).CountedText(name).Bytes(formula);
-                }));
+                }))
+      .Placed();
 }
 
 ReportWriter& ReportWriter::Total(std::string_view name, int sourceId, TotalKind kind,
@@ -100,7 +122,8 @@ ReportWriter& ReportWriter::Total(std::string_view name, int sourceId, TotalKind
                       .U8(resetLevel)
                       .U8(accumulationLevel)
                       .Bytes(name);
-                }));
+                }))
+      .Placed();
 }
 
 ReportWriter& ReportWriter::TotalCondition(std::uint16_t kind, std::string_view condition) {
@@ -110,7 +133,8 @@ ReportWriter& ReportWriter::TotalCondition(std::uint16_t kind, std::string_view 
 
 ReportWriter& ReportWriter::Derived(int baseId, const StoredField& field) {
   return Record(RecordType::DerivedField,
-                Body([&](ByteWriter& out) { out.Bytes(StoredFieldBytes(field)).U16(baseId); }));
+                Body([&](ByteWriter& out) { out.Bytes(StoredFieldBytes(field)).U16(baseId); }))
+      .Placed();
 }
 
 ReportWriter& ReportWriter::Attributes(std::string_view bytes) {
@@ -119,6 +143,17 @@ ReportWriter& ReportWriter::Attributes(std::string_view bytes) {
 
 ReportWriter& ReportWriter::Description(std::string_view text) {
   return Record(RecordType::FieldDescription, text);
+}
+
+ReportWriter& ReportWriter::Position(int x, int width, int column, std::uint8_t colour) {
+  return Record(RecordType::ObjectPosition,
+                Body([&](ByteWriter& out) { out.U16(x).U16(width).U16(column).U8(colour); }));
+}
+
+ReportWriter& ReportWriter::Grid(int dotsPerInchX, int dotsPerInchY, int linesPerInch) {
+  return Record(RecordType::Grid, Body([&](ByteWriter& out) {
+                  out.U16(dotsPerInchX).U16(dotsPerInchY).U8(0).U8(linesPerInch);
+                }));
 }
 
 ReportWriter& ReportWriter::Bands(std::initializer_list<Band> bands) {
@@ -160,14 +195,16 @@ ReportWriter& ReportWriter::Group(int level, int fieldId, std::uint8_t flags) {
 ReportWriter& ReportWriter::Text(int line, int column, std::string_view text, std::uint8_t style) {
   return Record(RecordType::PlainText, Body([&](ByteWriter& out) {
                   out.U8(line).U8(column).U8(std::ssize(text)).U8(style).Bytes(text);
-                }));
+                }))
+      .Placed();
 }
 
 ReportWriter& ReportWriter::AlignedText(int line, int column, std::string_view text,
                                         std::uint8_t format, std::uint8_t style) {
   return Record(RecordType::AlignedText, Body([&](ByteWriter& out) {
                   out.U8(line).U8(column).U8(std::ssize(text)).U8(style).U8(format).Bytes(text);
-                }));
+                }))
+      .Placed();
 }
 
 ReportWriter& ReportWriter::LineBox(const Box& box) {
@@ -258,6 +295,14 @@ ReportWriter& ReportWriter::Formats(char decimal, char thousand, std::string_vie
          Body([&](ByteWriter& out) { out.U8(decimal).U8(thousand).U8(0); }));
   return Record(RecordType::Currency,
                 Body([&](ByteWriter& out) { out.U8(before ? 0 : 1).Bytes(currency); }));
+}
+
+ReportWriter& ReportWriter::NationalFormats(char decimal, char thousand, int negativeForm,
+                                            std::string_view longDate, std::string_view shortDate) {
+  return Record(RecordType::NationalFormats, Body([&](ByteWriter& out) {
+                  out.U8(decimal).U8(thousand).U8(negativeForm);
+                  out.CountedText(longDate).CountedText(shortDate);
+                }));
 }
 
 ReportWriter& ReportWriter::Logicals(std::string_view trueText, std::string_view falseText) {

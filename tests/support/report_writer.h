@@ -13,6 +13,19 @@
 //
 // Each call appends the exact stored records; Record() adds any record as it is given, so a test
 // can also write what the helpers do not know or a damaged record.
+//
+// A character-cell report places each object in the column it names when it says so in its
+// attributes; EachInItsOwnColumn() writes those attributes behind every object that follows, so
+// that a whole report reads as its objects and their places:
+//
+//   ReportWriter(library.Object("Sales"), 7, 0)
+//       .CharacterPage()
+//       .EachInItsOwnColumn()
+//       .Master("SALES")
+//       .Column("AMOUNT", {.id = 1, .kind = stored::kNumber, .line = 1, .width = 6})
+//       .Bands({Band::PageHeader, Band::Detail})
+//       .Text(0, 0, "Sales")
+//       .End();
 
 #pragma once
 
@@ -25,6 +38,24 @@
 #include "tests/support/library_writer.h"
 
 namespace zdk::test {
+
+// The kinds of stored fields, as the run sees them: needed, and of their value type.
+namespace stored {
+constexpr std::uint16_t kText = 0x8000;
+constexpr std::uint16_t kNumber = 0x8004;
+constexpr std::uint16_t kLogical = 0x8100;
+constexpr std::uint16_t kDate = 0x8200;
+constexpr std::uint16_t kTextBlock = 0xA000;
+constexpr std::uint16_t kDerivedNumber = 0x8006;
+constexpr std::uint16_t kDerivedDate = 0x8202;
+constexpr std::uint16_t kCalculatedText = 0x8088;
+constexpr std::uint16_t kCalculatedNumber = 0x808C;
+constexpr std::uint16_t kCalculatedLogical = 0x8188;
+constexpr std::uint16_t kCalculatedDate = 0x8288;
+constexpr std::uint16_t kTotal = 0x8084;
+// A formula's number that uses the page number says so in its kind.
+constexpr std::uint16_t kPageNumberFormula = 0x888C;
+}  // namespace stored
 
 // The attributes that every stored field record begins with.
 struct StoredField {
@@ -50,6 +81,13 @@ class ReportWriter {
 
   // Any record, as given.
   ReportWriter& Record(RecordType type, std::string_view body = {});
+
+  // From here on every field and text stands in the character column it names, instead of
+  // following the object before it on its line.
+  ReportWriter& EachInItsOwnColumn();
+  // A letter page without margins at ten characters to the inch and six lines to the inch, 66
+  // lines high, or as many lines as given.
+  ReportWriter& CharacterPage(int lines = 66);
 
   // The tables.
   ReportWriter& NoMaster();
@@ -79,6 +117,11 @@ class ReportWriter {
   // size, width, column, option word and format word.
   ReportWriter& Attributes(std::string_view bytes);
   ReportWriter& Description(std::string_view text);
+  // The place of the field or text written last in a positioned layout: x and width in layout
+  // pixels, and its height above the bottom of its line.
+  ReportWriter& Position(int x, int width, int column, std::uint8_t colour = 0);
+  // The screen resolution that the layout was designed at, and its grid.
+  ReportWriter& Grid(int dotsPerInchX, int dotsPerInchY, int linesPerInch);
 
   // The layout.
   ReportWriter& Bands(std::initializer_list<Band> bands);
@@ -140,13 +183,20 @@ class ReportWriter {
   ReportWriter& Output(int copies, std::uint8_t options, int outputKind, int exportFormat,
                        std::string_view file = {});
   ReportWriter& Formats(char decimal, char thousand, std::string_view currency, bool before);
+  // The national formats of newer reports: separators, the form of negative currency amounts,
+  // and the long and short date pictures.
+  ReportWriter& NationalFormats(char decimal, char thousand, int negativeForm,
+                                std::string_view longDate, std::string_view shortDate);
   ReportWriter& Logicals(std::string_view trueText, std::string_view falseText);
   ReportWriter& OemTexts();
 
   ReportWriter& End();
 
  private:
+  ReportWriter& Placed();
+
   LibraryObject& object_;
+  bool ownColumns_ = false;
 };
 
 }  // namespace zdk::test
