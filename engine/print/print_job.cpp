@@ -11,6 +11,7 @@
 #include "engine/print/print_device.h"
 #include "engine/print/printing.h"
 #include "platform/gui/cursor.h"
+#include "platform/gui/printer.h"
 #include "platform/os/file.h"
 
 namespace zdk {
@@ -128,6 +129,16 @@ void RunPrintJob(const PrintTarget& target, OutputMode mode, PagedRun& run) {
     // The printer's own dialog was cancelled: nothing was printed, and the job says so.
     gui::SetBusyCursor(false);
     CancelRun();
+  }
+
+  // The driver opened the printer; the document, named after the report, is the runtime's to
+  // start, and the driver's reset ends it.
+  auto* document = dynamic_cast<gui::PrintDocument*>(driver.context.Print().printerDc);
+  if (document != nullptr && !document->InDocument() &&
+      !document->StartDocument(JobTitle(report))) {
+    gui::SetBusyCursor(false);
+    driver.Reset(-1);
+    PrintingFailed(report, setup, 0);
   }
 
   RunCounters& counters = target.counters;
