@@ -59,13 +59,6 @@ bool Evaluation::ValuesEqual() {
     RestoreBlanks(a);
     return CompareText(right, TrimTrailing(a.View())) == 0;
   }
-  if (stack.TopIsMemo()) {
-    // A text compared with a memo on the right matches it as it would on the left.
-    const std::string_view memo = PopMemoText();
-    stack.PopText(a);
-    RestoreBlanks(a);
-    return MatchFieldPattern(collation, TrimTrailing(a.View()), memo, false);
-  }
   const DayNumber right = stack.PopDate();
   return CompareDates(stack.PopDate(), right) == 0;
 }

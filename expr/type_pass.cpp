@@ -180,7 +180,7 @@ class TypeWalk {
   TypeDescriptor FieldDescriptor(const FieldRecord& field) const;
   // False when the walk must end.
   bool EnterFunction(const Instruction& call, std::string_view& code, InstructionDecoder& decoder);
-  TypeDescriptor DefaultFunctionResult(const UdfRecord& udf, bool hasCode) const;
+  TypeDescriptor DefaultFunctionResult(const UdfRecord& udf, bool tooDeep) const;
 
   const FormulaScope& scope_;
   const TypeEnvironment& environment_;
@@ -247,21 +247,23 @@ TypeDescriptor TypeWalk::FieldDescriptor(const FieldRecord& field) const {
   return descriptor;
 }
 
-TypeDescriptor TypeWalk::DefaultFunctionResult(const UdfRecord& udf, bool hasCode) const {
+// The result of a call whose body is not walked: because calls went too deep, or because the
+// function has no body.
+TypeDescriptor TypeWalk::DefaultFunctionResult(const UdfRecord& udf, bool tooDeep) const {
   switch (udf.valueType) {
     case UdfValueType::Number:
-      return NumberDescriptor(hasCode ? 1 : 6, 0);
+      return NumberDescriptor(tooDeep ? 1 : 6, 0);
     case UdfValueType::Date:
       return DateDescriptor();
     case UdfValueType::Logical:
-      if (hasCode) return NumberDescriptor(1, 0);
+      if (tooDeep) return NumberDescriptor(1, 0);
       return {.kind = TypeKind::Logical,
               .literal = true,
               .format = DisplayFormat::kText,
               .width = environment_.logicalWidth,
               .digits = 1};
     default:
-      return hasCode ? TextDescriptor(1, 1) : TextDescriptor(10, 0);
+      return tooDeep ? TextDescriptor(1, 1) : TextDescriptor(10, 0);
   }
 }
 
@@ -270,16 +272,17 @@ bool TypeWalk::EnterFunction(const Instruction& call, std::string_view& code,
   const UdfRecord* udf = scope_.functions.FindUdfByNumber(call.operand);
   if (!udf) return false;
   const int arguments = std::min(call.argumentCount, count_);
-  if (!udf->HasCode()) {
-    PopArguments(arguments);
-    Push(DefaultFunctionResult(*udf, false));
-    return true;
-  }
+  // Once calls have gone too deep, every later call takes the small default, bodies or not.
   if (frameOverflow_ || frameCount_ == kMaxUdfFrames ||
       frameArguments_ + arguments > kMaxUdfFrameArguments) {
     frameOverflow_ = true;
     PopArguments(arguments);
     Push(DefaultFunctionResult(*udf, true));
+    return true;
+  }
+  if (!udf->HasCode()) {
+    PopArguments(arguments);
+    Push(DefaultFunctionResult(*udf, false));
     return true;
   }
   frames_[frameCount_++] = {.returnCode = code,

@@ -239,14 +239,6 @@ const FieldRecord* ValueStack::PopReference() {
   return ReadPointer<FieldRecord>(start);
 }
 
-const RelationSlot* ValueStack::PopTable() {
-  EntryType type;
-  std::size_t start;
-  std::uint8_t bits;
-  if (!PopEntry(type, start, bits) || type != EntryType::TableReference) return nullptr;
-  return ReadPointer<RelationSlot>(start);
-}
-
 const FieldRecord* ValueStack::PopMemoField() {
   if (!overflowed_ && top_ != 0 && TopType() == EntryType::EmptyMemo) {
     Drop();

@@ -117,7 +117,6 @@ class ValueStack {
   std::string_view PopText(TextBuffer& buffer);
   // The field of a field reference; null for any other entry.
   const FieldRecord* PopReference();
-  const RelationSlot* PopTable();
   // The field of a memo reference, or for an empty memo a memo field that has no text.
   const FieldRecord* PopMemoField();
   // Pops any entry, keeping its bits.
@@ -156,9 +155,6 @@ class ValueStack {
   // The field that a reference on top names; null for other entries.
   const FieldRecord* TopField() const;
   bool TopIsPrevious() const { return TopType() == EntryType::PreviousReference; }
-
-  // A memo field whose value has no text.
-  const FieldRecord& EmptyMemoField() const { return emptyMemo_; }
 
  private:
   // The size that the markers of the entry at `end` give.

@@ -12,6 +12,7 @@ namespace zdk {
 
 namespace {
 
+// Calls of user functions open at once, the one being entered included.
 constexpr int kMaxUdfDepth = 128;
 constexpr std::size_t kMaxPendingArguments = 128;
 
@@ -191,7 +192,7 @@ class Translator {
   bool CallUdf(const Instruction& step, int depth, std::vector<std::string>& stack) {
     const auto count = static_cast<std::size_t>(step.argumentCount);
     const UdfRecord* function = scope_.functions.FindUdfByNumber(step.operand);
-    if (!function || !function->HasCode() || depth + 1 >= kMaxUdfDepth ||
+    if (!function || !function->HasCode() || depth >= kMaxUdfDepth ||
         pending_ + count > kMaxPendingArguments || count > stack.size()) {
       return false;
     }

@@ -174,6 +174,28 @@ TEST_F(SqlTranslationTest, CalculatedFieldsAndUserFunctionsAreWrittenOut) {
   EXPECT_EQ(field.sqlText, "");
 }
 
+TEST_F(SqlTranslationTest, UserFunctionsNestUpTo128Deep) {
+  // Each function passes its argument on to the one made before it; the first returns it.
+  UdfRecord& first = functions.NewUdfRecord();
+  first.code = Code().Parameter(0).End().bytes;
+  int head = first.number;
+  const auto addLink = [&] {
+    UdfRecord& link = functions.NewUdfRecord();
+    link.code = Code().Parameter(0).UdfCall(head, 1).End().bytes;
+    head = link.number;
+  };
+  for (int depth = 1; depth < 128; ++depth) addLink();
+  FieldRecord& field = AddCalculated("G", "");
+  const auto callHead = [&] { return Code().Field(kQuantity).UdfCall(head, 1).End().bytes; };
+  field.code = callHead();
+  ASSERT_TRUE(ExpressionToSql(withSource, field));
+  EXPECT_EQ(field.sqlText, "ORDERS.QTY");
+
+  addLink();
+  field.code = callHead();
+  EXPECT_FALSE(ExpressionToSql(withSource, field));
+}
+
 TEST_F(SqlTranslationTest, TheSourceDecidesAndLongTextsAreRefused) {
   FieldRecord& field = AddCalculated("F", "AMOUNT + 1");
   field.code = Compile(field.formula, &field).code;

@@ -113,6 +113,56 @@ TEST_F(TypePass, KeepingTheFormatChangesOnlyTheDeclaredWidth) {
   EXPECT_EQ(field.declaredWidth, 5);
 }
 
+// Calls of user functions are followed into their bodies, but only so deep.
+class TypePassInFunctions : public CompileFixture {
+ protected:
+  // A number function of one parameter with the given body, or none.
+  int AddFunction(CompiledCode body) {
+    UdfRecord& udf = functions.NewUdfRecord();
+    udf.valueType = UdfValueType::Number;
+    udf.argumentCount = 1;
+    udf.arguments = {1, 1};
+    udf.code = std::move(body);
+    return udf.number;
+  }
+
+  FieldRecord& Shown(CompiledCode code) {
+    FieldRecord& field = AddCalculated("F", "1", TypeBit::Number);
+    field.code = std::move(code);
+    InferExpressionType(scope, field);
+    return field;
+  }
+};
+
+TEST_F(TypePassInFunctions, BodiesAreFollowedUntilTooManyCallsAreOpen) {
+  const int plain = AddFunction(Code().Parameter(0).End().bytes);
+  EXPECT_EQ(Shown(Code().Field(kAmount).UdfCall(plain, 1).End().bytes).displayWidth, 10);
+
+  // P + GROW(P): each level that returns adds a digit to what the innermost one gave.
+  const int grows = AddFunction({});
+  functions.FindUdfByNumber(grows)->code =
+      Code().Parameter(0).Parameter(0).UdfCall(grows, 1).Op(Opcode::Plus).End().bytes;
+  const FieldRecord& grown = Shown(Code().Field(kQuantity).UdfCall(grows, 1).End().bytes);
+  // Well past 20 digits, so cut to 20, where a walk that failed would give the default width 1.
+  EXPECT_EQ(grown.displayWidth, 20);
+  EXPECT_EQ(grown.decimals, 0);
+
+  // Once the calls went too deep, even a function without a body takes the one-digit default.
+  const int self = AddFunction({});
+  functions.FindUdfByNumber(self)->code = Code().Parameter(0).UdfCall(self, 1).End().bytes;
+  const int bodiless = AddFunction({});
+  EXPECT_EQ(Shown(Code().Field(kAmount).UdfCall(bodiless, 1).End().bytes).displayWidth, 6);
+  const FieldRecord& after = Shown(Code()
+                                       .Field(kAmount)
+                                       .UdfCall(self, 1)
+                                       .Field(kAmount)
+                                       .UdfCall(bodiless, 1)
+                                       .Op(Opcode::Plus)
+                                       .End()
+                                       .bytes);
+  EXPECT_EQ(after.displayWidth, 2);
+}
+
 TEST(TypeHandlers, EveryBuiltInFunctionHasOne) {
   // A call without a handler would leave its field with the defaults of its type.
   for (std::size_t slot = 0; slot < kBuiltinFunctions.size(); ++slot) {
