@@ -49,10 +49,16 @@ struct DialogEvent {
 };
 
 class Dialog;
+// Answers true when it handled the event. A Command of OK or Cancel that the procedure leaves alone
+// ends the dialog with that number, and Escape or the close box, left alone as Close, is a Command
+// of Cancel. Enter presses the default button, wherever the focus is.
 using DialogProcedure = std::function<bool(Dialog&, const DialogEvent&)>;
 
 // The result of RunModal when the dialog cannot be shown: no template, or no display to show it on.
 constexpr int kDialogNotShown = -1;
+
+// The whole screen that dialogs are placed on; empty without a display.
+Rect ScreenBounds();
 
 class Dialog {
  public:
