@@ -383,7 +383,7 @@ QWidget* MakeControl(Dialog& dialog, const ControlTemplate& control, DialogWidge
 }
 
 // Builds the dialog's window and its controls; null when the template holds nothing to show.
-std::unique_ptr<Dialog> Build(const DialogTemplate& dialogTemplate, Window* owner,
+std::unique_ptr<Dialog> Build(const DialogTemplate& dialogTemplate, const Window* owner,
                               DialogProcedure procedure) {
   auto native = std::make_unique<Dialog::Native>();
   native->procedure = std::move(procedure);
@@ -496,8 +496,8 @@ Dialog::~Dialog() {
   delete native_->widget;
 }
 
-int Dialog::RunModal(const DialogTemplate& dialogTemplate, Window* owner, DialogProcedure procedure,
-                     std::intptr_t parameter) {
+int Dialog::RunModal(const DialogTemplate& dialogTemplate, const Window* owner,
+                     DialogProcedure procedure, std::intptr_t parameter) {
   if (!Application::HasDisplay() || dialogTemplate.controls == nullptr) return kDialogNotShown;
   const std::unique_ptr<Dialog> dialog = Build(dialogTemplate, owner, std::move(procedure));
   Native& native = dialog->native();
@@ -519,8 +519,9 @@ int Dialog::RunModal(const DialogTemplate& dialogTemplate, Window* owner, Dialog
   return native.result;
 }
 
-std::unique_ptr<Dialog> Dialog::CreateModeless(const DialogTemplate& dialogTemplate, Window* owner,
-                                               DialogProcedure procedure, std::intptr_t parameter) {
+std::unique_ptr<Dialog> Dialog::CreateModeless(const DialogTemplate& dialogTemplate,
+                                               const Window* owner, DialogProcedure procedure,
+                                               std::intptr_t parameter) {
   if (!Application::HasDisplay() || dialogTemplate.controls == nullptr) return nullptr;
   std::unique_ptr<Dialog> dialog = Build(dialogTemplate, owner, std::move(procedure));
   DialogWidget* widget = dialog->native().widget;

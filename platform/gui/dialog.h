@@ -63,11 +63,11 @@ Rect ScreenBounds();
 class Dialog {
  public:
   // Runs until the procedure calls End, and gives what End got. Centred over the owner.
-  static int RunModal(const DialogTemplate& dialogTemplate, Window* owner,
+  static int RunModal(const DialogTemplate& dialogTemplate, const Window* owner,
                       DialogProcedure procedure, std::intptr_t parameter = 0);
   // Shown at once; null without a display.
-  static std::unique_ptr<Dialog> CreateModeless(const DialogTemplate& dialogTemplate, Window* owner,
-                                                DialogProcedure procedure,
+  static std::unique_ptr<Dialog> CreateModeless(const DialogTemplate& dialogTemplate,
+                                                const Window* owner, DialogProcedure procedure,
                                                 std::intptr_t parameter = 0);
   Dialog(const Dialog&) = delete;
   ~Dialog();
