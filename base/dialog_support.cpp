@@ -1,7 +1,5 @@
 #include "base/dialog_support.h"
 
-#include <array>
-
 #include "base/messages.h"
 #include "platform/os/file.h"
 #include "platform/os/module.h"
@@ -16,21 +14,6 @@ constexpr int kGridNudge = 4;
 constexpr char kHelpFile[] = "ZDK.HLP";
 constexpr char kHelpDialog[] = "DHelp";
 constexpr int kHelpTextControl = 100;
-constexpr int kLastColourIndex = 255;
-
-constexpr Colour Rgb(int red, int green, int blue) {
-  return static_cast<Colour>(red) | (static_cast<Colour>(green) << 8) |
-         (static_cast<Colour>(blue) << 16);
-}
-
-constexpr std::array<Colour, kReportColours> kColours = {
-    Rgb(0, 0, 0),       Rgb(128, 0, 0),   Rgb(0, 128, 0),   Rgb(128, 128, 0),
-    Rgb(0, 0, 128),     Rgb(128, 0, 128), Rgb(0, 128, 128), Rgb(128, 128, 128),
-    Rgb(192, 192, 192), Rgb(255, 0, 0),   Rgb(0, 255, 0),   Rgb(255, 255, 0),
-    Rgb(0, 0, 255),     Rgb(255, 0, 255), Rgb(0, 255, 255), Rgb(255, 255, 255)};
-constexpr Colour kWindowText = Rgb(0, 0, 0);
-constexpr Colour kWindowBackground = Rgb(255, 255, 255);
-
 const DialogTemplate* FindTemplate(std::string_view name) {
   if (!MessageChannel::HasCurrent()) return nullptr;
   const auto find = MessageChannel::Current().resources.Find(kFindDialogTemplate);
@@ -127,17 +110,6 @@ void ShowHelp(HelpContext context) {
                    dialog.Focus(gui::kOkButton);
                    return true;
                  });
-}
-
-Colour ColourFromIndex(int index) {
-  if (index == 0) return kWindowText;
-  if (index == kReportColours - 1 || index == kLastColourIndex) return kWindowBackground;
-  if (index < 0 || index >= kReportColours) return kWindowText;
-  return kColours[static_cast<std::size_t>(index)];
-}
-
-Message ColourName(int index) {
-  return Message::Black + (index >= 0 && index < kReportColours ? index : 0);
 }
 
 }  // namespace zdk

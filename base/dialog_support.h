@@ -1,6 +1,5 @@
 // How the runtime runs its dialogs: each template comes from the resource library by name, help
 // opens the shipped help text at a context's section, and dialogs sit on a grid of the screen.
-// Also the sixteen colours that reports name by number.
 
 #pragma once
 
@@ -10,8 +9,6 @@
 #include <string_view>
 
 #include "platform/gui/dialog.h"
-#include "resources/message_numbers.h"
-#include "zdk/page_driver.h"
 
 namespace zdk {
 
@@ -51,12 +48,5 @@ struct HelpSection {
 std::optional<HelpSection> FindHelpSection(std::string_view helpText, int context);
 // Opens the shipped help at the section, in a dialog of its own.
 void ShowHelp(HelpContext context);
-
-// The colours of reports by number: 0 the text colour of windows, 15 and 255 their background,
-// and the table of sixteen for the others.
-constexpr int kReportColours = 16;
-Colour ColourFromIndex(int index);
-// The colour's name: black, dark red and so on.
-Message ColourName(int index);
 
 }  // namespace zdk

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "platform/gui/application.h"
@@ -252,7 +253,58 @@ void DialogWidget::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
+namespace {
+
+// The keys of a list or combo box that its procedure may take first.
+std::optional<Key> ListKey(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Space:
+      return Key::Space;
+    case Qt::Key_End:
+      return Key::End;
+    case Qt::Key_Home:
+      return Key::Home;
+    case Qt::Key_Left:
+      return Key::Left;
+    case Qt::Key_Up:
+      return Key::Up;
+    case Qt::Key_Right:
+      return Key::Right;
+    case Qt::Key_Down:
+      return Key::Down;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+bool DialogWidget::ListKeyPressed(int control, QKeyEvent* event) {
+  if (const std::optional<Key> key = ListKey(event->key())) {
+    return Deliver({DialogEventKind::Command, control, Notification::KeyDown,
+                    static_cast<std::intptr_t>(*key)});
+  }
+  const QString text = event->text();
+  if (text.size() != 1 || !text.front().isPrint() ||
+      (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0) {
+    return false;
+  }
+  const char ansi = os::UnicodeToAnsi(text.front().unicode());
+  return Deliver({DialogEventKind::Command, control, Notification::Character,
+                  static_cast<unsigned char>(ansi)});
+}
+
 bool DialogWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress &&
+      (qobject_cast<QListWidget*>(watched) || qobject_cast<QComboBox*>(watched))) {
+    bool ok = false;
+    const int control = watched->objectName().toInt(&ok);
+    if (ok && dialog_.native().quiet == 0 &&
+        ListKeyPressed(control, static_cast<QKeyEvent*>(event))) {
+      return true;
+    }
+    return QDialog::eventFilter(watched, event);
+  }
   if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) {
     return QDialog::eventFilter(watched, event);
   }

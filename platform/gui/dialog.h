@@ -39,7 +39,15 @@ enum class Notification : std::uint8_t {
   DoubleClicked,     // a list box line
   FocusIn,
   FocusOut,
+  // Keys in a list or combo box, before the box acts on them; a procedure that handles one keeps
+  // the box from seeing it. KeyDown: the space bar and the cursor keys, parameter a Key.
+  // Character: a character typed, parameter its ANSI code.
+  KeyDown,
+  Character,
 };
+
+// The keys that KeyDown reports, by the numbers that procedures have always compared with.
+enum class Key : int { Space = 32, End = 35, Home = 36, Left = 37, Up = 38, Right = 39, Down = 40 };
 
 struct DialogEvent {
   DialogEventKind kind = DialogEventKind::Init;

@@ -45,6 +45,8 @@ class DialogWidget : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool ListKeyPressed(int control, QKeyEvent* event);
+
   Dialog& dialog_;
 };
 
