@@ -70,6 +70,7 @@ void ShowDialogHelp(gui::Dialog& dialog, HelpContext context) {
 
 std::optional<HelpSection> FindHelpSection(std::string_view helpText, int context) {
   std::optional<HelpSection> section;
+  bool paragraphEnded = false;
   while (!helpText.empty()) {
     const std::size_t end = helpText.find('\n');
     std::string_view line = helpText.substr(0, end);
@@ -82,13 +83,15 @@ std::optional<HelpSection> FindHelpSection(std::string_view helpText, int contex
       if (*number == context) section = HelpSection{std::string(title), {}};
       continue;
     }
-    if (section) {
-      section->text += line;
-      section->text += "\r\n";
+    if (!section) continue;
+    // The lines of a paragraph flow together; the window wraps them.
+    if (line.empty()) {
+      paragraphEnded = !section->text.empty();
+      continue;
     }
-  }
-  if (section) {
-    while (section->text.ends_with("\r\n\r\n")) section->text.resize(section->text.size() - 2);
+    if (!section->text.empty()) section->text += paragraphEnded ? "\r\n\r\n" : " ";
+    section->text += line;
+    paragraphEnded = false;
   }
   return section;
 }

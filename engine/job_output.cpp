@@ -31,7 +31,10 @@ void PrepareSelection(EngineSelection& selection) {
 
 }  // namespace
 
-bool JobOutput::PromptBeforeRun(ReportSession&) { return true; }
+bool JobOutput::PromptBeforeRun(ReportSession& session) {
+  zdk::PromptBeforeRun(session, {.owner = MessageOwnerWindow(), .choosePrinter = choosePrinter_});
+  return true;
+}
 
 bool JobOutput::SendOutput(ReportSession& session) {
   const Job& job = session.report.job;
