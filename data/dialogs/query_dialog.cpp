@@ -155,6 +155,9 @@ int ChooseField(QueryState& state, const FieldRecord& tested, SelectionOperator 
       default:
         return false;
     }
+    if (event.notification == Notification::FocusIn || event.notification == Notification::FocusOut) {
+      return false;
+    }
     switch (event.control) {
       case chooser::kFields:
         if (event.notification == Notification::KeyDown ||
@@ -349,9 +352,10 @@ class ConditionEditor {
         if (event.notification == Notification::None) Accept(dialog);
         return true;
       case gui::kCancelButton:
-        dialog.End(0);
+        if (event.notification == Notification::None) dialog.End(0);
         return true;
       case gui::kHelpButton:
+        if (event.notification != Notification::None) return false;
         dialog.SetText(editor::kPrompt, "");
         ShowDialogHelp(dialog, HelpContext::ConditionEditor);
         return true;
@@ -543,6 +547,9 @@ class ConditionList {
   }
 
   bool Command(Dialog& dialog, const DialogEvent& event) {
+    if (event.notification == Notification::FocusIn || event.notification == Notification::FocusOut) {
+      return false;
+    }
     switch (event.control) {
       case list::kRows:
         if (event.notification == Notification::SelectionChanged) {

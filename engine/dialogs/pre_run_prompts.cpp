@@ -95,7 +95,9 @@ std::optional<std::string> AskJobParam(const Job& job, std::string_view prompt, 
       dialog.Focus(kAnswer);
       return true;
     }
-    if (event.kind != DialogEventKind::Command) return false;
+    if (event.kind != DialogEventKind::Command || event.notification != gui::Notification::None) {
+      return false;
+    }
     if (event.control == gui::kOkButton) {
       answer = dialog.Text(kAnswer).substr(0, static_cast<std::size_t>(maxLength));
       dialog.End(1);
@@ -121,11 +123,13 @@ bool AskDestination(Job& job, const gui::Window* owner) {
           return true;
         }
         if (event.kind != DialogEventKind::Command) return false;
-        if (event.control >= kPreview && event.control <= kExport) {
+        if (event.control >= kPreview && event.control <= kExport &&
+            event.notification == gui::Notification::Changed) {
           dialog.CheckRadio(kPreview, kExport, event.control);
           return true;
         }
-        if (event.control == gui::kOkButton || event.control == gui::kCancelButton) {
+        if ((event.control == gui::kOkButton || event.control == gui::kCancelButton) &&
+            event.notification == gui::Notification::None) {
           job.destination = dialog.IsChecked(kPreview)  ? Destination::Preview
                             : dialog.IsChecked(kExport) ? Destination::ExportDialog
                                                         : Destination::AsStored;
@@ -144,7 +148,10 @@ TestPrintChoice AskTestPrint(const gui::Window* owner) {
           CenterWindow(dialog);
           return false;
         }
-        if (event.kind != DialogEventKind::Command) return false;
+        if (event.kind != DialogEventKind::Command ||
+            event.notification != gui::Notification::None) {
+          return false;
+        }
         switch (event.control) {
           case gui::kOkButton:
             dialog.End(static_cast<int>(TestPrintChoice::Test));

@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -553,7 +554,6 @@ int Dialog::RunModal(const DialogTemplate& dialogTemplate, const Window* owner,
   if (!Application::HasDisplay() || dialogTemplate.controls == nullptr) return kDialogNotShown;
   const std::unique_ptr<Dialog> dialog = Build(dialogTemplate, owner, std::move(procedure));
   Native& native = dialog->native();
-  native.modal = true;
   DialogWidget* widget = native.widget;
   CentreOver(widget, WidgetOf(owner));
   FocusFirstTabStop(native, dialogTemplate);
@@ -566,8 +566,17 @@ int Dialog::RunModal(const DialogTemplate& dialogTemplate, const Window* owner,
     if (os::CancelRequested()) dialog->End(kCancelButton);
   });
   signalWatch.start(kSignalPollMilliseconds);
+  // The dialog's own loop, so that an End while the dialog is still being shown (a focus event of
+  // its first control, say) is not lost.
   widget->setModal(true);
-  widget->exec();
+  widget->show();
+  if (!native.ended) {
+    QEventLoop loop;
+    native.loop = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    native.loop = nullptr;
+  }
+  widget->hide();
   return native.result;
 }
 
@@ -586,11 +595,8 @@ std::unique_ptr<Dialog> Dialog::CreateModeless(const DialogTemplate& dialogTempl
 void Dialog::End(int result) {
   native_->ended = true;
   native_->result = result;
-  if (native_->modal) {
-    native_->widget->done(result);
-  } else {
-    native_->widget->hide();
-  }
+  native_->widget->hide();
+  if (native_->loop != nullptr) native_->loop->quit();
 }
 
 void Dialog::PostCommand(int control, std::intptr_t parameter) {

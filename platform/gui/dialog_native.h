@@ -9,6 +9,7 @@
 
 #include "platform/gui/dialog.h"
 
+class QEventLoop;
 class QTimer;
 
 namespace zdk::gui {
@@ -28,7 +29,7 @@ struct Dialog::Native {
   // Set while the layer changes a control itself, so that no notification reaches the procedure,
   // as a dialog's own calls never notify it.
   int quiet = 0;
-  bool modal = false;
+  QEventLoop* loop = nullptr;  // while RunModal waits for the end
 };
 
 class DialogWidget : public QDialog {
