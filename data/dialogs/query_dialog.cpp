@@ -155,7 +155,8 @@ int ChooseField(QueryState& state, const FieldRecord& tested, SelectionOperator 
       default:
         return false;
     }
-    if (event.notification == Notification::FocusIn || event.notification == Notification::FocusOut) {
+    if (event.notification == Notification::FocusIn ||
+        event.notification == Notification::FocusOut) {
       return false;
     }
     switch (event.control) {
@@ -547,7 +548,8 @@ class ConditionList {
   }
 
   bool Command(Dialog& dialog, const DialogEvent& event) {
-    if (event.notification == Notification::FocusIn || event.notification == Notification::FocusOut) {
+    if (event.notification == Notification::FocusIn ||
+        event.notification == Notification::FocusOut) {
       return false;
     }
     switch (event.control) {

@@ -108,8 +108,10 @@ DialogScript::DialogScript() {
 
 DialogScript::~DialogScript() { EXPECT_EQ(StepsLeft(), 0) << "some dialogs never opened"; }
 
-DialogScript& DialogScript::Then(Step step) {
-  steps_.push_back(std::move(step));
+DialogScript& DialogScript::Then(Step step) { return Then({}, std::move(step)); }
+
+DialogScript& DialogScript::Then(std::string title, Step step) {
+  steps_.push_back({std::move(title), std::move(step)});
   return *this;
 }
 
@@ -119,8 +121,12 @@ void DialogScript::Poll() {
       steps_.empty()) {
     return;
   }
+  if (!steps_.front().title.empty() &&
+      dialog->windowTitle().toStdString() != steps_.front().title) {
+    return;
+  }
   dialog->setProperty(kScriptedMark, true);
-  Step step = std::move(steps_.front());
+  Step step = std::move(steps_.front().step);
   steps_.pop_front();
   QPointer<QDialog> target(dialog);
   // The step runs from the event loop, so that a dialog that it opens gets this poll too.

@@ -24,13 +24,19 @@ class DialogScript {
   ~DialogScript();
 
   DialogScript& Then(Step step);
+  // The step waits for a dialog of that title.
+  DialogScript& Then(std::string title, Step step);
   int StepsLeft() const { return static_cast<int>(steps_.size()); }
 
  private:
   void Poll();
 
   QTimer timer_;
-  std::deque<Step> steps_;
+  struct Entry {
+    std::string title;  // empty for any dialog
+    Step step;
+  };
+  std::deque<Entry> steps_;
 };
 
 // The control of the dialog with that number.

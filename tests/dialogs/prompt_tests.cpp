@@ -25,7 +25,8 @@ std::string LabelOf(QDialog& dialog, int control) {
 TEST(ParameterPrompts, AskTheParametersThatWaitForAnAnswerInOrder) {
   Job job;
   job.reportName = "Orders";
-  job.parameters = {{"REGION", "?"}, {"RI_MEMO", "?"}, {"PLAIN", "kept"}, {"TOPIC", "?Which topic"}};
+  job.parameters = {
+      {"REGION", "?"}, {"RI_MEMO", "?"}, {"PLAIN", "kept"}, {"TOPIC", "?Which topic"}};
   std::vector<std::string> prompts;
   std::string caption;
   int limit = 0;
