@@ -224,7 +224,19 @@ DialogWidget::DialogWidget(Dialog& dialog, QWidget* parent) : QDialog(parent), d
 bool DialogWidget::Deliver(const DialogEvent& event) {
   Dialog::Native& native = dialog_.native();
   if (native.ended && event.kind != DialogEventKind::Init) return true;
-  const bool handled = native.procedure && native.procedure(dialog_, event);
+  bool handled = false;
+  if (event.kind == DialogEventKind::Init || native.procedure == nullptr) {
+    // Init comes straight from RunModal or CreateModeless.
+    handled = native.procedure && native.procedure(dialog_, event);
+  } else {
+    try {
+      handled = native.procedure(dialog_, event);
+    } catch (...) {
+      native.failure = std::current_exception();
+      dialog_.End(kDialogNotShown);
+      return true;
+    }
+  }
   if (!handled && event.kind == DialogEventKind::Command &&
       (event.control == kOkButton || event.control == kCancelButton) &&
       event.notification == Notification::None) {
@@ -577,6 +589,7 @@ int Dialog::RunModal(const DialogTemplate& dialogTemplate, const Window* owner,
     native.loop = nullptr;
   }
   widget->hide();
+  if (native.failure) std::rethrow_exception(native.failure);
   return native.result;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <exception>
 #include <map>
 
 #include "platform/gui/dialog.h"
@@ -30,6 +31,9 @@ struct Dialog::Native {
   // as a dialog's own calls never notify it.
   int quiet = 0;
   QEventLoop* loop = nullptr;  // while RunModal waits for the end
+  // What the procedure threw while Qt's frames were below it: the dialog ends, and RunModal throws
+  // it again from its caller's frame.
+  std::exception_ptr failure;
 };
 
 class DialogWidget : public QDialog {
