@@ -12,15 +12,15 @@ constexpr ControlTemplate kControls[] = {
     {1000, ControlKind::Edit, "", 8, 18, 216, 12, kTabStop | kAutoScroll},
     {101, ControlKind::Label, "&Records of:", 8, 36, 216, 9, 0},
     {210, ControlKind::DropDownList, "", 8, 46, 216, 120, kTabStop},
-    {1, ControlKind::DefaultButton, "OK", 8, 64, 50, 14, kTabStop},
-    {1001, ControlKind::PushButton, "E&xport", 63, 64, 50, 14, kTabStop},
-    {2, ControlKind::PushButton, "Cancel", 119, 64, 50, 14, kTabStop},
-    {3, ControlKind::PushButton, "&Help", 174, 64, 50, 14, kTabStop},
+    {1, ControlKind::DefaultButton, "OK", 8, 72, 50, 14, kTabStop},
+    {1001, ControlKind::PushButton, "E&xport", 63, 72, 50, 14, kTabStop},
+    {2, ControlKind::PushButton, "Cancel", 119, 72, 50, 14, kTabStop},
+    {3, ControlKind::PushButton, "&Help", 174, 72, 50, 14, kTabStop},
 };
 
 }  // namespace
 
 extern const DialogTemplate kXbaseExportDialog = {
-    "IDD_XBASE_EXPORT", "xBase Export", 232, 84, kControls, static_cast<int>(std::size(kControls))};
+    "IDD_XBASE_EXPORT", "xBase Export", 232, 94, kControls, static_cast<int>(std::size(kControls))};
 
 }  // namespace zdk::resources
