@@ -889,6 +889,12 @@ Rect Dialog::Bounds() const {
 
 void Dialog::MoveTo(Point topLeft) { native_->widget->move(topLeft.x, topLeft.y); }
 
+Rect Dialog::ClientRect() const {
+  return {0, 0, native_->widget->width(), native_->widget->height()};
+}
+
+void Dialog::ResizeClient(int width, int height) { native_->widget->setFixedSize(width, height); }
+
 Rect Dialog::ControlBounds(int control) const {
   QWidget* widget = ControlOf(*native_, control);
   if (widget == nullptr) return {};

@@ -124,6 +124,9 @@ class Dialog {
 
   Rect Bounds() const;  // on the screen
   void MoveTo(Point topLeft);
+  // The inside of the dialog, where its controls are.
+  Rect ClientRect() const;
+  void ResizeClient(int width, int height);
   Rect ControlBounds(int control) const;  // in the dialog
 
   struct Native;
