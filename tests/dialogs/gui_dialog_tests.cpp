@@ -9,6 +9,7 @@
 
 #include <QTest>
 #include "base/dialog_support.h"
+#include "base/messages.h"
 #include "platform/gui/dialog.h"
 #include "tests/dialogs/dialog_driver.h"
 
@@ -277,3 +278,33 @@ TEST(DialogSupport, HelpSectionsEndAtTheNextSection) {
 
 }  // namespace
 }  // namespace zdk::gui
+
+namespace zdk {
+namespace {
+
+TEST(MessageBoxHelp, TheHelpButtonOpensTheMessagesSectionAndTheBoxStays) {
+  std::string helpTitle;
+  gui::Button answer = gui::Button::Cancel;
+  test::DialogScript script;
+  script
+      .Then([](QDialog& box) {
+        test::SaveScreenshot(box, "message_box");
+        for (QPushButton* button : box.findChildren<QPushButton*>()) {
+          if (button->text() == "&Help") button->click();
+        }
+        for (QPushButton* button : box.findChildren<QPushButton*>()) {
+          if (button->text() == "&No") button->click();
+        }
+      })
+      .Then([&](QDialog& help) {
+        helpTitle = help.windowTitle().toStdString();
+        test::Press(help, Qt::Key_Escape);
+      });
+  answer = ShowMessageBox(nullptr, "Print the report again?", "Runtime",
+                          gui::MessageBoxType::YesNoDefaultYes);
+  EXPECT_EQ(helpTitle, "Messages");
+  EXPECT_EQ(answer, gui::Button::No);
+}
+
+}  // namespace
+}  // namespace zdk
