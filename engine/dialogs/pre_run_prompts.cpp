@@ -26,6 +26,7 @@ constexpr int kGoOn = 200;
 // The longest answer to a parameter's prompt.
 constexpr int kMaxAnswer = 254;
 
+// RI_WTITLE, else the report's name; with neither the dialog keeps its own title.
 std::string_view JobCaption(const Job& job) {
   return job.windowTitle.empty() ? std::string_view(job.reportName) : job.windowTitle;
 }
@@ -86,7 +87,7 @@ std::optional<std::string> AskJobParam(const Job& job, std::string_view prompt, 
   RunModalDialog(owner, kParameterTemplate, [&](Dialog& dialog, const DialogEvent& event) {
     if (event.kind == DialogEventKind::Init) {
       CenterWindow(dialog);
-      dialog.SetTitle(JobCaption(job));
+      if (!JobCaption(job).empty()) dialog.SetTitle(JobCaption(job));
       dialog.SetText(kPromptText, prompt.starts_with('?')
                                       ? std::string(prompt.substr(1))
                                       : std::string(LoadMessageText(Message::EnterValueFor)) +
@@ -117,7 +118,7 @@ bool AskDestination(Job& job, const gui::Window* owner) {
       RunModalDialog(owner, kDestinationTemplate, [&](Dialog& dialog, const DialogEvent& event) {
         if (event.kind == DialogEventKind::Init) {
           CenterWindow(dialog);
-          dialog.SetTitle(JobCaption(job));
+          if (!JobCaption(job).empty()) dialog.SetTitle(JobCaption(job));
           dialog.CheckRadio(kPreview, kExport, kPreview);
           dialog.Focus(kPreview);
           return true;
