@@ -130,6 +130,8 @@ bool FieldListBox::Toggle() {
     }
     collapsed_.flip(bit);
     dialog_.Focus(control_);
+    // In a combo box the fields just opened show at once.
+    if (dialog_.IsComboBox(control_)) dialog_.ShowDropDown(control_);
     return true;
   }
   return false;

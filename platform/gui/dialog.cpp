@@ -864,6 +864,14 @@ void Dialog::SetHorizontalExtent(int control, int pixels) {
                                                                         : Qt::ScrollBarAlwaysOff);
 }
 
+bool Dialog::IsComboBox(int control) const {
+  return qobject_cast<QComboBox*>(ControlOf(*native_, control)) != nullptr;
+}
+
+void Dialog::ShowDropDown(int control) {
+  if (auto* combo = qobject_cast<QComboBox*>(ControlOf(*native_, control))) combo->showPopup();
+}
+
 void Dialog::StartTimer(int timer, int milliseconds) {
   QTimer*& slot = native_->timers[timer];
   if (slot == nullptr) {
@@ -907,6 +915,10 @@ Rect ScreenBounds() {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   return {screen.left(), screen.top(), screen.left() + screen.width(),
           screen.top() + screen.height()};
+}
+
+void PumpPendingEvents() {
+  if (Application::HasDisplay()) QCoreApplication::processEvents();
 }
 
 void RegisterControlClass(ControlClass controlClass) {

@@ -68,6 +68,10 @@ constexpr int kDialogNotShown = -1;
 // The whole screen that dialogs are placed on; empty without a display.
 Rect ScreenBounds();
 
+// Handles the events that are waiting, so that modeless dialogs stay alive while long work runs
+// outside the application's loop. Does nothing without a display.
+void PumpPendingEvents();
+
 class Dialog {
  public:
   // Runs until the procedure calls End, and gives what End got. Centred over the owner.
@@ -118,6 +122,9 @@ class Dialog {
   void SetTopLine(int control, int index);
   // How far a list box scrolls sideways, in pixels.
   void SetHorizontalExtent(int control, int pixels);
+  bool IsComboBox(int control) const;
+  // Opens the list of a combo box.
+  void ShowDropDown(int control);
 
   void StartTimer(int timer, int milliseconds);
   void StopTimer(int timer);
