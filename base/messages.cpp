@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/dialog_support.h"
 #include "platform/gui/application.h"
 #include "platform/os/code_page.h"
 #include "platform/os/module.h"
@@ -51,9 +52,14 @@ std::string OneLine(std::string_view text) {
 }  // namespace
 
 MessageChannel::MessageChannel(const os::Module& resourceLibrary)
-    : resources(resourceLibrary), outer_(std::exchange(currentChannel, this)) {}
+    : resources(resourceLibrary), outer_(std::exchange(currentChannel, this)) {
+  gui::SetMessageBoxHelp([] { ShowHelp(HelpContext::MessageBox); });
+}
 
-MessageChannel::~MessageChannel() { currentChannel = outer_; }
+MessageChannel::~MessageChannel() {
+  currentChannel = outer_;
+  if (outer_ == nullptr) gui::SetMessageBoxHelp(nullptr);
+}
 
 MessageChannel& MessageChannel::Current() { return *currentChannel; }
 

@@ -134,7 +134,10 @@ void PrintReport(ReportSession& session, OutputMode mode) {
 
 }  // namespace
 
-bool JobOutput::PromptBeforeRun(ReportSession&) { return true; }
+bool JobOutput::PromptBeforeRun(ReportSession& session) {
+  zdk::PromptBeforeRun(session, {.owner = MessageOwnerWindow(), .choosePrinter = choosePrinter_});
+  return true;
+}
 
 bool JobOutput::SendOutput(ReportSession& session) {
   const Job& job = session.report.job;

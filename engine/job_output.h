@@ -3,16 +3,23 @@
 
 #pragma once
 
+#include "engine/dialogs/pre_run_prompts.h"
 #include "engine/run_one_report.h"
 
 namespace zdk {
 
 class JobOutput final : public ReportOutput {
  public:
-  // A job asks nothing of the person at the screen unless one of its values is "?"; this output
-  // runs the job with the values that it gives.
+  JobOutput() = default;
+  explicit JobOutput(PrinterSetup choosePrinter) : choosePrinter_(choosePrinter) {}
+
+  // A job asks nothing of the person at the screen unless one of its values is "?"; then the
+  // prompts ask, and a cancelled one cancels the run.
   bool PromptBeforeRun(ReportSession& session) override;
   bool SendOutput(ReportSession& session) override;
+
+ private:
+  PrinterSetup choosePrinter_ = nullptr;
 };
 
 // Runs the report into the text file that the job names, or else into the report's own text

@@ -1,5 +1,6 @@
 #include "shell/engine_runner.h"
 
+#include "engine/dialogs/report_picker.h"
 #include "engine/job_output.h"
 #include "engine/run_one_report.h"
 #include "shell/command_line.h"
@@ -14,8 +15,22 @@ bool IsOwnWindow(int /*handle*/) { return false; }
 
 bool EngineRunner::RunOneReport(Job& job, LibraryFile& library, const LibraryDirectoryNode* report,
                                 PageObserver& pages) {
-  if (report == nullptr) FatalErrorWithValue(Message::NoReportPicker, library.Name());
   const CommandLine& line = runtime_.commandLine;
+  std::optional<PickedReport> picked;
+  if (report == nullptr) {
+    const PickerSettings settings{
+        .alwaysUseSameDataSource = runtime_.settings.alwaysUseSameDataSource,
+        .preselect = job.reportName};
+    picked = RunReportPicker(library, *runtime_.connections, JobLogin(line, job), settings,
+                             MessageOwnerWindow());
+    if (!picked) {
+      job.reportPick = ReportPick::None;
+      return true;
+    }
+    job.reportName = picked->entry.name;
+    if (!picked->dataSource.empty()) job.dataSource = picked->dataSource;
+    report = &picked->entry;
+  }
   const Engine engine{.settings = runtime_.settings,
                       .functions = runtime_.functions,
                       .connections = *runtime_.connections,

@@ -8,6 +8,7 @@
 
 #include "base/checked_module.h"
 #include "platform/database/vqlib.h"
+#include "platform/gui/application.h"
 #include "platform/os/path.h"
 #include "platform/os/process.h"
 
@@ -57,8 +58,10 @@ bool StartRuntime(Runtime& runtime) {
 }
 
 void StartConnections(Runtime& runtime) {
-  // Nobody answers a login dialog of an unattended run: a refused login is the job's failure.
-  runtime.database = db::MakeOdbcLibrary(nullptr);
+  // Nobody answers a login dialog of an unattended run: without a display a refused login is the
+  // job's failure.
+  runtime.database =
+      db::MakeOdbcLibrary(gui::Application::HasDisplay() ? &runtime.loginPrompt : nullptr);
   runtime.connections.emplace(*runtime.database,
                               os::JoinPath(runtime.settings.programDirectory, kSqlSettingsName));
 }

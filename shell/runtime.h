@@ -11,6 +11,7 @@
 
 #include "base/messages.h"
 #include "base/settings.h"
+#include "data/dialogs/login_dialog.h"
 #include "data/source/connections.h"
 #include "engine/page_driver.h"
 #include "expr/udf_library.h"
@@ -48,6 +49,8 @@ struct Runtime {
   std::optional<MessageOwner> mainWindowOwnsBoxes;
   std::optional<PageDriver> printDriver;
   Settings settings;
+  // Asks for a login that a data source wants (DLG=2), when there is a display to ask on.
+  DialogLoginPrompt loginPrompt;
   // The database library and the connections of every job, from start-up to the end of the run.
   std::unique_ptr<db::Library> database;
   std::optional<Connections> connections;

@@ -39,7 +39,15 @@ enum class Notification : std::uint8_t {
   DoubleClicked,     // a list box line
   FocusIn,
   FocusOut,
+  // Keys in a list or combo box, before the box acts on them; a procedure that handles one keeps
+  // the box from seeing it. KeyDown: the space bar and the cursor keys, parameter a Key.
+  // Character: a character typed, parameter its ANSI code.
+  KeyDown,
+  Character,
 };
+
+// The keys that KeyDown reports, by the numbers that procedures have always compared with.
+enum class Key : int { Space = 32, End = 35, Home = 36, Left = 37, Up = 38, Right = 39, Down = 40 };
 
 struct DialogEvent {
   DialogEventKind kind = DialogEventKind::Init;
@@ -49,19 +57,29 @@ struct DialogEvent {
 };
 
 class Dialog;
+// Answers true when it handled the event. A Command of OK or Cancel that the procedure leaves alone
+// ends the dialog with that number, and Escape or the close box, left alone as Close, is a Command
+// of Cancel. Enter presses the default button, wherever the focus is.
 using DialogProcedure = std::function<bool(Dialog&, const DialogEvent&)>;
 
 // The result of RunModal when the dialog cannot be shown: no template, or no display to show it on.
 constexpr int kDialogNotShown = -1;
 
+// The whole screen that dialogs are placed on; empty without a display.
+Rect ScreenBounds();
+
+// Handles the events that are waiting, so that modeless dialogs stay alive while long work runs
+// outside the application's loop. Does nothing without a display.
+void PumpPendingEvents();
+
 class Dialog {
  public:
   // Runs until the procedure calls End, and gives what End got. Centred over the owner.
-  static int RunModal(const DialogTemplate& dialogTemplate, Window* owner,
+  static int RunModal(const DialogTemplate& dialogTemplate, const Window* owner,
                       DialogProcedure procedure, std::intptr_t parameter = 0);
   // Shown at once; null without a display.
-  static std::unique_ptr<Dialog> CreateModeless(const DialogTemplate& dialogTemplate, Window* owner,
-                                                DialogProcedure procedure,
+  static std::unique_ptr<Dialog> CreateModeless(const DialogTemplate& dialogTemplate,
+                                                const Window* owner, DialogProcedure procedure,
                                                 std::intptr_t parameter = 0);
   Dialog(const Dialog&) = delete;
   ~Dialog();
@@ -104,12 +122,18 @@ class Dialog {
   void SetTopLine(int control, int index);
   // How far a list box scrolls sideways, in pixels.
   void SetHorizontalExtent(int control, int pixels);
+  bool IsComboBox(int control) const;
+  // Opens the list of a combo box.
+  void ShowDropDown(int control);
 
   void StartTimer(int timer, int milliseconds);
   void StopTimer(int timer);
 
   Rect Bounds() const;  // on the screen
   void MoveTo(Point topLeft);
+  // The inside of the dialog, where its controls are.
+  Rect ClientRect() const;
+  void ResizeClient(int width, int height);
   Rect ControlBounds(int control) const;  // in the dialog
 
   struct Native;

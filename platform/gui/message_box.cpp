@@ -26,6 +26,12 @@ constexpr BoxSize kSmallestButton{75, 23};
 constexpr int kTextFlags = Qt::TextWordWrap | Qt::TextExpandTabs;
 constexpr int kSignalPollMilliseconds = 100;
 
+// The help of every box: set by whoever knows where help lives, for the whole process.
+std::function<void()>& HelpHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
 // One line on standard error in place of a box that nobody could see.
 void WriteBoxLine(std::string_view caption, std::string_view text) {
   std::string line(caption);
@@ -97,6 +103,15 @@ Button RunBox(const Window* owner, std::string_view text, std::string_view capti
     buttonSize.height = std::max(buttonSize.height, button->sizeHint().height());
     buttons.push_back(button);
   }
+  if (HelpHandler()) {
+    auto* help = new QPushButton(QStringLiteral("&Help"), &dialog);
+    QObject::connect(help, &QPushButton::clicked, &dialog, [] {
+      if (HelpHandler()) HelpHandler()();
+    });
+    buttonSize.width = std::max(buttonSize.width, help->sizeHint().width());
+    buttonSize.height = std::max(buttonSize.height, help->sizeHint().height());
+    buttons.push_back(help);
+  }
 
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   const QFontMetrics fontMetrics(label->font());
@@ -122,7 +137,7 @@ Button RunBox(const Window* owner, std::string_view text, std::string_view capti
   place(label, geometry.text);
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     place(buttons[i], geometry.buttons[i]);
-    if (style.buttons[i] == style.defaultButton) {
+    if (i < style.buttons.size() && style.buttons[i] == style.defaultButton) {
       buttons[i]->setDefault(true);
       buttons[i]->setFocus();
     }
@@ -142,6 +157,8 @@ Button RunBox(const Window* owner, std::string_view text, std::string_view capti
 }
 
 }  // namespace
+
+void SetMessageBoxHelp(std::function<void()> help) { HelpHandler() = std::move(help); }
 
 Button ShowMessageBox(const Window* owner, std::string_view text, std::string_view caption,
                       MessageBoxType type) {

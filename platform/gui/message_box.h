@@ -36,6 +36,9 @@ struct MessageBoxStyle {
 
 MessageBoxStyle StyleOfMessageBox(MessageBoxType type);
 
+// While a handler is set, every box has a Help button that calls it; the box stays open.
+void SetMessageBoxHelp(std::function<void()> help);
+
 // Modal to `owner`, which may be null. Cancel when the box cannot be shown.
 Button ShowMessageBox(const Window* owner, std::string_view text, std::string_view caption,
                       MessageBoxType type);

@@ -46,19 +46,19 @@ const ControlTemplate kPreviewPageControls[] = {
 
 }  // namespace
 
-extern const DialogTemplate printerSetup{"DPrSetup",
+extern const DialogTemplate kPrinterSetupDialog{"DPrSetup",
                                          "Printer",
                                          242,
                                          94,
                                          kPrinterSetupControls,
                                          static_cast<int>(std::size(kPrinterSetupControls))};
-extern const DialogTemplate printAbort{
+extern const DialogTemplate kPrintAbortDialog{
     "DPrAbort", "Printing",          180,
     92,         kPrintAbortControls, static_cast<int>(std::size(kPrintAbortControls))};
-extern const DialogTemplate recordCounters{
+extern const DialogTemplate kRecordCountersDialog{
     "DCounters", "Reading Records", 160,
     68,          kCountersControls, static_cast<int>(std::size(kCountersControls))};
-extern const DialogTemplate previewPage{
+extern const DialogTemplate kPreviewPageDialog{
     "DPVPAGE", "Printing",           150,
     44,        kPreviewPageControls, static_cast<int>(std::size(kPreviewPageControls))};
 

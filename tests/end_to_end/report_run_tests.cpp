@@ -333,6 +333,25 @@ TEST_P(ReportRun, EachPageHeaderShowsItsOwnPageNumber) {
   EXPECT_EQ(Output(), Page(first) + Page(second));
 }
 
+TEST_P(ReportRun, AParameterLeftToThePersonAtTheScreenEndsARunWithoutADisplay) {
+  Insert("('WEST', 'Ames', 120)");
+  WriteJob([](ReportWriter& r) {
+    r.Column("CUSTOMER", {.id = 1, .kind = kNeededText, .line = 0, .position = 0, .width = 10})
+        .Bands({Band::Detail});
+  });
+  const std::string job = test::ReadTextFile(installation_.Work() + "/job.ini").value_or("");
+  test::WriteTextFile(installation_.Work() + "/job.ini", job + "REGION=?Which region\r\n");
+  const test::ProgramResult result = Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  const std::string status = Status();
+  EXPECT_EQ(StatusValue(status, "RO_ECODE"), "R") << status;
+  EXPECT_EQ(StatusValue(status, "RO_EMSG"),
+            "The job shows the dialog \"Report Parameter\", but there is no display on which "
+            "anybody could answer it.")
+      << status;
+  EXPECT_EQ(Output(), "no output file");
+}
+
 INSTANTIATE_TEST_SUITE_P(OnEachDatabase, ReportRun, testing::ValuesIn(kTestDatabases),
                          [](const auto& info) { return std::string(info.param.label); });
 
