@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gui/geometry.h"
+#include "platform/gui/keys.h"
 #include "zdk/dialog_template.h"
 
 namespace zdk::gui {
@@ -45,9 +46,6 @@ enum class Notification : std::uint8_t {
   KeyDown,
   Character,
 };
-
-// The keys that KeyDown reports, by the numbers that procedures have always compared with.
-enum class Key : int { Space = 32, End = 35, Home = 36, Left = 37, Up = 38, Right = 39, Down = 40 };
 
 struct DialogEvent {
   DialogEventKind kind = DialogEventKind::Init;

@@ -14,21 +14,9 @@
 #include <vector>
 
 #include "platform/gui/geometry.h"
+#include "platform/gui/keys.h"
 
 namespace zdk::gui {
-
-enum class Key : std::uint8_t {
-  Other,
-  Left,
-  Right,
-  Up,
-  Down,
-  PageUp,
-  PageDown,
-  Home,
-  End,
-  Escape,
-};
 
 // What a scroll bar asks for, by the numbers that the handler passes on.
 enum class ScrollCode : int {
