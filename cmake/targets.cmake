@@ -10,9 +10,6 @@ set(CMAKE_INSTALL_RPATH "$ORIGIN")
 function(zdk_sources out folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  if(NOT sources) # SCAFFOLD
-    set(sources "${PROJECT_SOURCE_DIR}/cmake/empty.cpp") # SCAFFOLD
-  endif() # SCAFFOLD
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
@@ -60,9 +57,6 @@ endfunction()
 
 # A program whose entry is the folder's main.cpp.
 function(zdk_program name)
-  if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/main.cpp") # SCAFFOLD
-    return() # SCAFFOLD
-  endif() # SCAFFOLD
   add_executable(${name} main.cpp)
   target_link_libraries(${name} PRIVATE ${ARGN})
   zdk_ship(${name})

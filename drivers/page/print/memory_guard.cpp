@@ -42,7 +42,6 @@ void TellPreview(PrintLayout& out, int command) {
   if (command == kPreviewTerminateCommand) out.abort = true;
 }
 
-#if ZDK_HAVE_DIALOG_LAYER  // SCAFFOLD
 constexpr int kFirstChoice = static_cast<int>(GuardMode::FreeEarlierPages);
 constexpr int kLastChoice = static_cast<int>(GuardMode::Terminate);
 
@@ -85,9 +84,6 @@ void AskUser(PrintLayout& out) {
                           return MemoryDialogProcedure(out, dialog, event);
                         });
 }
-#else   // SCAFFOLD
-void AskUser(PrintLayout&) { gui::Beep(); }  // SCAFFOLD
-#endif  // SCAFFOLD
 
 }  // namespace
 
