@@ -7,10 +7,11 @@
 #include "data/criteria/criteria_description.h"
 #include "data/criteria/engine_selection.h"
 #include "data/records/field_evaluator.h"
-#include "engine/export/data_export.h"
-#include "engine/export/export_library.h"
 #include "data/records/level_file.h"
 #include "data/sort/record_sorts.h"
+#include "engine/dialogs/export_dialogs.h"
+#include "engine/export/data_export.h"
+#include "engine/export/export_library.h"
 #include "engine/export/export_run.h"
 #include "engine/format/memo_reader.h"
 #include "engine/format/run_needs.h"
@@ -135,7 +136,11 @@ void PrintReport(ReportSession& session, OutputMode mode) {
 }  // namespace
 
 bool JobOutput::PromptBeforeRun(ReportSession& session) {
-  zdk::PromptBeforeRun(session, {.owner = MessageOwnerWindow(), .choosePrinter = choosePrinter_});
+  PrinterSetup choosePrinter;
+  if (session.engine.dialogs != nullptr) {
+    choosePrinter = [&session](Report&) { return RunPrinterSetupDialog(session); };
+  }
+  zdk::PromptBeforeRun(session, {.owner = MessageOwnerWindow(), .choosePrinter = choosePrinter});
   return true;
 }
 
@@ -154,7 +159,7 @@ bool JobOutput::SendOutput(ReportSession& session) {
       RunDataDestination(session);
       return true;
     case Destination::ExportDialog:
-      ExportWithoutDialog(session);
+      ExportWithDialog(session);
       return true;
     default:
       break;
@@ -207,21 +212,41 @@ void RunDataDestination(ReportSession& session) {
   RunReportExport(session);
 }
 
-void ExportWithoutDialog(ReportSession& session) {
+void ExportWithDialog(ReportSession& session) {
   Report& report = session.report;
+  if (gui::Application::HasDisplay()) {
+    ExportTypeTable& types = session.engine.exportTypes;
+    const ExportDialogServices services{
+        .listTypes =
+            [&types] {
+              types.RegisterConfiguredTypes();
+              std::vector<ExportType> listed;
+              for (const ExportTypeRecord& type : types.Types()) {
+                listed.push_back({type.name, type.path});
+              }
+              return listed;
+            },
+        .runInteractiveType =
+            [&session, &types](const ExportType& type) {
+              const std::optional<int> handle = types.RegisterExportType(type.name, type.path);
+              if (!handle) return false;
+              SessionExporter exporter(session);
+              ExportLibrarySession library(session.report, types, exporter);
+              return CallExportInteractiveEntry(library, *handle, type.path, nullptr);
+            }};
+    if (RunExportDialog(report, services, MessageOwnerWindow()) == ExportDecision::Nothing) return;
+    ChooseExportTarget(report, report.exports.kind);
+    RunReportExport(session);
+    return;
+  }
+  // Nobody can answer the dialog: the report's own export runs when a file is known for it.
   const ExportKind kind = report.exports.kind;
-  const bool builtIn =
-      kind == ExportKind::Text || kind == ExportKind::Xbase || kind == ExportKind::Worksheet;
-  if (builtIn && (!report.job.paths.output.empty() || !report.exports.Target(kind).file.empty())) {
+  if (!report.job.paths.output.empty() || !report.exports.Target(kind).file.empty()) {
     ChooseExportTarget(report, kind);
     RunReportExport(session);
     return;
   }
-  if (!gui::Application::HasDisplay()) {
-    FatalErrorWithValue(Message::NobodyToAsk, std::string(LoadMessageText(Message::ExportChoice)));
-  }
-  FatalErrorWithValue(Message::DestinationNotAvailable,
-                      std::to_string(static_cast<int>(Destination::ExportDialog)));
+  FatalErrorWithValue(Message::NobodyToAsk, std::string(LoadMessageText(Message::ExportChoice)));
 }
 
 void RunReportExport(ReportSession& session) {

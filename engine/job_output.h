@@ -10,16 +10,10 @@ namespace zdk {
 
 class JobOutput final : public ReportOutput {
  public:
-  JobOutput() = default;
-  explicit JobOutput(PrinterSetup choosePrinter) : choosePrinter_(choosePrinter) {}
-
   // A job asks nothing of the person at the screen unless one of its values is "?"; then the
   // prompts ask, and a cancelled one cancels the run.
   bool PromptBeforeRun(ReportSession& session) override;
   bool SendOutput(ReportSession& session) override;
-
- private:
-  PrinterSetup choosePrinter_ = nullptr;
 };
 
 // Runs the report into the text file that the job names, or else into the report's own text
@@ -30,9 +24,9 @@ void RunTextDestination(ReportSession& session);
 // own export file of that kind. Every failure is fatal.
 void RunDataDestination(ReportSession& session);
 
-// Where the export dialog would ask which export to run: the report's own export, when it names
-// its file or the job does. Otherwise the job cannot run, and says so.
-void ExportWithoutDialog(ReportSession& session);
+// The export dialog asks which export to run and how. Where nobody can answer it, the report's own
+// export runs when the report or the job names its file; otherwise the job cannot run, and says so.
+void ExportWithDialog(ReportSession& session);
 
 // The export of the report's current kind into that kind's file, as the report stands.
 void RunReportExport(ReportSession& session);

@@ -2,7 +2,9 @@
 
 #include "engine/dialogs/report_picker.h"
 #include "engine/job_output.h"
+#include "engine/print/dialog_host.h"
 #include "engine/run_one_report.h"
+#include "platform/gui/application.h"
 #include "shell/command_line.h"
 
 namespace zdk {
@@ -39,7 +41,8 @@ bool EngineRunner::RunOneReport(Job& job, LibraryFile& library, const LibraryDir
                       .pageObserver = pages,
                       .dictionary = &dictionary_,
                       .silentWithoutRecords = line.silentWithoutRecords,
-                      .reportLogin = ReportLogin(line)};
+                      .reportLogin = ReportLogin(line),
+                      .dialogs = gui::Application::HasDisplay() ? &TemplateDialogHost() : nullptr};
   ReportSession session(engine, job);
   Login login = JobLogin(line, job);
   ConnectionSources sources(*runtime_.connections, login);

@@ -47,7 +47,7 @@ bool AskSelection(ReportSession& session, const gui::Window* owner) {
 }
 
 bool AskPrinter(ReportSession& session, const PromptServices& services) {
-  if (services.choosePrinter == nullptr) {
+  if (!services.choosePrinter) {
     SystemModalMessage(LoadMessageText(Message::CannotShowDialog));
     return false;
   }

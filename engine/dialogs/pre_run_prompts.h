@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,11 +15,11 @@
 namespace zdk {
 
 // Lets the user choose the report's printer; false when that was cancelled.
-using PrinterSetup = bool (*)(Report& report);
+using PrinterSetup = std::function<bool(Report& report)>;
 
 struct PromptServices {
   const gui::Window* owner = nullptr;
-  PrinterSetup choosePrinter = nullptr;  // null: asking for the printer cannot be shown
+  PrinterSetup choosePrinter;  // empty: asking for the printer cannot be shown
 };
 
 // Asks in order: the selection (RI_INCLUDE ? or I), the destination (RI_PRINTER ?), the printer
