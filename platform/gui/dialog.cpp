@@ -30,6 +30,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/dialog_native.h"
 #include "platform/gui/qt_text.h"
+#include "platform/gui/surface_native.h"
 #include "platform/gui/window_native.h"
 #include "platform/os/code_page.h"
 #include "platform/os/process.h"
@@ -136,10 +137,17 @@ class CustomControl final : public QWidget, public ControlWindow {
         {DialogEventKind::Command, id_, notification, parameter});
   }
   std::intptr_t& Word(int index) override { return words_.at(static_cast<std::size_t>(index)); }
-  Surface* PaintSurface() override { return nullptr; }
+  Surface* PaintSurface() override { return paintSurface_; }
 
  protected:
-  void paintEvent(QPaintEvent*) override { Send({.kind = ControlEvent::Kind::Paint}); }
+  // The class draws on a surface over the widget's painter, which lives only while it paints.
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    PainterSurface surface(painter, {width(), height()}, logicalDpiX(), logicalDpiY());
+    paintSurface_ = &surface;
+    Send({.kind = ControlEvent::Kind::Paint});
+    paintSurface_ = nullptr;
+  }
   void mousePressEvent(QMouseEvent* event) override {
     SendMouse(ControlEvent::Kind::MouseDown, event);
   }
@@ -169,6 +177,7 @@ class CustomControl final : public QWidget, public ControlWindow {
   ControlClass class_;
   int id_;
   std::uint32_t classStyle_;
+  Surface* paintSurface_ = nullptr;
   std::vector<std::intptr_t> words_;
   std::map<int, QTimer*> timers_;
 };
