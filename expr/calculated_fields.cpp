@@ -73,6 +73,7 @@ FieldRecord* CreateCalculatedField(const FormulaScope& scope, std::string_view n
   field.formula.resize(formula.size() + result.nameGrowth + result.functionNameGrowth, ' ');
   field.code = result.code;
   field.typeWord = result.resultType | kMadeFieldBits;
+  field.stateByte = StateBit::ColumnOnly;  // such a field has no place on the page
   field.tableSlot = result.dataLevel;
   field.sourceIndex = result.levelField;
   InferExpressionType(scope, field);

@@ -9,9 +9,9 @@
 
 namespace zdk {
 
-// A needed calculated field of that name at the end of the list, with its code, type and width,
-// and room after its formula for the names to be written in full; the evaluation lists are built
-// again. Null, and no field, when the formula does not compile.
+// A needed calculated field of that name at the end of the list, not placed on the page, with its
+// code, type and width, and room after its formula for the names to be written in full; the
+// evaluation lists are built again. Null, and no field, when the formula does not compile.
 FieldRecord* CreateCalculatedField(const FormulaScope& scope, std::string_view name,
                                    std::string_view formula);
 

@@ -11,7 +11,7 @@
 
 #include "data/dictionary/xbase_table.h"
 #include "expr/udf_library.h"
-#include "tests/data/dictionary/index_writer.h"
+#include "tests/support/dictionary_writer.h"
 #include "tests/support/report_builder.h"
 #include "tests/support/scratch_directory.h"
 #include "zdk/bytes.h"
@@ -20,71 +20,18 @@ namespace zdk {
 namespace {
 
 using dictionary::MemoKind;
+using testing::DictionaryFiles;
+using testing::DictionaryMemo;
+using testing::DictionaryRow;
 
-struct Column {
-  const char* name;
-  char type;
-  int length;
-  int decimals = 0;
-};
-
-const Column kColumns[] = {{"TABLE_NAME", 'C', 10}, {"FIELD_NAME", 'C', 10}, {"COMMENT", 'C', 30},
-                           {"SECURITY", 'N', 5},    {"EXTENDED", 'L', 1},    {"FIELD_HIDE", 'L', 1},
-                           {"FILTR_HIDE", 'L', 1},  {"INST_HIDE", 'L', 1},   {"FORMULA", 'M', 10}};
-
-struct Row {
-  std::string table;
-  std::string field;
-  std::string comment;
-  int security = 0;
-  std::string marks = "FFFF";  // extended, field hidden, hidden from selection, from lists
-  std::string formula;         // kept in the memo file
-  bool deleted = false;
-};
-
-std::string Padded(std::string text, std::size_t length) {
-  text.resize(length, ' ');
-  return text;
-}
-
-// The memo file's bytes for each kind, the formulas from block 1 on; the block numbers in order.
-std::string MemoFile(MemoKind kind, const std::vector<std::string>& texts,
-                     std::vector<int>& blocks) {
-  const int blockSize = kind == MemoKind::Dbt3 ? 512 : 64;
-  std::string file(blockSize, '\0');
-  if (kind == MemoKind::Fpt) {
-    file[6] = 0;
-    file[7] = static_cast<char>(blockSize);
-  }
-  if (kind == MemoKind::Dbt4) file[20] = static_cast<char>(blockSize);
-  for (const std::string& text : texts) {
-    blocks.push_back(static_cast<int>(file.size() / blockSize));
-    std::string block;
-    ByteWriter writer(block);
-    if (kind == MemoKind::Fpt) {
-      writer.Bytes(std::string("\0\0\0\1", 4));
-      const auto length = static_cast<std::uint32_t>(text.size());
-      writer.U8(length >> 24).U8(length >> 16).U8(length >> 8).U8(length);
-      writer.Bytes(text);
-    } else if (kind == MemoKind::Dbt4) {
-      writer.U16(0xFFFF).U16(8).U32(static_cast<std::uint32_t>(text.size() + 8)).Bytes(text);
-    } else {
-      writer.Bytes(text).U8(0x1A).U8(0x1A);
-    }
-    block.resize((block.size() + blockSize - 1) / blockSize * blockSize, '\0');
-    file += block;
-  }
-  return file;
-}
-
-std::uint8_t VersionOf(MemoKind kind) {
+DictionaryMemo WriterMemo(MemoKind kind) {
   switch (kind) {
     case MemoKind::Fpt:
-      return 0xF5;
+      return DictionaryMemo::Fpt;
     case MemoKind::Dbt4:
-      return 0x8B;
+      return DictionaryMemo::Dbt4;
     default:
-      return 0x83;
+      return DictionaryMemo::Dbt3;
   }
 }
 
@@ -94,68 +41,17 @@ struct Dictionary {
   std::string index;
 };
 
-// The table DICT.DBF, its memo file and an index DICT.<ext> of the kind on UPPER(table + field).
-std::unique_ptr<Dictionary> WriteDictionary(const std::vector<Row>& rows, MemoKind memo,
+std::unique_ptr<Dictionary> WriteDictionary(const std::vector<DictionaryRow>& rows, MemoKind memo,
                                             int indexKind, std::uint8_t encryptedFlag = 0) {
   auto made = std::make_unique<Dictionary>();
-  made->table = made->directory.File("DICT.DBF");
-  std::vector<std::string> formulas;
-  for (const Row& row : rows) {
-    if (!row.formula.empty()) formulas.push_back(row.formula);
-  }
-  std::vector<int> blocks;
-  const std::string memoBytes = MemoFile(memo, formulas, blocks);
-  std::ofstream(made->directory.File(memo == MemoKind::Fpt ? "DICT.FPT" : "DICT.DBT"),
-                std::ios::binary)
-      << memoBytes;
-
-  int recordLength = 1;
-  for (const Column& column : kColumns) recordLength += column.length;
-  const int headerLength = 32 + 32 * static_cast<int>(std::size(kColumns)) + 1;
-  std::string file;
-  ByteWriter writer(file);
-  writer.U8(VersionOf(memo)).U8(126).U8(12).U8(29).U32(static_cast<std::uint32_t>(rows.size()));
-  writer.U16(headerLength).U16(recordLength).Zeros(2).U8(0).U8(encryptedFlag).Zeros(16);
-  for (const Column& column : kColumns) {
-    std::string name(column.name);
-    name.resize(11, '\0');
-    writer.Bytes(name).U8(column.type).Zeros(4).U8(column.length).U8(column.decimals).Zeros(14);
-  }
-  writer.U8(0x0D);
-  std::size_t nextBlock = 0;
-  std::vector<testing::IndexWriterKey> keys;
-  for (std::size_t number = 0; number < rows.size(); ++number) {
-    const Row& row = rows[number];
-    std::string record(row.deleted ? "*" : " ");
-    record += Padded(row.table, 10) + Padded(row.field, 10) + Padded(row.comment, 30);
-    std::string security = std::to_string(row.security);
-    record += std::string(5 - security.size(), ' ') + security;
-    record += row.marks;
-    const std::string block = row.formula.empty() ? "" : std::to_string(blocks[nextBlock++]);
-    record += std::string(10 - block.size(), ' ') + block;
-    writer.Bytes(record);
-    std::string key = Padded(row.table, 10) + Padded(row.field, 10);
-    std::ranges::transform(key, key.begin(),
-                           [](char c) { return static_cast<char>(std::toupper(c)); });
-    keys.push_back({key, static_cast<std::uint32_t>(number + 1)});
-  }
-  writer.U8(0x1A);
-  std::ofstream(made->table, std::ios::binary) << file;
-
-  std::ranges::stable_sort(keys, {}, &testing::IndexWriterKey::key);
-  testing::IndexWriterTag tag;
-  tag.name = "DICT";
-  tag.expression = "UPPER(TABLE_NAME+FIELD_NAME)";
-  tag.keys = keys;
-  tag.keyLength = 20;
-  const char* extensions[] = {".NDX", ".NTX", ".IDX", ".MDX", ".NX",
-                              ".IDX", ".CDX", ".WDX", ".NSX"};
-  made->index = made->directory.File(std::string("DICT") + extensions[indexKind]);
-  testing::WriteIndexFile(made->index, {tag}, {indexKind, 3, 3});
+  const DictionaryFiles files = testing::WriteDictionary(
+      made->directory.Path().string(), rows, WriterMemo(memo), indexKind, encryptedFlag);
+  made->table = files.table;
+  made->index = files.index;
   return made;
 }
 
-const std::vector<Row> kRows = {
+const std::vector<DictionaryRow> kRows = {
     {.table = "ORDERS", .comment = "Orders of the shop"},
     {.table = "ORDERS",
      .field = "QTY",

@@ -13,7 +13,7 @@
 #include <random>
 
 #include "platform/os/file.h"
-#include "tests/data/dictionary/index_writer.h"
+#include "tests/support/index_writer.h"
 #include "tests/support/scratch_directory.h"
 #include "zdk/bytes.h"
 

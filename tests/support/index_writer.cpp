@@ -1,4 +1,4 @@
-#include "tests/data/dictionary/index_writer.h"
+#include "tests/support/index_writer.h"
 
 #include <algorithm>
 #include <cstdio>
