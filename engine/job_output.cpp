@@ -133,6 +133,31 @@ void PrintReport(ReportSession& session, OutputMode mode) {
   RunPrepared(session, [&](PagedRun& run) { RunPrintJob(session, mode, run); });
 }
 
+// True when the user asked for the report to be printed from the preview.
+bool PreviewReport(ReportSession& session, OutputMode mode) {
+  bool print = false;
+  RunPrepared(session, [&](PagedRun& run) { print = RunPreview(session, mode, run); });
+  return print;
+}
+
+// Before the run, the person at the screen prints test pages until going on with the run; a
+// previewed report shows its test page first and prints it only when asked to.
+void OfferTestPrints(ReportSession& session, bool preview) {
+  for (;;) {
+    switch (AskTestPrint(MessageOwnerWindow())) {
+      case TestPrintChoice::Stop:
+        CancelRun();
+      case TestPrintChoice::GoOn:
+        return;
+      case TestPrintChoice::Test:
+        if (!preview || PreviewReport(session, OutputMode::TestPage)) {
+          PrintReport(session, OutputMode::TestPage);
+        }
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 bool JobOutput::PromptBeforeRun(ReportSession& session) {
@@ -181,17 +206,12 @@ bool JobOutput::SendOutput(ReportSession& session) {
     ~Detach() { counters.display = nullptr; }
   } detach{session.counters};
 
-  if (GoesToPreview(session.report)) {
-    if (job.offerTestPrint) {
-      RunPrepared(session, [&](PagedRun& run) { RunPreview(session, OutputMode::TestPage, run); });
-    }
-    bool print = false;
-    RunPrepared(session,
-                [&](PagedRun& run) { print = RunPreview(session, OutputMode::Normal, run); });
-    if (print) PrintReport(session, OutputMode::Normal);
+  const bool preview = GoesToPreview(session.report);
+  if (job.offerTestPrint) OfferTestPrints(session, preview);
+  if (preview) {
+    if (PreviewReport(session, OutputMode::Normal)) PrintReport(session, OutputMode::Normal);
     return true;
   }
-  if (job.offerTestPrint) PrintReport(session, OutputMode::TestPage);
   PrintReport(session, OutputMode::Normal);
   return true;
 }
