@@ -269,16 +269,64 @@ void ExportWithDialog(ReportSession& session) {
   FatalErrorWithValue(Message::NobodyToAsk, std::string(LoadMessageText(Message::ExportChoice)));
 }
 
+namespace {
+
+// The abort dialog of an export, where the job asks for progress and somebody can see it: the
+// records read and, for a table or a worksheet, exported, with Cancel.
+class ExportProgress {
+ public:
+  explicit ExportProgress(ReportSession& session)
+      : counters_(session.counters),
+        dialog_(session.report.job.showProgress ? session.engine.dialogs : nullptr,
+                DialogText(session.report), [this] { counters_.RequestCancel(); }) {}
+  ExportProgress(const ExportProgress&) = delete;
+  ~ExportProgress() { dialog_.Close(); }
+
+  StopCallback Stop() {
+    return [this] {
+      dialog_.UpdateAbortCounter(++records_, false);
+      return counters_.CancelRequested();
+    };
+  }
+
+ private:
+  static AbortDialogText DialogText(const Report& report) {
+    AbortDialogText text;
+    text.caption = report.job.windowTitle.empty()
+                       ? std::string(LoadMessageText(Message::ExportCaption))
+                       : report.job.windowTitle;
+    text.title = "\"" +
+                 (report.job.reportName.empty() ? std::string(LoadMessageText(Message::Untitled))
+                                                : report.job.reportName) +
+                 "\"";
+    text.destination = report.exports.Target().file;
+    text.allowCancel = report.job.allowCancel;
+    if (report.exports.kind != ExportKind::Text) {
+      text.readLabel = LoadMessageText(Message::RecordsRead);
+      text.printedLabel = LoadMessageText(Message::RecordsExported);
+    }
+    return text;
+  }
+
+  RunCounters& counters_;
+  AbortDialog dialog_;
+  std::int64_t records_ = 0;
+};
+
+}  // namespace
+
 void RunReportExport(ReportSession& session) {
   if (session.report.exports.kind == ExportKind::Text) {
     RunTextExportRun(session);
     return;
   }
   const Engine& engine = session.engine;
+  ExportProgress progress(session);
   RunPrepared(session, [&](PagedRun& run) {
     ExportContext context;
-    RunDataExport({session.report, run.records, engine.printDriver, engine.pageObserver, {}},
-                  context);
+    RunDataExport(
+        {session.report, run.records, engine.printDriver, engine.pageObserver, progress.Stop()},
+        context);
   });
 }
 
@@ -289,9 +337,10 @@ void RunTextDestination(ReportSession& session) {
 
 void RunTextExportRun(ReportSession& session) {
   const Engine& engine = session.engine;
+  ExportProgress progress(session);
   RunPrepared(session, [&](PagedRun& run) {
     RunTextExport({session.report, run.records, engine.printDriver, run.bands, engine.pageObserver,
-                   session.fonts.Entries()});
+                   session.fonts.Entries(), progress.Stop()});
   });
 }
 

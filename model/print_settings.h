@@ -76,6 +76,9 @@ struct ExportSettings {
     return of == ExportKind::Xbase ? xbase : of == ExportKind::Worksheet ? worksheet : text;
   }
   ExportTarget& Target() { return Target(kind); }
+  const ExportTarget& Target() const {
+    return kind == ExportKind::Xbase ? xbase : kind == ExportKind::Worksheet ? worksheet : text;
+  }
 };
 
 // An export type that a report brings with it.

@@ -92,7 +92,7 @@ void RunTextExport(const TextExportRun& run, std::string_view driverModule) {
 
   TextFileDevice device(path);
   OutputRun output(report, run.records, run.driver, run.bands, device, run.observer,
-                   {.isExport = true});
+                   {.isExport = true, .stop = run.stop});
   output.RunReportOutput();
 
   // The driver fails its reset when any write since it opened failed; so does closing the file

@@ -36,6 +36,7 @@ struct TextExportRun {
   RunBands& bands;
   PageObserver& observer;
   std::span<const PrinterFontEntry> fonts;
+  StopCallback stop = {};  // asked at each record: whether the user cancelled
 };
 
 // An object on a page-break line cannot be placed on any page.
