@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/child_run.h"
+#include "bench/output_check.h"
 
 namespace zdk::bench {
 namespace {
@@ -18,6 +19,8 @@ constexpr char kPostgresSource[] = "ZdkPostgres";
 constexpr char kUser[] = "zdk";
 constexpr char kPassword[] = "zdk-test-only";
 constexpr char kOutputStem[] = "OUT";
+constexpr double kShortRun = 2;  // seconds
+constexpr int kShortRunTries = 3;
 
 std::string Source(Engine engine) {
   return engine == Engine::Sqlite ? kSqliteSource : kPostgresSource;
@@ -79,9 +82,17 @@ std::string BenchRunner::MakeData(Engine engine, std::int64_t rows) {
   return MakeSalesTable(session, engine, rows);
 }
 
+// A short run is taken again, and the fastest counts, so that a moment's load on the machine
+// does not decide a ratio; a long one evens that out by itself.
 Measure BenchRunner::Remembered(const std::string& key, const auto& measure) {
   if (const auto found = measured_.find(key); found != measured_.end()) return found->second;
-  return measured_[key] = measure();
+  Measure best = measure();
+  for (int again = 1; again < kShortRunTries && best.available && best.seconds < kShortRun;
+       ++again) {
+    const Measure next = measure();
+    if (next.available && next.seconds < best.seconds) best = next;
+  }
+  return measured_[key] = best;
 }
 
 Measure BenchRunner::Job(const JobSpec& job) {
@@ -119,6 +130,9 @@ Measure BenchRunner::RunJob(const JobSpec& job) {
     measure.why = "no output file";
   } else {
     measure.available = true;
+    if (job.output == Output::Text) {
+      measure.fault = CheckTextReport(work + "/" + kOutputStem + ".TXT", job.rows, job.report);
+    }
   }
   // Ten million lines of output are a gigabyte: none is kept.
   for (const fs::path& file : OutputFiles(work)) fs::remove(file);

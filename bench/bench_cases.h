@@ -29,12 +29,14 @@ struct JobSpec {
   Output output = Output::Text;
 };
 
-// One timed process. `available` is false when it did not do its work; `why` then says so.
+// One timed process. `available` is false when it did not do its work; `why` then says so. A
+// run that wrote a wrong report says what is wrong in `fault`.
 struct Measure {
   bool available = false;
   double seconds = 0;
   double peakMegabytes = 0;
   std::string why;
+  std::string fault;
 };
 
 class BenchRunner {

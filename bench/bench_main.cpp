@@ -63,6 +63,7 @@ std::string Fixed(double value, int decimals) {
 std::string Verdict(const Row& row) {
   if (!row.measure.available) return "not available (" + row.measure.why + ")";
   if (!row.floor.available) return "no floor (" + row.floor.why + ")";
+  if (!row.measure.fault.empty()) return "no: wrong output (" + row.measure.fault + ")";
   bool met = row.measure.seconds <= row.limit * row.floor.seconds;
   if (row.smallerPeak) {
     met = met && row.measure.peakMegabytes < kPeakLimitMegabytes &&
