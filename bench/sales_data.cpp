@@ -31,8 +31,9 @@ std::string FillStatement(Engine engine, const std::string& table, std::int64_t 
 std::string SalesTable(std::int64_t rows) { return "sales_" + std::to_string(rows); }
 
 std::string SalesQuery(const std::string& table) {
-  return "SELECT REGION, CUSTOMER, ID, SOLD, PRODUCT, QTY, PRICE FROM " + table +
-         " ORDER BY REGION, CUSTOMER, ID";
+  // As the runtime words it for the report's columns and sort keys.
+  return R"(SELECT "ID","REGION","CUSTOMER","SOLD","PRODUCT","QTY","PRICE" FROM )" + table +
+         R"(  ORDER BY "REGION","CUSTOMER","ID")";
 }
 
 std::string MakeSalesTable(OdbcSession& session, Engine engine, std::int64_t rows) {
