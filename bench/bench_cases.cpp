@@ -143,7 +143,7 @@ Measure BenchRunner::BareFetch(Engine engine, std::int64_t rows) {
   return Remembered("fetch " + Source(engine) + std::to_string(rows), [&] {
     const ChildRun run =
         RunChild(setup_.tools + "/bench_bare_fetch",
-                 {ConnectionString(engine), SalesQuery(SalesTable(rows))}, setup_.work,
+                 {ConnectionString(engine), SalesQuery(engine, SalesTable(rows))}, setup_.work,
                  {"ODBCSYSINI=" + setup_.odbcSystemDirectory, "ODBCINI=" + setup_.odbcSettings});
     return Measure{.available = run.ended,
                    .seconds = run.seconds,

@@ -30,10 +30,17 @@ std::string FillStatement(Engine engine, const std::string& table, std::int64_t 
 
 std::string SalesTable(std::int64_t rows) { return "sales_" + std::to_string(rows); }
 
-std::string SalesQuery(const std::string& table) {
-  // As the runtime words it for the report's columns and sort keys.
-  return R"(SELECT "ID","REGION","CUSTOMER","SOLD","PRODUCT","QTY","PRICE" FROM )" + table +
-         R"(  ORDER BY "REGION","CUSTOMER","ID")";
+std::string SalesQuery(Engine engine, const std::string& table) {
+  // The runtime quotes each column as the driver names it: PostgreSQL folds the unquoted names
+  // of the CREATE TABLE to lower case.
+  std::string text = R"(SELECT "ID","REGION","CUSTOMER","SOLD","PRODUCT","QTY","PRICE" FROM )" +
+                     table + R"(  ORDER BY "REGION","CUSTOMER","ID")";
+  if (engine == Engine::Postgres) {
+    for (char& c : text) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return text;
 }
 
 std::string MakeSalesTable(OdbcSession& session, Engine engine, std::int64_t rows) {

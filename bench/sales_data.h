@@ -18,8 +18,8 @@ inline constexpr int kRowsPerCustomer = 50;
 // The name of the table that holds `rows` rows.
 std::string SalesTable(std::int64_t rows);
 
-// The statement that the report runs, as a bare loop fetches it.
-std::string SalesQuery(const std::string& table);
+// The statement that the report runs, as the runtime words it for `engine`, for the bare loop.
+std::string SalesQuery(Engine engine, const std::string& table);
 
 // Makes the table with its index unless it is already there with all its rows. Gives an empty
 // text, or what went wrong.
