@@ -46,8 +46,8 @@ constexpr int kShortTableRows = 3;
 std::string FillSql(const TestDatabase& database, const std::string& table, int rows) {
   const std::string count = std::to_string(rows);
   if (database.isServer) {
-    return "INSERT INTO " + table +
-           " SELECT 'R' || (i % 7), 'C' || i, i FROM generate_series(1, " + count + ") AS i";
+    return "INSERT INTO " + table + " SELECT 'R' || (i % 7), 'C' || i, i FROM generate_series(1, " +
+           count + ") AS i";
   }
   return "INSERT INTO " + table +
          " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + count +
@@ -72,8 +72,8 @@ void DescribeList(ReportWriter& r, int sortField) {
 // The page of the short table, worked out by hand: amounts descending, right-aligned to column
 // 17.
 std::string ShortTablePage() {
-  return test::TextPage({"Customers", "C3               3", "C2               2",
-                         "C1               1"});
+  return test::TextPage(
+      {"Customers", "C3               3", "C2               2", "C1               1"});
 }
 
 std::optional<std::int64_t> FileSize(const std::string& path) {
@@ -102,7 +102,6 @@ ProcessUse UseOf(pid_t process) {
   }
   return use;
 }
-
 
 // Waits until `reached` holds; false when the program ended first or it took too long.
 bool WaitUntil(const test::StartedProgram& program, const std::function<bool()>& reached) {
@@ -154,8 +153,8 @@ class ProcessFault : public testing::TestWithParam<TestDatabase> {
   void WriteControlFile(const std::string& name, const std::string& output) const {
     test::WriteTextFile(Work() + "/" + name,
                         "RI_LIBRARY=" + Work() + "/sales.zl6\r\nRI_REPORT=SALES\r\nRI_DSOURCE=" +
-                            std::string(GetParam().source) + "\r\nRI_PRINTER=T\r\nRI_OUTFILE=" +
-                            Work() + "/" + output + "\r\n");
+                            std::string(GetParam().source) +
+                            "\r\nRI_PRINTER=T\r\nRI_OUTFILE=" + Work() + "/" + output + "\r\n");
   }
 
   test::StartedProgram Start(std::vector<std::string> arguments,
@@ -239,10 +238,9 @@ TEST_P(ProcessFault, TheDatabaseGoingAwayMidReportIsRecorded) {
   }
   // Unsorted, so that the rows are read as the pages are written.
   WriteLibrary(kUnsorted);
-  test::WriteTextFile(Work() + "/job.ini", "RI_LIBRARY=" + Work() +
-                                               "/sales.zl6\r\nRI_REPORT=SALES\r\nRI_DSOURCE=" +
-                                               source + "\r\nRI_PRINTER=T\r\nRI_OUTFILE=" +
-                                               Work() + "/OUT\r\n");
+  test::WriteTextFile(Work() + "/job.ini",
+                      "RI_LIBRARY=" + Work() + "/sales.zl6\r\nRI_REPORT=SALES\r\nRI_DSOURCE=" +
+                          source + "\r\nRI_PRINTER=T\r\nRI_OUTFILE=" + Work() + "/OUT\r\n");
   const std::string output = Work() + "/OUT.TXT";
   const test::StartedProgram run = test::StartProgram(
       installation_.Bin() / "zdkrun",
@@ -254,10 +252,10 @@ TEST_P(ProcessFault, TheDatabaseGoingAwayMidReportIsRecorded) {
   if (writing && GetParam().isServer) {
     // The run's session is the one that holds the table open, for its cursor.
     gone = DatabaseWriter(GetParam())
-               .Rows("SELECT pg_terminate_backend(l.pid) FROM pg_locks l JOIN pg_class c ON "
-                     "c.oid = l.relation WHERE c.relname = '" +
-                     table_ + "' AND l.pid <> pg_backend_pid()") ==
-           std::vector<std::string>{"1"};
+               .Rows(
+                   "SELECT pg_terminate_backend(l.pid) FROM pg_locks l JOIN pg_class c ON "
+                   "c.oid = l.relation WHERE c.relname = '" +
+                   table_ + "' AND l.pid <> pg_backend_pid()") == std::vector<std::string>{"1"};
   } else if (writing) {
     fs::resize_file(database, 0);
     gone = true;
@@ -300,9 +298,18 @@ TEST_P(ProcessFault, SixteenRunsSideBySideEachGiveTheRightPage) {
 // 50th, the 250th and the 450th job have written their pages, and must not grow between them.
 TEST_P(ProcessFault, FiveHundredJobsInOneListDoNotGrowTheProcess) {
   constexpr int kJobs = 500;
-  constexpr int kMeasuredJobs[] = {50, 100, 150, 200, 250, 300, 350, 400, 450};
-  // Room for what the allocator keeps in reserve, which is not growth with the jobs.
-  constexpr std::int64_t kAllowedGrowthKilobytes = 8 * 1024;
+  constexpr int kMeasuredJobs[] = {50, 250, 450};
+  // What one job may hold open when it is looked at (control file, library, output, database),
+  // which is not growth with the jobs.
+  constexpr int kFilesOfAJob = 8;
+  // Room for what the allocator keeps in reserve, which is not growth with the jobs. The
+  // sanitizers' own bookkeeping grows by some tens of kilobytes with every job (an optimised
+  // build stays within a few kilobytes over all of them), so under them the room is wider.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr std::int64_t kAllowedGrowthKilobytes = 32 * 1024;
+#else
+  constexpr std::int64_t kAllowedGrowthKilobytes = 2 * 1024;
+#endif
   Fill(kShortTableRows);
   WriteLibrary(2);
   std::string list;
@@ -313,8 +320,7 @@ TEST_P(ProcessFault, FiveHundredJobsInOneListDoNotGrowTheProcess) {
   }
   test::WriteTextFile(Work() + "/jobs.lst", list);
   // Without the sanitizer's quarantine, which keeps freed memory on purpose.
-  const test::StartedProgram run =
-      Start({"@jobs.lst"}, {"ASAN_OPTIONS=quarantine_size_mb=0:detect_leaks=0"});
+  const test::StartedProgram run = Start({"@jobs.lst"}, {"ASAN_OPTIONS=quarantine_size_mb=0"});
   std::vector<ProcessUse> uses;
   for (const int job : kMeasuredJobs) {
     const std::string written = Work() + "/OUT" + std::to_string(job + 1) + ".TXT";
@@ -326,9 +332,8 @@ TEST_P(ProcessFault, FiveHundredJobsInOneListDoNotGrowTheProcess) {
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
   EXPECT_EQ(StatusValue(Status(), "RO_ECODE"), "N") << Status();
   EXPECT_EQ(StatusValue(Status(), "RO_REPORTS"), std::to_string(kJobs)) << Status();
-  for (const ProcessUse& use : uses) std::fprintf(stderr, "%lld kB %d files\n", (long long)use.residentKilobytes, use.openFiles);
   for (const ProcessUse& use : uses) {
-    EXPECT_EQ(use.openFiles, uses.front().openFiles);
+    EXPECT_LT(use.openFiles, uses.front().openFiles + kFilesOfAJob);
     EXPECT_LT(use.residentKilobytes, uses.front().residentKilobytes + kAllowedGrowthKilobytes)
         << "from " << uses.front().residentKilobytes << " kB";
   }
