@@ -192,6 +192,24 @@ TEST_P(WriteFault, AReportWithGroupTotalsIntoATextFile) {
   FailEveryWrite(arguments, {"OUT.TXT"});
 }
 
+// Two control files in a list, each printing the report into a file of its own.
+TEST_P(WriteFault, TheJobsOfAList) {
+  WriteLibrary();
+  std::string list;
+  for (const char* job : {"1", "2"}) {
+    const std::string control = Work() + "/job" + job + ".ini";
+    test::WriteTextFile(
+        control, "RI_LIBRARY=" + Work() + "/sales.zl6\r\nRI_REPORT=SALES\r\nRI_DSOURCE=" +
+                     std::string(GetParam().source) + "\r\nRI_PRINTER=T\r\nRI_OUTFILE=" + Work() +
+                     "/OUT" + job + "\r\n");
+    list += control + "\r\n";
+  }
+  test::WriteTextFile(Work() + "/jobs.lst", list);
+  std::vector<std::string> arguments = Login();
+  arguments.push_back("@jobs.lst");
+  FailEveryWrite(arguments, {"OUT1.TXT", "OUT2.TXT"});
+}
+
 // The jobs come from a control table, which the runtime copies into its job file first; each of
 // its two rows prints the report into a file of its own.
 TEST_P(WriteFault, TheJobsOfAControlTable) {
