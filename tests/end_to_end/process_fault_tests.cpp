@@ -216,7 +216,7 @@ TEST_P(ProcessFault, ACancelSignalInEachPassEndsTheRunAsCancelled) {
   }
 }
 
-// The database goes away while the pages are being written: the server ends the run's session,
+// The database goes away while the pages are being written: the server ends the run's connection,
 // or the file of a SQLite source loses its contents. The run says in the status file that it lost
 // its data, and leaves nothing behind.
 TEST_P(ProcessFault, TheDatabaseGoingAwayMidReportIsRecorded) {
@@ -250,7 +250,7 @@ TEST_P(ProcessFault, TheDatabaseGoingAwayMidReportIsRecorded) {
   const bool writing = WaitUntil(run, [&] { return FileSize(output) > 16 * 1024; });
   bool gone = false;
   if (writing && GetParam().isServer) {
-    // The run's session is the one that holds the table open, for its cursor.
+    // The run's connection is the one that holds the table open, for its cursor.
     gone = DatabaseWriter(GetParam())
                .Rows(
                    "SELECT pg_terminate_backend(l.pid) FROM pg_locks l JOIN pg_class c ON "
@@ -262,7 +262,7 @@ TEST_P(ProcessFault, TheDatabaseGoingAwayMidReportIsRecorded) {
   }
   const test::ProgramResult result = test::WaitForProgram(run);
   ASSERT_TRUE(writing) << Status() << result.standardError;
-  ASSERT_TRUE(gone) << "the run's session was not found";
+  ASSERT_TRUE(gone) << "the run's connection was not found";
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
   EXPECT_NE(StatusValue(Status(), "RO_ECODE"), "N") << Status();
   EXPECT_THAT(StatusValue(Status(), "RO_EMSG"), StartsWith("DB access:")) << Status();
