@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -82,6 +83,7 @@ LibraryFile& LibraryFile::operator=(LibraryFile&& other) noexcept {
     directoryChunk_ = other.directoryChunk_;
     chunkCount_ = other.chunkCount_;
     blockCount_ = other.blockCount_;
+    blocksInFile_ = other.blocksInFile_;
     currentChunk_ = other.currentChunk_;
     chunkOffset_ = other.chunkOffset_;
     chunksFollowed_ = other.chunksFollowed_;
@@ -167,6 +169,12 @@ bool LibraryFile::ReadHeader() {
   if (!IsChunkSize(chunkSize)) return Fail(LibraryState::BadFormat);
   chunkSize_ = chunkSize;
   chunksPerBlock_ = kLibraryBlockSize / chunkSize;
+  // The header's counts may claim far more than the file holds; a chain can pass only the chunks
+  // that are really there, the last block counted even when it is cut short.
+  const std::int64_t size = std::max<std::int64_t>(handle_.Size(), 0);
+  blocksInFile_ = static_cast<std::uint32_t>(
+      std::min<std::int64_t>((size + kLibraryBlockSize - 1) / kLibraryBlockSize,
+                             std::numeric_limits<std::uint16_t>::max()));
   currentChunk_ = kNoChunk;
   chunkOffset_ = 0;
   headerChanged_ = false;
@@ -356,8 +364,10 @@ bool LibraryFile::FollowLink(std::uint32_t& chunk, std::string_view from, std::u
 }
 
 std::uint32_t LibraryFile::MaxChainLength() const {
-  const std::uint32_t chunksInFile = std::uint32_t{blockCount_} * chunksPerBlock_;
-  return std::min(chunkCount_, chunksInFile);
+  // A file being written grows block by block, and its header keeps up with it.
+  const std::uint32_t blocks =
+      writable_ ? blockCount_ : std::min<std::uint32_t>(blockCount_, blocksInFile_);
+  return std::min(chunkCount_, blocks * chunksPerBlock_);
 }
 
 LibraryCacheBuffer* LibraryFile::GetLibraryBuffer(std::uint32_t block) {

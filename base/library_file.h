@@ -152,6 +152,7 @@ class LibraryFile {
   std::uint32_t directoryChunk_ = 0;
   std::uint32_t chunkCount_ = 0;
   std::uint16_t blockCount_ = 0;
+  std::uint32_t blocksInFile_ = 0;  // of a file opened for reading, as its size gives them
   std::uint32_t currentChunk_ = kNoChunk;
   std::uint16_t chunkOffset_ = 0;
   std::uint32_t chunksFollowed_ = 0;  // since the last seek, to catch a chain that loops

@@ -47,7 +47,18 @@ std::string TemporaryDirectory() {
   return directory && *directory == '/' ? directory : kTemporaryDefault;
 }
 
+WriteFault* armedFault = nullptr;
+
+// True when an armed fault fails this write; errno then says why, as a real failure would.
+bool WriteFails() {
+  if (armedFault == nullptr || !armedFault->FailsNext()) return false;
+  errno = ENOSPC;
+  return true;
+}
+
 }  // namespace
+
+void ArmWriteFault(WriteFault* fault) { armedFault = fault; }
 
 File File::FromDescriptor(int descriptor) {
   File file;
@@ -85,11 +96,13 @@ File File::OpenForReading(std::string_view path) {
 }
 
 File File::Create(std::string_view path) {
+  if (WriteFails()) return FromDescriptor(-1);
   return FromDescriptor(
       open(NativePath(path).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode));
 }
 
 File File::CreateNew(std::string_view path) {
+  if (WriteFails()) return FromDescriptor(-1);
   return FromDescriptor(
       open(NativePath(path).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
 }
@@ -97,6 +110,7 @@ File File::CreateNew(std::string_view path) {
 File File::CreateWorkFile(std::string_view prefix) {
   // The folder exists only while the file is made: the file leaves it at once and the folder goes
   // with it, so nothing is left behind even by a run that is killed.
+  if (WriteFails()) return FromDescriptor(-1);
   std::string folder = TemporaryDirectory() + "/zdk-XXXXXX";
   if (!mkdtemp(folder.data())) return FromDescriptor(-1);
   std::string name = folder + '/';
@@ -124,6 +138,7 @@ std::optional<std::size_t> File::ReadAt(std::int64_t offset, std::span<char> buf
 }
 
 bool File::Write(std::string_view bytes) {
+  if (WriteFails()) return false;
   while (!bytes.empty()) {
     const ssize_t count = write(descriptor_, bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) continue;
@@ -134,6 +149,7 @@ bool File::Write(std::string_view bytes) {
 }
 
 bool File::WriteAt(std::int64_t offset, std::string_view bytes) {
+  if (WriteFails()) return false;
   while (!bytes.empty()) {
     const ssize_t count =
         pwrite(descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
@@ -146,6 +162,7 @@ bool File::WriteAt(std::int64_t offset, std::string_view bytes) {
 }
 
 bool File::Truncate(std::int64_t size) {
+  if (WriteFails()) return false;
   return ftruncate(descriptor_, static_cast<off_t>(size)) == 0;
 }
 

@@ -58,6 +58,18 @@ bool DeleteFile(std::string_view path);
 
 std::optional<std::string> ReadWholeFile(std::string_view path);
 
+// A way for a test to prove that a run survives a failed write. While a fault is armed, every
+// write to a file, and every creation of a file to write, first asks it and fails as the system
+// would when the disk is full. The runtime itself never arms one.
+class WriteFault {
+ public:
+  virtual ~WriteFault() = default;
+  virtual bool FailsNext() = 0;
+};
+
+// Null disarms.
+void ArmWriteFault(WriteFault* fault);
+
 // Seconds since 1970.
 std::optional<std::int64_t> ModificationTime(std::string_view path);
 

@@ -375,6 +375,19 @@ TEST(LibraryCache, RenumbersStampsByAgeOncePastTheLimit) {
   }
 }
 
+// A header may claim any number of blocks and chunks; a chain that loops is still caught once it
+// has passed more chunks than the file holds, and not replayed for as long as the header allows.
+TEST_F(LibraryFileTest, ALoopIsCaughtWithinTheChunksThatTheFileHolds) {
+  LibraryWriter library(LibraryType::Reports, 64);
+  library.Object("A").Raw(Pattern(3000));  // blocks 0 to 6
+  library.LoopChain("A").StoredBlockCount(0xFFFF).StoredChunkCount(0xFFFFFF);
+  LibraryFile file = Open(library);
+  file.SeekLibraryRecord(library.ChunksOf("A").front());
+  // More than the seven blocks hold.
+  EXPECT_EQ(file.ReadLibraryBytes(8 * 1024), std::nullopt);
+  EXPECT_EQ(file.State(), LibraryState::ChainLoops);
+}
+
 TEST_F(LibraryFileTest, TheUseCounterStartsAgainAfter32769Uses) {
   LibraryWriter library(LibraryType::Reports, 32);
   library.Object("A").Raw("abc");

@@ -17,15 +17,21 @@ struct ProgramResult {
   std::string standardError;
 };
 
+// A program started and not yet waited for.
+struct StartedProgram {
+  pid_t process = -1;
+  int standardError = -1;  // the reading end of its standard error
+};
+
 // `environment` replaces the whole environment, so nothing of the caller's display leaks in. A
 // program that is still running after `timeoutSeconds` (when given) is killed.
-inline ProgramResult RunProgram(const std::string& program,
-                                const std::vector<std::string>& arguments,
-                                const std::string& directory,
-                                const std::vector<std::string>& environment,
-                                unsigned timeoutSeconds = 0) {
+inline StartedProgram StartProgram(const std::string& program,
+                                   const std::vector<std::string>& arguments,
+                                   const std::string& directory,
+                                   const std::vector<std::string>& environment,
+                                   unsigned timeoutSeconds = 0) {
   int errorPipe[2];
-  if (pipe(errorPipe) != 0) return {};
+  if (pipe2(errorPipe, O_CLOEXEC) != 0) return {};
   const pid_t child = fork();
   if (child == 0) {
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -47,16 +53,29 @@ inline ProgramResult RunProgram(const std::string& program,
     _exit(127);
   }
   close(errorPipe[1]);
+  return {child, errorPipe[0]};
+}
+
+// Reads what the program writes to standard error until it ends, and waits for it.
+inline ProgramResult WaitForProgram(const StartedProgram& started) {
   ProgramResult result;
   char buffer[4096];
-  for (ssize_t count; (count = read(errorPipe[0], buffer, sizeof buffer)) > 0;) {
+  for (ssize_t count; (count = read(started.standardError, buffer, sizeof buffer)) > 0;) {
     result.standardError.append(buffer, static_cast<std::size_t>(count));
   }
-  close(errorPipe[0]);
+  close(started.standardError);
   int status = 0;
-  waitpid(child, &status, 0);
+  waitpid(started.process, &status, 0);
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   return result;
+}
+
+inline ProgramResult RunProgram(const std::string& program,
+                                const std::vector<std::string>& arguments,
+                                const std::string& directory,
+                                const std::vector<std::string>& environment,
+                                unsigned timeoutSeconds = 0) {
+  return WaitForProgram(StartProgram(program, arguments, directory, environment, timeoutSeconds));
 }
 
 }  // namespace zdk::test

@@ -17,9 +17,11 @@ namespace zdk::test {
 // Statements run with the test account, as the database's owner would run them.
 class DatabaseWriter {
  public:
-  explicit DatabaseWriter(const TestDatabase& database) : library_(db::MakeOdbcLibrary(nullptr)) {
+  // For SQLite `sqliteFile` may name a database file of the test's own.
+  explicit DatabaseWriter(const TestDatabase& database, std::string_view sqliteFile = {})
+      : library_(db::MakeOdbcLibrary(nullptr)) {
     EXPECT_TRUE(library_->Start());
-    connection_ = library_->Connect(TestConnectionString(database));
+    connection_ = library_->Connect(TestConnectionString(database, sqliteFile));
     EXPECT_NE(connection_, db::ConnectionHandle::None) << library_->LastErrorText();
   }
   ~DatabaseWriter() {

@@ -211,3 +211,42 @@ TEST(OsFile, WorkFilesDoNotOutliveTheirProcess) {
 
 }  // namespace
 }  // namespace zdk::os
+
+namespace zdk::os {
+namespace {
+
+// Fails the writes whose numbers it holds, counting from 1.
+class ChosenWritesFail final : public WriteFault {
+ public:
+  explicit ChosenWritesFail(std::set<int> failing) : failing_(std::move(failing)) {}
+  bool FailsNext() override { return failing_.contains(++seen_); }
+
+ private:
+  std::set<int> failing_;
+  int seen_ = 0;
+};
+
+// Every kind of write asks the armed fault, and a failed one leaves nothing half done: the file
+// holds exactly the writes that went through.
+TEST(OsWriteFault, FailsTheChosenWritesOfEveryKindUntilDisarmed) {
+  const ScratchDirectory scratch;
+  ChosenWritesFail fault({1, 3, 5, 7});
+  ArmWriteFault(&fault);
+  EXPECT_FALSE(File::Create(scratch / "a.txt"));  // 1
+  File file = File::Create(scratch / "a.txt");    // 2
+  EXPECT_FALSE(file.Write("lost"));               // 3
+  EXPECT_TRUE(file.Write("kept"));                // 4
+  EXPECT_FALSE(file.WriteAt(0, "K"));             // 5
+  EXPECT_TRUE(file.WriteAt(0, "K"));              // 6
+  const File work = File::CreateWorkFile("W");    // 7
+  EXPECT_FALSE(work);
+  EXPECT_EQ(work.OpenError(), FileError::Other);
+  EXPECT_TRUE(File::CreateNew(scratch / "b.txt"));  // 8
+  ArmWriteFault(nullptr);
+  EXPECT_TRUE(file.Write("!"));
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(ReadTextFile(scratch / "a.txt"), "Kept!");
+}
+
+}  // namespace
+}  // namespace zdk::os
