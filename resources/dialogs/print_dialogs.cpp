@@ -47,11 +47,11 @@ const ControlTemplate kPreviewPageControls[] = {
 }  // namespace
 
 extern const DialogTemplate kPrinterSetupDialog{"DPrSetup",
-                                         "Printer",
-                                         242,
-                                         94,
-                                         kPrinterSetupControls,
-                                         static_cast<int>(std::size(kPrinterSetupControls))};
+                                                "Printer",
+                                                242,
+                                                94,
+                                                kPrinterSetupControls,
+                                                static_cast<int>(std::size(kPrinterSetupControls))};
 extern const DialogTemplate kPrintAbortDialog{
     "DPrAbort", "Printing",          180,
     92,         kPrintAbortControls, static_cast<int>(std::size(kPrintAbortControls))};

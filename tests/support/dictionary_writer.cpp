@@ -73,7 +73,9 @@ DictionaryFiles WriteDictionary(const std::string& directory,
                                 const std::vector<DictionaryRow>& rows, DictionaryMemo memo,
                                 int indexKind, std::uint8_t encryptedFlag) {
   DictionaryFiles made;
-  const auto inDirectory = [&](std::string_view name) { return directory + "/" + std::string(name); };
+  const auto inDirectory = [&](std::string_view name) {
+    return directory + "/" + std::string(name);
+  };
   made.table = inDirectory("DICT.DBF");
   std::vector<std::string> formulas;
   for (const DictionaryRow& row : rows) {
@@ -81,7 +83,8 @@ DictionaryFiles WriteDictionary(const std::string& directory,
   }
   std::vector<int> blocks;
   const std::string memoBytes = MemoFile(memo, formulas, blocks);
-  std::ofstream(inDirectory(memo == DictionaryMemo::Fpt ? "DICT.FPT" : "DICT.DBT"), std::ios::binary)
+  std::ofstream(inDirectory(memo == DictionaryMemo::Fpt ? "DICT.FPT" : "DICT.DBT"),
+                std::ios::binary)
       << memoBytes;
 
   int recordLength = 1;
