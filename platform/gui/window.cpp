@@ -87,6 +87,9 @@ ScrollCode ScrollCodeOf(int action) {
       return ScrollCode::Top;
     case QAbstractSlider::SliderToMaximum:
       return ScrollCode::Bottom;
+    case QAbstractSlider::SliderMove:
+      // The view follows the thumb while it is dragged.
+      return ScrollCode::ThumbPosition;
     default:
       return ScrollCode::ThumbTrack;
   }
@@ -407,6 +410,12 @@ void ProcessEvents(bool wait) {
   QEventLoop loop;
   QTimer::singleShot(kWakeMilliseconds, &loop, &QEventLoop::quit);
   loop.exec();
+}
+
+void PumpOneEvent() {
+  if (QCoreApplication::instance() == nullptr) return;
+  // No time at all: the loop makes one pass over what is there and returns.
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 0);
 }
 
 void Window::SetMinimumHeight(int height) { native_->widget.setMinimumHeight(height); }

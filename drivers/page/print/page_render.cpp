@@ -3,6 +3,7 @@
 #include "drivers/page/print/line_painter.h"
 #include "drivers/page/print/page_objects.h"
 #include "drivers/page/print/page_store.h"
+#include "platform/gui/window.h"
 
 namespace zdk::print_driver {
 namespace {
@@ -17,6 +18,13 @@ class NotRecording {
  private:
   PrintLayout& out_;
 };
+
+// While a page prints, one waiting event is handled before each box and picture, so that the
+// Cancel of the printing dialog reaches the run during a long page. A preview page is drawn while
+// its window paints, where no other event may come between.
+void TakeWaitingEvent(const PrintLayout& out) {
+  if (!out.preview) gui::PumpOneEvent();
+}
 
 }  // namespace
 
@@ -53,11 +61,13 @@ bool RenderPage(PrintLayout& out, const gui::Rect* update) {
     }
   } else {
     for (const PageBoxRecord& box : page->boxes) {
+      TakeWaitingEvent(out);
       if (out.abort) break;
       DrawBox(out, box, BoxPass::Both);
     }
   }
   for (const PageImageRecord& picture : page->pictures) {
+    TakeWaitingEvent(out);
     if (out.abort) break;
     DrawPicture(out, picture, update);
   }
