@@ -293,7 +293,14 @@ void Window::SetTitle(std::string_view title) { native_->widget.setWindowTitle(T
 
 void Window::SetHandler(WindowEvents* handler) { native_->handler = handler; }
 
-void Window::ShowMaximized() { native_->widget.showMaximized(); }
+void Window::ShowMaximized() {
+  // Without a window manager nobody maximizes the window, so it is given the screen's room first
+  // and keeps that.
+  if (const QScreen* screen = native_->widget.screen()) {
+    native_->widget.setGeometry(screen->availableGeometry());
+  }
+  native_->widget.showMaximized();
+}
 
 void Window::ShowAt(const Rect& frame) {
   native_->widget.setGeometry(frame.left, frame.top, frame.Width(), frame.Height());
