@@ -85,10 +85,9 @@ TEST_F(PreviewRun, TheInvoicesAreDrawnAtEachViewAndScrollWithTheKeys) {
 
   // The page's width: the page fills the window from edge to edge, with its text at the top and
   // nothing in its empty lower part.
-  ASSERT_TRUE(VirtualScreen::WaitFor([&] { return DrawnAtTop() > 1000; }))
-      << "the page's text is not drawn";
-  EXPECT_TRUE(ShowsWhite(1000, 400));
-  EXPECT_TRUE(ShowsWhite(500, 700));
+  ASSERT_TRUE(VirtualScreen::WaitFor([&] {
+    return DrawnAtTop() > 1000 && ShowsWhite(1000, 400) && ShowsWhite(500, 700);
+  })) << "the page's text is not drawn across the window";
   const int widthView = DrawnAtTop();
 
   // Page Down moves the page up by two inches: what was at the top is gone.
@@ -97,9 +96,9 @@ TEST_F(PreviewRun, TheInvoicesAreDrawnAtEachViewAndScrollWithTheKeys) {
 
   // Zoom out: the whole page, small, in the middle of the grey window.
   screen_.Click(kZoomOutX, kButtonY);
-  EXPECT_TRUE(VirtualScreen::WaitFor([&] { return ShowsGrey(20, 400) && ShowsGrey(1000, 400); }))
-      << "the whole page has no grey around it";
-  EXPECT_TRUE(ShowsWhite(500, 600));
+  EXPECT_TRUE(VirtualScreen::WaitFor([&] {
+    return ShowsGrey(20, 400) && ShowsGrey(1000, 400) && ShowsWhite(500, 600);
+  })) << "the whole page has no grey around it";
   EXPECT_GT(screen_.DarkPixels(230, 40, 780, 380), 1000) << "the whole page shows no text";
 
   // Zoom in twice: the page's width, then twice that.
@@ -108,9 +107,9 @@ TEST_F(PreviewRun, TheInvoicesAreDrawnAtEachViewAndScrollWithTheKeys) {
   screen_.Click(kZoomInX, kButtonY);
   // End: the page's foot, where the grey below it shows.
   screen_.Key(XK_End);
-  EXPECT_TRUE(VirtualScreen::WaitFor([&] { return ShowsGrey(500, kLowestRow); }))
-      << "End did not show the page's foot";
-  EXPECT_TRUE(ShowsWhite(500, 400));
+  EXPECT_TRUE(VirtualScreen::WaitFor([&] {
+    return ShowsGrey(500, kLowestRow) && ShowsWhite(500, 400);
+  })) << "End did not show the page's foot";
   // Home: the page's head, with the grey border above it, and text below that.
   screen_.Key(XK_Home);
   EXPECT_TRUE(VirtualScreen::WaitFor([&] { return ShowsGrey(500, kFirstPageRow + 4); }))
