@@ -19,11 +19,12 @@ class NotRecording {
   PrintLayout& out_;
 };
 
-// While a page prints, one waiting event is handled before each box and picture, so that the
-// Cancel of the printing dialog reaches the run during a long page. A preview page is drawn while
-// its window paints, where no other event may come between.
+// While a print job prints a page, one waiting event is handled before each box and picture, so
+// that the Cancel of the printing dialog reaches the run during a long page. Not for the preview:
+// its page is drawn while its window paints, and the page that it prints from there must not be
+// interrupted by a paint of the window, which would draw on the printer's open page.
 void TakeWaitingEvent(const PrintLayout& out) {
-  if (!out.preview) gui::PumpOneEvent();
+  if (!out.preview && out.previewWindow == nullptr) gui::PumpOneEvent();
 }
 
 }  // namespace
