@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "model/page_objects.h"
+#include "platform/gui/font.h"
+#include "platform/gui/printer.h"
 #include "platform/os/code_page.h"
 
 namespace zdk {
@@ -13,6 +15,7 @@ namespace {
 constexpr int kBoldWeight = 700;
 constexpr int kMediumWeight = 500;
 constexpr int kTenthsPerPoint = 10;
+constexpr int kPointsPerInch = 72;
 
 // Every device offers these, drawn with faces of the same metrics. "Courier" is the device's own.
 struct StandardFace {
@@ -112,9 +115,50 @@ PrinterFontTable PrinterFontTable::ForTextFile() {
   return FromEnumeration(styles, kPdfDotsPerInch, kPdfDotsPerInch);
 }
 
+std::vector<EnumeratedFont> EnumerateFaces(std::span<const gui::FaceInfo> faces, int ppiY) {
+  std::vector<EnumeratedFont> styles;
+  for (const gui::FaceInfo& face : faces) {
+    EnumeratedFont style{.face = face.name,
+                         .raster = !face.scalable,
+                         .fixedPitch = face.fixedPitch,
+                         .characterSet = face.characterSet};
+    if (face.deviceFace) {
+      style.kind = FontKind::Device;
+    } else if (face.scalable) {
+      style.kind = FontKind::TrueType;
+    }
+    std::vector<std::pair<int, bool>> weights{{kRegularWeight, false}};
+    if (face.hasBold) weights.emplace_back(kBoldWeight, false);
+    if (face.hasBold && face.hasItalic) weights.emplace_back(kBoldWeight, true);
+    if (face.hasItalic) weights.emplace_back(kRegularWeight, true);
+    for (const auto& [weight, italic] : weights) {
+      style.weight = weight;
+      style.italic = italic;
+      if (face.scalable) {
+        styles.push_back(style);
+        continue;
+      }
+      // A face of listed sizes comes once for each size, as tall as the size on the device,
+      // rounded up so that the size read back from the height is the listed one.
+      for (const int points : face.sizes) {
+        style.height = (points * ppiY + kPointsPerInch - 1) / kPointsPerInch;
+        styles.push_back(style);
+      }
+    }
+  }
+  return styles;
+}
+
 PrinterFontTable PrinterFontTable::BuildPrinterFontList(const PrinterChoice& printer) {
   if (printer.device.empty()) return {};
-  return ForTextFile();
+  // A device that cannot be asked prints with the faces, and at the resolution, of the PDF device.
+  int ppi = kPdfDotsPerInch;
+  if (!os::EqualNoCase(printer.device, kPdfDevice)) {
+    const gui::DeviceMode mode = gui::DefaultDeviceMode(printer.device);
+    if (!mode.device.empty() && mode.printQuality > 0) ppi = mode.printQuality;
+  }
+  const std::vector<EnumeratedFont> styles = EnumerateFaces(gui::InstalledFaces(), ppi);
+  return FromEnumeration(styles, ppi, ppi);
 }
 
 void PrinterFontTable::SortByFace() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/report.h"
+#include "platform/gui/font.h"
 #include "zdk/printer_font.h"
 
 namespace zdk {
@@ -29,6 +30,11 @@ struct EnumeratedFont {
   int height = 0;  // of the character cell, and its internal leading, in printer pixels
   int internalLeading = 0;
 };
+
+// The styles of the faces that a device can draw, in their order: each face regular, then bold,
+// bold italic and italic as far as it has them; a face of listed sizes once for each of its sizes,
+// measured at `ppiY` dots per inch.
+std::vector<EnumeratedFont> EnumerateFaces(std::span<const gui::FaceInfo> faces, int ppiY);
 
 class PrinterFontTable {
  public:

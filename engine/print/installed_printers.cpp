@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "engine/print/printer_choice.h"
 #include "engine/print/printing.h"
+#include "platform/gui/printer.h"
 #include "platform/os/profile.h"
 
 namespace zdk {
@@ -44,6 +45,16 @@ std::vector<InstalledPrinter> InstalledPrinters() {
   for (const os::Profile::Entry& entry : win.Section("devices")) {
     if (entry.key.empty()) continue;
     printers.push_back(ReadDevice(entry.key, entry.value));
+  }
+  // Without a devices section the system's print queues are the printers, each on its own port.
+  if (printers.empty()) {
+    for (gui::PrintQueue& queue : gui::SystemPrintQueues()) {
+      if (SameName(queue.device, kPdfDevice)) continue;
+      InstalledPrinter printer{.device = std::move(queue.device),
+                               .driver = std::move(queue.driver)};
+      if (!queue.port.empty()) printer.ports.push_back(std::move(queue.port));
+      printers.push_back(std::move(printer));
+    }
   }
   const bool hasPdf = std::ranges::any_of(printers, [](const InstalledPrinter& printer) {
     return SameName(printer.device, kPdfDevice);

@@ -1,5 +1,6 @@
 // The printers that the machine offers: those that the devices section of WIN.INI names, each with
-// its driver and ports, and last the PDF device, which is always there and prints to a file.
+// its driver and ports, or without such a section the queues of the system's print service; and
+// last the PDF device, which is always there and prints to a file.
 
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "engine/print/print_device.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "base/messages.h"
 #include "base/text.h"
@@ -29,6 +30,18 @@ int ToTenthsOfMillimetre(const Report& report, int value, bool across) {
     return ConvertMeasurePitch(value, WidthUnit::Metric, WidthUnitOf(report.measureSystem),
                                report.pitch);
   return ConvertMeasure(value, HeightUnit::Metric, HeightUnitOf(report.measureSystem));
+}
+
+// The settings that printers' set-up dialogs made, one for each device.
+std::vector<gui::DeviceMode>& KeptSetups() {
+  static std::vector<gui::DeviceMode> setups;
+  return setups;
+}
+
+gui::DeviceMode* FindKeptSetup(std::string_view device) {
+  for (gui::DeviceMode& mode : KeptSetups())
+    if (CompareNoCaseAt(mode.device, device) == 0) return &mode;
+  return nullptr;
 }
 
 void FillContext(const PrintTarget& target, bool preview, gui::Window* previewWindow) {
@@ -65,10 +78,29 @@ std::string JobTitle(const Report& report) {
   return std::string(LoadMessageText(Message::Untitled));
 }
 
+gui::DeviceMode DeviceSetup(std::string_view device) {
+  if (const gui::DeviceMode* kept = FindKeptSetup(device)) return *kept;
+  return gui::DefaultDeviceMode(device);
+}
+
+void KeepDeviceSetup(const gui::DeviceMode& mode) {
+  if (mode.device.empty()) return;
+  if (gui::DeviceMode* kept = FindKeptSetup(mode.device)) {
+    *kept = mode;
+  } else {
+    KeptSetups().push_back(mode);
+  }
+}
+
 gui::DeviceMode ReportDeviceMode(const Report& report) {
   const PrintSettingsBlock& print = report.print;
   gui::DeviceMode mode;
   mode.device = report.printer.device;
+  const gui::DeviceMode* kept = FindKeptSetup(mode.device);
+  if (kept && (kept->fields & static_cast<std::uint32_t>(gui::DeviceField::PrintQuality)) != 0) {
+    mode.printQuality = kept->printQuality;
+    mode.fields |= static_cast<std::uint32_t>(gui::DeviceField::PrintQuality);
+  }
   mode.fields = static_cast<std::uint32_t>(gui::DeviceField::Orientation) |
                 static_cast<std::uint32_t>(gui::DeviceField::PaperSize) |
                 static_cast<std::uint32_t>(gui::DeviceField::Copies) |

@@ -3,7 +3,9 @@
 
 #include "base/messages.h"
 #include "engine/print/installed_printers.h"
+#include "engine/print/print_device.h"
 #include "engine/print/printing.h"
+#include "platform/gui/printer.h"
 
 namespace zdk {
 namespace {
@@ -24,6 +26,8 @@ class PrinterDialog {
   }
 
   PrinterChoice chosen;
+  // The printer's own settings were changed, so its fonts may be others.
+  bool setupDone = false;
 
   bool Handle(DialogView& view, const gui::DialogEvent& event) {
     if (event.kind == gui::DialogEventKind::Init) {
@@ -53,7 +57,16 @@ class PrinterDialog {
       return true;
     }
     if (event.control == kSetupButton) {
-      // The printer's own settings are those of the queue; the report keeps its paper.
+      const int index = view.Selection(kPrinterList);
+      if (index < 0 || index >= std::ssize(listed_)) FatalError(Message::PrinterSetupFailed);
+      // The settings are kept for the printer until the program ends; the report keeps its
+      // paper and orientation, which each run sets again.
+      gui::DeviceMode mode = DeviceSetup(listed_[index].device);
+      if (mode.device.empty()) FatalError(Message::CannotLoadDriver);
+      if (gui::EditDeviceMode(const_cast<gui::Window*>(MessageOwnerWindow()), mode)) {
+        KeepDeviceSetup(mode);
+        setupDone = true;
+      }
       view.Focus(kPrinterList);
       return true;
     }
@@ -76,14 +89,17 @@ bool RunPrinterSetupDialog(DialogHost* host, Report& report, PrinterFontTable& f
         return dialog.Handle(view, event);
       },
       0);
-  if (result != 1) return false;
-  if (dialog.chosen != report.printer) {
+  bool rebuild = dialog.setupDone;
+  if (result == 1 && dialog.chosen != report.printer) {
     report.printer = dialog.chosen;
     report.print.setting50 = 1;
+    rebuild = true;
+  }
+  if (rebuild) {
     fonts = PrinterFontTable::BuildPrinterFontList(report.printer);
     fonts.AssignAllFonts(report);
   }
-  return true;
+  return result == 1;
 }
 
 }  // namespace zdk

@@ -129,13 +129,16 @@ int Rounded(qreal value) { return static_cast<int>(std::lround(value)); }
 }  // namespace
 
 std::vector<FaceInfo> InstalledFaces(const Surface*) {
-  EnsureStandardFaces();
-  const QStringList families = QFontDatabase::families();
   std::vector<FaceInfo> faces;
-  faces.reserve(kStandardFaces.size() + static_cast<std::size_t>(families.size()));
   for (const StandardFace& standard : kStandardFaces) {
     faces.push_back({standard.name, standard.fixedPitch, true, standard.deviceFace});
   }
+  // The font configuration can be asked only while an application runs; without one a report
+  // still has the standard faces, which are drawn from their files.
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return faces;
+  EnsureStandardFaces();
+  const QStringList families = QFontDatabase::families();
+  faces.reserve(kStandardFaces.size() + static_cast<std::size_t>(families.size()));
   for (const QString& family : families) {
     if (QFontDatabase::isPrivateFamily(family)) continue;
     const std::string name = os::Utf8ToAnsi(family.toStdString());

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPageSize>
@@ -33,6 +34,15 @@ constexpr int kTenthsPerMillimetre = 10;
 constexpr std::array<int, 10> kPdfPapers{1, 3, 4, 5, 7, 8, 9, 11, 13, 70};
 
 bool IsPdfDevice(std::string_view device) { return os::EqualNoCase(device, kPdfDevice); }
+
+// The print service is asked through the application; without one no queue is known.
+bool CanAskQueues() {
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+QPrinterInfo QueueInfo(std::string_view device) {
+  return CanAskQueues() ? QPrinterInfo::printerInfo(ToQString(device)) : QPrinterInfo();
+}
 
 QString QStringOf(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -131,6 +141,7 @@ struct PrintDocument::Job {
 
 std::vector<PrintQueue> SystemPrintQueues() {
   std::vector<PrintQueue> queues;
+  if (!CanAskQueues()) return queues;
   for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
     const std::string name = os::Utf8ToAnsi(info.printerName().toStdString());
     const std::string model = os::Utf8ToAnsi(info.makeAndModel().toStdString());
@@ -149,7 +160,7 @@ std::unique_ptr<DeviceCapabilities> QueryDevice(std::string_view device) {
     capabilities->resolutions = {kPdfDotsPerInch};
     return capabilities;
   }
-  const QPrinterInfo info = QPrinterInfo::printerInfo(ToQString(device));
+  const QPrinterInfo info = QueueInfo(device);
   if (info.isNull()) return nullptr;
   capabilities->maxCopies = kMaxPdfCopies;
   for (const QPageSize& size : info.supportedPageSizes()) {
@@ -163,7 +174,7 @@ std::unique_ptr<DeviceCapabilities> QueryDevice(std::string_view device) {
 
 DeviceMode DefaultDeviceMode(std::string_view device) {
   if (IsPdfDevice(device)) return PdfDefaultMode();
-  const QPrinterInfo info = QPrinterInfo::printerInfo(ToQString(device));
+  const QPrinterInfo info = QueueInfo(device);
   if (info.isNull()) return {};
   QPrinter printer(info, QPrinter::HighResolution);
   DeviceMode mode = PdfDefaultMode();
@@ -179,7 +190,7 @@ bool EditDeviceMode(Window* owner, DeviceMode& mode) {
     printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
   } else {
-    const QPrinterInfo info = QPrinterInfo::printerInfo(ToQString(mode.device));
+    const QPrinterInfo info = QueueInfo(mode.device);
     if (info.isNull()) return false;
     printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   }
@@ -207,7 +218,7 @@ std::unique_ptr<PrintDocument> PrintDocument::Open(std::string_view device,
     native->physicalSize =
         SheetDots(job->layout.pageSize(), job->layout.orientation(), kPdfDotsPerInch);
   } else {
-    const QPrinterInfo info = QPrinterInfo::printerInfo(ToQString(device));
+    const QPrinterInfo info = QueueInfo(device);
     if (info.isNull()) {
       error = PrintError::UnknownDevice;
       return nullptr;
@@ -216,7 +227,9 @@ std::unique_ptr<PrintDocument> PrintDocument::Open(std::string_view device,
     job->mode.device = std::string(device);
     job->printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     ApplyMode(*job->printer, job->mode);
-    const bool toFile = !job->outputFile.empty() && job->outputFile != kPdfPort;
+    // A queue's port is the queue itself; any other output names a file.
+    const bool toFile = !job->outputFile.empty() && job->outputFile != kPdfPort &&
+                        !os::EqualNoCase(outputFile, device);
     if (toFile) job->printer->setOutputFileName(QStringOf(job->outputFile));
     native->dotsPerInchX = job->printer->logicalDpiX();
     native->dotsPerInchY = job->printer->logicalDpiY();

@@ -87,6 +87,9 @@ ScrollCode ScrollCodeOf(int action) {
       return ScrollCode::Top;
     case QAbstractSlider::SliderToMaximum:
       return ScrollCode::Bottom;
+    case QAbstractSlider::SliderMove:
+      // The view follows the thumb while it is dragged.
+      return ScrollCode::ThumbPosition;
     default:
       return ScrollCode::ThumbTrack;
   }
@@ -290,7 +293,14 @@ void Window::SetTitle(std::string_view title) { native_->widget.setWindowTitle(T
 
 void Window::SetHandler(WindowEvents* handler) { native_->handler = handler; }
 
-void Window::ShowMaximized() { native_->widget.showMaximized(); }
+void Window::ShowMaximized() {
+  // Without a window manager nobody maximizes the window, so it is given the screen's room first
+  // and keeps that.
+  if (const QScreen* screen = native_->widget.screen()) {
+    native_->widget.setGeometry(screen->availableGeometry());
+  }
+  native_->widget.showMaximized();
+}
 
 void Window::ShowAt(const Rect& frame) {
   native_->widget.setGeometry(frame.left, frame.top, frame.Width(), frame.Height());
@@ -407,6 +417,12 @@ void ProcessEvents(bool wait) {
   QEventLoop loop;
   QTimer::singleShot(kWakeMilliseconds, &loop, &QEventLoop::quit);
   loop.exec();
+}
+
+void PumpOneEvent() {
+  if (QCoreApplication::instance() == nullptr) return;
+  // No time at all: the loop makes one pass over what is there and returns.
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 0);
 }
 
 void Window::SetMinimumHeight(int height) { native_->widget.setMinimumHeight(height); }

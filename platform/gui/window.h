@@ -133,4 +133,8 @@ class Window {
 // waiting for the user still sees a signal in time; without, only those that are there.
 void ProcessEvents(bool wait);
 
+// Handles what one pass of the loop finds waiting, and never waits: for long drawing, so that a
+// Cancel still gets through. Nothing without an application.
+void PumpOneEvent();
+
 }  // namespace zdk::gui

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/messages.h"
 #include "engine/print/printing.h"
 #include "tests/support/report_builder.h"
 #include "tests/support/scratch_directory.h"
@@ -112,6 +113,38 @@ TEST_F(PrinterDialog, CancelKeepsThePrinter) {
   EXPECT_EQ(builder.report.printer, (PrinterChoice{"Office", "PSCRIPT", "LPT2:"}));
   // Without a screen there is nobody to ask.
   EXPECT_FALSE(RunPrinterSetupDialog(nullptr, builder.report, fonts));
+}
+
+// Setup asks the chosen printer for its own settings. A printer that the print service does not
+// know cannot be asked, and Setup with no line chosen cannot say which to ask; both end the run
+// with their message. The PDF device is known, but without a screen its dialog is not shown, so
+// nothing changes.
+TEST_F(PrinterDialog, SetupNeedsAChosenPrinterThatCanBeAsked) {
+  constexpr int kSetupButton = 201;
+  struct Case {
+    const char* pick;
+    const char* message;
+  };
+  for (const Case& setup :
+       {Case{"Office on LPT1:", "The printer or export driver cannot be loaded."},
+        Case{"", "The printer cannot be set up."}}) {
+    PickingHost host(setup.pick, kSetupButton);
+    host.view.selected = -1;
+    try {
+      if (std::string(setup.pick).empty()) {
+        // Nothing chosen: the current printer's line is chosen at the start, so it is cleared.
+        builder.report.printer = {"Nowhere", "NONE", "LPT9:"};
+      }
+      RunPrinterSetupDialog(&host, builder.report, fonts);
+      ADD_FAILURE() << "Setup on " << setup.pick << " did not end the run";
+    } catch (const RunEnded& ended) {
+      EXPECT_EQ(ended.text, setup.message) << setup.pick;
+    }
+    builder.report.printer = {"Office", "PSCRIPT", "LPT2:"};
+  }
+  PickingHost pdf("PDF on FILE:", kSetupButton);
+  EXPECT_EQ(RunPrinterSetupDialog(&pdf, builder.report, fonts), false);  // the dialog stays open
+  EXPECT_TRUE(fonts.Entries().empty()) << "no set-up was done, so the fonts were not rebuilt";
 }
 
 }  // namespace

@@ -52,6 +52,55 @@ TEST(PrinterFonts, ObjectsGetTheirFaceOrTheDefault) {
 
 // A printer's list as it enumerates it. At 288 dots per inch a raster style of cell height h and
 // internal leading l is (h - l) * 72 / 288 points, four dots to the point.
+// The faces that the drawing layer reports become the table's entries: the device's own face is
+// the default, a face without a bold style has no bold weight, and a face of listed sizes keeps
+// its sizes as whole points, also at a resolution that 72 does not divide.
+TEST(PrinterFonts, TheInstalledFacesOfADeviceMakeItsTable) {
+  const std::vector<gui::FaceInfo> faces{
+      {.name = "Zeta Sans", .hasBold = false},
+      {.name = "Courier", .fixedPitch = true, .deviceFace = true},
+      {.name = "Alpha Fixed",
+       .fixedPitch = true,
+       .scalable = false,
+       .hasItalic = false,
+       .sizes = {8, 10, 12}},
+      {.name = "Screen Only", .scalable = false, .sizes = {9}},
+  };
+  constexpr int kPpi = 300;
+  const std::vector<EnumeratedFont> styles = EnumerateFaces(faces, kPpi);
+  // Zeta: regular and italic; Courier: four styles; Alpha: regular and bold in three sizes;
+  // Screen Only: four styles of one size.
+  EXPECT_EQ(styles.size(), 2U + 4U + 6U + 4U);
+  const PrinterFontTable table = PrinterFontTable::FromEnumeration(styles, kPpi, kPpi);
+  // A face of listed sizes that is not the device's own does not print.
+  ASSERT_EQ(Faces(table), (std::vector<std::string>{"Courier", "Zeta Sans"}));
+  EXPECT_EQ(table.DefaultFace(), 0);
+  const PrinterFontEntry& courier = table.Entries()[0];
+  EXPECT_TRUE(courier.kind.Has(FontKind::Device));
+  EXPECT_TRUE(courier.logFont.fixedPitch);
+  EXPECT_EQ(courier.boldWeight, 700);
+  EXPECT_EQ(courier.italicWeight, 400);  // the plain italic is listed last
+  const PrinterFontEntry& zeta = table.Entries()[1];
+  EXPECT_TRUE(zeta.kind.Has(FontKind::TrueType));
+  EXPECT_EQ(zeta.regularWeight, 400);
+  EXPECT_EQ(zeta.boldWeight, 0);
+  EXPECT_EQ(zeta.italicWeight, 400);
+
+  // The device's own face of listed sizes, measured as the device lists it.
+  std::vector<gui::FaceInfo> deviceFaces{faces[2]};
+  deviceFaces[0].deviceFace = true;
+  const PrinterFontTable sized =
+      PrinterFontTable::FromEnumeration(EnumerateFaces(deviceFaces, kPpi), kPpi, kPpi);
+  ASSERT_EQ(sized.Entries().size(), 1U);
+  const PrinterFontEntry& alpha = sized.Entries()[0];
+  ASSERT_EQ(alpha.sizeCount, 3);
+  EXPECT_EQ((std::vector<int>{alpha.sizes[0], alpha.sizes[1], alpha.sizes[2]}),
+            (std::vector<int>{8, 10, 12}));
+  EXPECT_EQ(sized.NearestFontSize(0, 105), 100);
+  EXPECT_EQ(alpha.boldWeight, 700);
+  EXPECT_EQ(alpha.italicWeight, 0);
+}
+
 TEST(PrinterFonts, TheEnumeratedStylesMakeOneEntryForEachFace) {
   std::vector<EnumeratedFont> styles = {
       {.face = "Roman", .kind = FontKind::Device, .weight = 400},

@@ -3,6 +3,7 @@
 #include "drivers/page/print/line_painter.h"
 #include "drivers/page/print/page_objects.h"
 #include "drivers/page/print/page_store.h"
+#include "platform/gui/window.h"
 
 namespace zdk::print_driver {
 namespace {
@@ -17,6 +18,14 @@ class NotRecording {
  private:
   PrintLayout& out_;
 };
+
+// While a print job prints a page, one waiting event is handled before each box and picture, so
+// that the Cancel of the printing dialog reaches the run during a long page. Not for the preview:
+// its page is drawn while its window paints, and the page that it prints from there must not be
+// interrupted by a paint of the window, which would draw on the printer's open page.
+void TakeWaitingEvent(const PrintLayout& out) {
+  if (!out.preview && out.previewWindow == nullptr) gui::PumpOneEvent();
+}
 
 }  // namespace
 
@@ -53,11 +62,13 @@ bool RenderPage(PrintLayout& out, const gui::Rect* update) {
     }
   } else {
     for (const PageBoxRecord& box : page->boxes) {
+      TakeWaitingEvent(out);
       if (out.abort) break;
       DrawBox(out, box, BoxPass::Both);
     }
   }
   for (const PageImageRecord& picture : page->pictures) {
+    TakeWaitingEvent(out);
     if (out.abort) break;
     DrawPicture(out, picture, update);
   }

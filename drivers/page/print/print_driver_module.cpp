@@ -20,6 +20,9 @@
 #include "drivers/page/print/page_store.h"
 #include "drivers/page/print/preview_view.h"
 #include "platform/gui/font.h"
+#include "platform/gui/surface_native.h"
+#include "platform/gui/window.h"
+#include "platform/gui/window_native.h"
 #include "zdk/module.h"
 #include "zdk/page_driver.h"
 
@@ -61,8 +64,26 @@ bool NextPreviewPage(Context context, gui::Window*, int state) {
   return true;
 }
 
-bool PaintPreviewOp(Context context, gui::Window*, const gui::Rect* update) {
-  return PaintPreview(Out(context), update);
+// The preview window can be drawn on only while it is being painted: for that time its painter
+// becomes the preview surface. A surface that the runtime gave stays as it was.
+bool PaintPreviewOp(Context context, gui::Window* window, const gui::Rect* update) {
+  PrintLayout& out = Out(context);
+  QPainter* painter = gui::PainterOf(window);
+  if (!painter) return out.previewDc && PaintPreview(out, update);
+  const gui::Rect client = window->ClientRect();
+  gui::PainterSurface surface(*painter, {client.Width(), client.Height()}, window->DotsPerInchX(),
+                              window->DotsPerInchY());
+  gui::Surface* given = out.previewDc;
+  out.previewDc = &surface;
+  const bool painted = PaintPreview(out, update);
+  surface.Flush();
+  // The fonts of the cache were selected on this surface, which ends here.
+  if (out.curFontDc == &surface) {
+    out.curFontDc = nullptr;
+    out.curFont = -1;
+  }
+  out.previewDc = given;
+  return painted;
 }
 
 int CharWidth(Context context, char character, int font, FontAttributes attributes, int size) {
@@ -133,8 +154,16 @@ bool RecordLine(Context context, const char* line, int length) {
   return AppendLine(Out(context), {line, static_cast<std::size_t>(length)});
 }
 
-void ScrollPreviewOp(Context context, gui::Window*, int code, int thumb, bool vertical) {
-  ScrollPreview(Out(context), code, thumb, vertical);
+// A view that moved has its scroll bar follow it, and its page drawn again.
+void ScrollPreviewOp(Context context, gui::Window* window, int code, int thumb, bool vertical) {
+  PrintLayout& out = Out(context);
+  if (!ScrollPreview(out, code, thumb, vertical) || !window) return;
+  const ZoomRecord& zoom = *out.currentZoom;
+  window->SetScrollPosition(vertical, vertical ? zoom.scrollY : zoom.scrollX);
+  // All below the strip: the grey bands beside the page move with it.
+  gui::Rect below = window->ClientRect();
+  below.top = gui::Window::kStripHeight + 1;
+  window->Invalidate(below);
 }
 
 int ResetDriver(Context context) {
