@@ -61,6 +61,10 @@ class LayoutPass {
   // on its column's cell. Then lays out the lines.
   void PositionLineObjects(bool centreMode, bool cellMode);
 
+  // In a character-cell layout boxes and pictures stand at the top of their line: a box as many
+  // lines high as it says, a picture as high as its size. The lines must be laid out.
+  void PlaceDrawnObjectsInCells();
+
   // Recomputes every line's height, position and baseline and moves the objects with their
   // lines. Objects on lines of `band` with a set height sit on the baseline like any other.
   // Returns whether a line's height or baseline changed.
