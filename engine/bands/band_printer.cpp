@@ -413,7 +413,8 @@ void BandPrinter::RecordBoxAt(const LineBoxRecord& box, int offset, int top, int
   record.x2 = PrinterX(units_.LayoutX(box.endX) + offset);
   record.y1 = PrinterY(top);
   record.y2 = PrinterY(bottom);
-  record.lineWidth = box.lineWidth;
+  // Stored in layout pixels, so that a rule is as thick on every printer.
+  record.lineWidth = PrinterX(box.lineWidth);
   record.hatch = box.hatch;
   record.flags = sides;
   record.printLineColour = record.screenLineColour = BoxColour(box.lineColour, false);
