@@ -8,7 +8,7 @@
 //
 // There is no report designer, so the reports are described here record by record. They are
 // stored as a character-cell layout of version 7.0: ten characters to the inch, six lines to the
-// inch, a letter page without margins.
+// inch, a letter page with margins.
 
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +27,22 @@ namespace {
 using test::ReportWriter;
 
 using namespace test::stored;
+
+// A box's solid fill, which with no fill colour leaves it empty.
+constexpr std::uint8_t kNoHatch = 255;
+
+// Margins of each page in hundredths of an inch: the left one is a whole number of columns, so that
+// a text file and a printed page keep the same columns.
+constexpr int kTopMargin = 50;
+constexpr int kBottomMargin = 50;
+constexpr int kLeftMargin = 80;
+constexpr int kPitch = 10;
+constexpr int kLetterWidth = 850;
+
+ReportWriter& PageWithMargins(ReportWriter& report) {
+  return report.CharacterPage().Margins(kTopMargin, kBottomMargin, kLeftMargin, 0, kPitch,
+                                        kLetterWidth);
+}
 
 // Numbers with two decimals and thousand separators.
 constexpr std::uint16_t kAmountFormat = 0x3005;
@@ -79,7 +95,7 @@ void WriteInvoices(LibraryObject& object) {
   // Lines: 0-1 page header, 2 invoice header, 3 column titles, 4 item, 5-6 invoice footer,
   // 7 report footer.
   ReportWriter report(object, 7, 0);
-  report.CharacterPage()
+  PageWithMargins(report)
       .EachInItsOwnColumn()
       .Master("INVOICE_LINES")
       .Column("INVOICE_NO",
@@ -146,11 +162,11 @@ void WriteInvoices(LibraryObject& object) {
       .Text(5, 20, "items")
       .Text(7, 0, "Total of all")
       .Text(7, 20, "invoices")
-      // The frame of the page header, and a rule over each invoice's total.
-      .LineBox({.x = 0, .height = 2, .width = 500, .line = 0})
-      .LineBox({.x = 400, .height = 1, .width = 100, .borders = 0x04, .line = 5})
-      // The firm's sign, seven characters wide and two lines high.
-      .Picture({.x = 0, .width = 70, .height = 33, .line = 0, .file = "logo.xpm"})
+      // The frame of the page header, and a rule over each invoice's total; neither is filled.
+      .LineBox({.x = 0, .height = 2, .width = 530, .hatch = kNoHatch, .line = 0})
+      .LineBox({.x = 420, .height = 1, .width = 100, .borders = 0x04, .hatch = kNoHatch, .line = 5})
+      // The firm's sign inside the frame, six characters wide and two lines high.
+      .Picture({.x = 10, .width = 60, .height = 33, .line = 0, .file = "logo.xpm"})
       .End();
 }
 
@@ -158,7 +174,7 @@ void WriteInvoices(LibraryObject& object) {
 void WriteLabels(LibraryObject& object) {
   enum : int { kName = 1, kStreet, kCity };
   ReportWriter report(object, 7, 0);
-  report.CharacterPage()
+  PageWithMargins(report)
       .EachInItsOwnColumn()
       .Master("CUSTOMERS")
       .Column("NAME", {.id = kName, .kind = kText, .line = 0, .position = 2, .width = 30})
@@ -177,7 +193,7 @@ void WriteLabels(LibraryObject& object) {
 void WriteLetter(LibraryObject& object) {
   enum : int { kName = 1, kStreet, kCity, kBody };
   ReportWriter report(object, 7, 0);
-  report.CharacterPage()
+  PageWithMargins(report)
       .EachInItsOwnColumn()
       .Master("CUSTOMERS")
       .Column("NAME", {.id = kName, .kind = kText, .line = 0, .position = 6, .width = 30})
