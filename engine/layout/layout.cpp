@@ -120,7 +120,10 @@ TextExtent LayoutPass::MeasureObjectText(const ReportObject& object, std::string
     deviceWidth += measurer_.CharWidth(character == kHardBlank ? ' ' : character, object.fontIndex,
                                        attributes, object.fontSize);
   }
-  extent.width = MulDiv(deviceWidth, kLayoutPpi, measurer_.DeviceUnitsPerInch());
+  // Objects stand on the design grid across, whose inch is a whole number of cells: a text as
+  // wide as N characters of the report's pitch covers N cells.
+  extent.width =
+      MulDiv(deviceWidth, grid_.CellsToDots(1) * grid_.Pitch(), measurer_.DeviceUnitsPerInch());
   return extent;
 }
 

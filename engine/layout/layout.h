@@ -20,7 +20,7 @@ namespace zdk {
 // every object its font and lays the report out.
 void PrepareLayout(ReportSession& session);
 
-// What an object's text takes in layout pixels.
+// What an object's text takes: across in design units, down in layout pixels.
 struct TextExtent {
   int width = 0;
   int height = 0;
