@@ -73,7 +73,7 @@ class PageDriver {
   int PositionOnPage() {
     const int location = VerticalLocation();
     return std::holds_alternative<TextFileLayout>(context.layout) ? location * kStandardLineHeight
-                                                                   : location;
+                                                                  : location;
   }
   // The hard blank of a font: the line-drawing face has its own. Needs no context.
   char SpaceDot(const PrinterFontEntry* fonts, const char* face, int fontCount, int font) {

@@ -303,9 +303,9 @@ bool LineComposer::ComposeField(const FieldRecord& field, const FieldValue& valu
                                 int x, bool leftBlank) {
   const std::size_t start = line_.size();
   fieldTail_.clear();
-  const std::size_t added =
-      leftBlank ? 0
-                : formatter_.FormatFieldValue(field, line_, &value, x, FormatMode::Line, &fieldTail_);
+  const std::size_t added = leftBlank ? 0
+                                      : formatter_.FormatFieldValue(field, line_, &value, x,
+                                                                    FormatMode::Line, &fieldTail_);
   if (added > 0 && line_[start] == kEscape) {
     const auto command = static_cast<LineCommand>(line_[start + 1]);
     if (joined) {
