@@ -122,7 +122,9 @@ TEST_P(PrintedReport, EveryWordStandsInTheColumnsOfTheTextFile) {
         "('Hammer', 2, 12.5), ('Nails, box', 10, 3.2), ('Ladder', 1, 89)");
   WriteTextFile(installation_.Work() + "/logo.xpm", kLogo);
   Write(7, 0, [&](ReportWriter& r) {
+    // Half an inch above and below, eight columns to the left.
     r.CharacterPage()
+        .Margins(50, 50, 80, 0, 10, 850)
         .EachInItsOwnColumn()
         .Master(TableName())
         .Column("ITEM", {.id = 1, .kind = kText, .line = 2, .position = 2, .width = 20})
@@ -153,13 +155,17 @@ TEST_P(PrintedReport, EveryWordStandsInTheColumnsOfTheTextFile) {
   const Pages pages = RunPages();
   PrintToPdf();
   ExpectWordsOnTheTextFilesColumns(pages, Pdf());
-  // The text file itself holds what the layout says: the page number ends in column 51, the
-  // count in 28 and the number after "No" in 47.
-  EXPECT_EQ(pages.at(0).at(0), EndingIn(EndingIn("        Hartley Trading", 47, "Page"), 51, "1"));
-  EXPECT_EQ(pages.at(0).at(2),
-            EndingIn(EndingIn(EndingIn(EndingIn("  Hammer", 28, "2"), 39, "12.50"), 42, "No"), 47,
-                     "1002") +
-                " end");
+  // The text file itself holds what the layout says, below three lines of margin and right of
+  // eight columns: the page number ends in column 51, the count in 28, the number after "No"
+  // in 47.
+  const std::string margin(8, ' ');
+  EXPECT_EQ(pages.at(0).at(3),
+            EndingIn(EndingIn(margin + "        Hartley Trading", 55, "Page"), 59, "1"));
+  EXPECT_EQ(
+      pages.at(0).at(5),
+      EndingIn(EndingIn(EndingIn(EndingIn(margin + "  Hammer", 36, "2"), 47, "12.50"), 50, "No"),
+               55, "1002") +
+          " end");
 
   EXPECT_EQ(PictureCount(Pdf()), 1);
   // At 150 dots to the inch, the frame's left edge is a dark column of pixels beside the first
@@ -167,11 +173,13 @@ TEST_P(PrintedReport, EveryWordStandsInTheColumnsOfTheTextFile) {
   const PdfPicture page = RenderPdfPage(Pdf(), 1, 150);
   ASSERT_GT(page.width, 0);
   const auto dark = [&](int x, int y) { return (page.At(x, y) & 0xFF) < 128; };
-  const int headerMiddle = 150 / 12;  // half a line of six to the inch
-  EXPECT_TRUE(dark(0, headerMiddle) || dark(1, headerMiddle));
-  EXPECT_FALSE(dark(8, headerMiddle));  // nothing fills the frame
-  const int pictureLeft = 150 / 10;     // ten design units to the column, a hundred to the inch
+  const int left = 150 * 8 / 10;                // the left margin
+  const int headerMiddle = 150 / 2 + 150 / 12;  // half a line below the top margin
+  EXPECT_TRUE(dark(left, headerMiddle) || dark(left + 1, headerMiddle));
+  EXPECT_FALSE(dark(left + 8, headerMiddle));  // nothing fills the frame
+  const int pictureLeft = left + 150 / 10;     // a column further
   EXPECT_TRUE(dark(pictureLeft + 1, headerMiddle));
+  EXPECT_FALSE(dark(pictureLeft + 1, headerMiddle - 150 / 6));  // nothing above the margin
 }
 
 // A letter on a page of its own for each customer, from a text block whose lines end with line
