@@ -92,33 +92,33 @@ bool MakeTables(const std::string& connectionString) {
 void WriteInvoices(LibraryObject& object) {
   enum : int { kInvoiceNo = 1, kItem, kQuantity, kPrice, kName, kCity, kAmount };
   enum : int { kInvoiceSum = 10, kInvoiceItems, kGrandTotal, kInvoiceCount, kPage };
-  // Lines: 0-1 page header, 2 invoice header, 3 column titles, 4 item, 5-6 invoice footer,
-  // 7 report footer.
+  // Lines: 0-1 page header and 2 the space below it, 3 invoice header, 4 column titles, 5 item,
+  // 6-7 invoice footer, 8 report footer.
   ReportWriter report(object, 7, 0);
   PageWithMargins(report)
       .EachInItsOwnColumn()
       .Master("INVOICE_LINES")
       .Column("INVOICE_NO",
-              {.id = kInvoiceNo, .kind = kNumber, .line = 2, .position = 8, .width = 4})
-      .Column("ITEM", {.id = kItem, .kind = kText, .line = 4, .position = 2, .width = 20})
-      .Column("QUANTITY", {.id = kQuantity, .kind = kNumber, .line = 4, .position = 24, .width = 5})
+              {.id = kInvoiceNo, .kind = kNumber, .line = 3, .position = 8, .width = 4})
+      .Column("ITEM", {.id = kItem, .kind = kText, .line = 5, .position = 2, .width = 20})
+      .Column("QUANTITY", {.id = kQuantity, .kind = kNumber, .line = 5, .position = 24, .width = 5})
       .Column("PRICE", {.id = kPrice,
                         .kind = kNumber,
                         .format = kAmountFormat,
-                        .line = 4,
+                        .line = 5,
                         .position = 31,
                         .width = 9,
                         .decimals = 2})
       .RelationKey("CUSTNO")
       .Relation(3, "CUSTOMERS", "CUSTOMERS", "CUSTNO")
-      .Column("NAME", {.id = kName, .kind = kText, .line = 2, .position = 16, .width = 20})
-      .Column("CITY", {.id = kCity, .kind = kText, .line = 2, .position = 38, .width = 15})
+      .Column("NAME", {.id = kName, .kind = kText, .line = 3, .position = 16, .width = 20})
+      .Column("CITY", {.id = kCity, .kind = kText, .line = 3, .position = 38, .width = 15})
       .BackToMaster()
       .Calculated("AMOUNT", "QUANTITY * PRICE",
                   {.id = kAmount,
                    .kind = kCalculatedNumber,
                    .format = kAmountFormat,
-                   .line = 4,
+                   .line = 5,
                    .position = 42,
                    .width = 10,
                    .decimals = 2})
@@ -126,45 +126,45 @@ void WriteInvoices(LibraryObject& object) {
              {.id = kInvoiceSum,
               .kind = kTotal,
               .format = kAmountFormat,
-              .line = 5,
+              .line = 6,
               .position = 42,
               .width = 10,
               .decimals = 2})
       .Total("INVOICE_ITEMS", kItem, TotalKind::Count, 0,
-             {.id = kInvoiceItems, .kind = kTotal, .line = 5, .position = 16, .width = 3})
+             {.id = kInvoiceItems, .kind = kTotal, .line = 6, .position = 16, .width = 3})
       .Total("GRAND_TOTAL", kAmount, TotalKind::Sum, kReportLevel,
              {.id = kGrandTotal,
               .kind = kTotal,
               .format = kAmountFormat,
-              .line = 7,
+              .line = 8,
               .position = 41,
               .width = 11,
               .decimals = 2})
       .Total("INVOICE_COUNT", kInvoiceNo, TotalKind::Count, kReportLevel,
-             {.id = kInvoiceCount, .kind = kTotal, .line = 7, .position = 16, .width = 3}, 0)
+             {.id = kInvoiceCount, .kind = kTotal, .line = 8, .position = 16, .width = 3}, 0)
       .Calculated("PAGE", "PAGENO()",
                   {.id = kPage, .kind = kPageNumberFormula, .line = 0, .position = 49, .width = 3})
       .Sort(0, kInvoiceNo)
       .Sort(1, kItem)
       .Group(0, kInvoiceNo)
       .Record(RecordType::PrintDetails, "\x02")
-      .Bands({Band::PageHeader, Band::PageHeader, GroupHeader(0), GroupHeader(0), Band::Detail,
-              GroupFooter(0), GroupFooter(0), Band::ReportFooter})
+      .Bands({Band::PageHeader, Band::PageHeader, Band::PageHeader, GroupHeader(0), GroupHeader(0),
+              Band::Detail, GroupFooter(0), GroupFooter(0), Band::ReportFooter})
       .Text(0, 8, "Hartley Trading Company")
       .Text(0, 44, "Page")
       .Text(1, 8, "Invoices of the month")
-      .Text(2, 0, "Invoice")
-      .Text(3, 2, "Item")
-      .Text(3, 25, "Qty")
-      .Text(3, 35, "Price")
-      .Text(3, 46, "Amount")
-      .Text(5, 2, "Total of")
-      .Text(5, 20, "items")
-      .Text(7, 0, "Total of all")
-      .Text(7, 20, "invoices")
+      .Text(3, 0, "Invoice")
+      .Text(4, 2, "Item")
+      .Text(4, 25, "Qty")
+      .Text(4, 35, "Price")
+      .Text(4, 46, "Amount")
+      .Text(6, 2, "Total of")
+      .Text(6, 20, "items")
+      .Text(8, 0, "Total of all")
+      .Text(8, 20, "invoices")
       // The frame of the page header, and a rule over each invoice's total; neither is filled.
       .LineBox({.x = 0, .height = 2, .width = 530, .hatch = kNoHatch, .line = 0})
-      .LineBox({.x = 420, .height = 1, .width = 100, .borders = 0x04, .hatch = kNoHatch, .line = 5})
+      .LineBox({.x = 420, .height = 1, .width = 100, .borders = 0x04, .hatch = kNoHatch, .line = 6})
       // The firm's sign inside the frame, six characters wide and two lines high.
       .Picture({.x = 10, .width = 60, .height = 33, .line = 0, .file = "logo.xpm"})
       .End();
