@@ -12,6 +12,7 @@
 
 #include "platform/os/module.h"
 #include "zdk/page_driver.h"
+#include "zdk/units.h"
 
 namespace zdk {
 
@@ -67,6 +68,13 @@ class PageDriver {
   }
   int PageRoom(int bottomMargin) { return Call(page_operation::PWPAGEROOM, bottomMargin); }
   int VerticalLocation() { return Call(page_operation::PWVERTLOC); }
+  // Where the page stands in 1/720 inch, as the driver counts it: the text-file driver counts
+  // lines of a sixth of an inch.
+  int PositionOnPage() {
+    const int location = VerticalLocation();
+    return std::holds_alternative<TextFileLayout>(context.layout) ? location * kStandardLineHeight
+                                                                  : location;
+  }
   // The hard blank of a font: the line-drawing face has its own. Needs no context.
   char SpaceDot(const PrinterFontEntry* fonts, const char* face, int fontCount, int font) {
     const auto entry = Find(page_operation::PWSPACEDOT);

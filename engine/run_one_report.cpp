@@ -4,6 +4,7 @@
 #include "engine/export/export_run.h"
 #include "engine/fonts/cell_fonts.h"
 #include "engine/fonts/pictures.h"
+#include "engine/fonts/printer_measurer.h"
 #include "engine/format/memo_reader.h"
 #include "engine/format/run_needs.h"
 #include "engine/format/text_measurer.h"
@@ -50,7 +51,12 @@ void PrepareReportLayout(ReportSession& session) {
   session.fonts = PrinterFontTable::BuildPrinterFontList(report.printer);
   if (IsCellLayout(report)) MapReportFonts(report, session.fonts, report.fontFile);
   RecomputeFieldWidths(report);
-  DriverMeasurer measurer(session.engine.printDriver);
+  // A report for a printer or the preview is measured with the printer's fonts, which the print
+  // driver can only measure once the printer is open, after the layout.
+  DriverMeasurer columns(session.engine.printDriver);
+  std::optional<PrinterMeasurer> printerFonts;
+  if (!textColumns) printerFonts.emplace(session.fonts);
+  TextMeasurer& measurer = printerFonts ? static_cast<TextMeasurer&>(*printerFonts) : columns;
   LayoutPass pass(report, measurer);
   pass.CountBandLines();
   session.fonts.AssignAllFonts(report);

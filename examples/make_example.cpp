@@ -8,7 +8,7 @@
 //
 // There is no report designer, so the reports are described here record by record. They are
 // stored as a character-cell layout of version 7.0: ten characters to the inch, six lines to the
-// inch, a letter page without margins.
+// inch, a letter page with margins.
 
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +27,22 @@ namespace {
 using test::ReportWriter;
 
 using namespace test::stored;
+
+// A box's solid fill, which with no fill colour leaves it empty.
+constexpr std::uint8_t kNoHatch = 255;
+
+// Margins of each page in hundredths of an inch: the left one is a whole number of columns, so that
+// a text file and a printed page keep the same columns.
+constexpr int kTopMargin = 50;
+constexpr int kBottomMargin = 50;
+constexpr int kLeftMargin = 80;
+constexpr int kPitch = 10;
+constexpr int kLetterWidth = 850;
+
+ReportWriter& PageWithMargins(ReportWriter& report) {
+  return report.CharacterPage().Margins(kTopMargin, kBottomMargin, kLeftMargin, 0, kPitch,
+                                        kLetterWidth);
+}
 
 // Numbers with two decimals and thousand separators.
 constexpr std::uint16_t kAmountFormat = 0x3005;
@@ -76,33 +92,33 @@ bool MakeTables(const std::string& connectionString) {
 void WriteInvoices(LibraryObject& object) {
   enum : int { kInvoiceNo = 1, kItem, kQuantity, kPrice, kName, kCity, kAmount };
   enum : int { kInvoiceSum = 10, kInvoiceItems, kGrandTotal, kInvoiceCount, kPage };
-  // Lines: 0-1 page header, 2 invoice header, 3 column titles, 4 item, 5-6 invoice footer,
-  // 7 report footer.
+  // Lines: 0-1 page header and 2 the space below it, 3 invoice header, 4 column titles, 5 item,
+  // 6-7 invoice footer, 8 report footer.
   ReportWriter report(object, 7, 0);
-  report.CharacterPage()
+  PageWithMargins(report)
       .EachInItsOwnColumn()
       .Master("INVOICE_LINES")
       .Column("INVOICE_NO",
-              {.id = kInvoiceNo, .kind = kNumber, .line = 2, .position = 8, .width = 4})
-      .Column("ITEM", {.id = kItem, .kind = kText, .line = 4, .position = 2, .width = 20})
-      .Column("QUANTITY", {.id = kQuantity, .kind = kNumber, .line = 4, .position = 24, .width = 5})
+              {.id = kInvoiceNo, .kind = kNumber, .line = 3, .position = 8, .width = 4})
+      .Column("ITEM", {.id = kItem, .kind = kText, .line = 5, .position = 2, .width = 20})
+      .Column("QUANTITY", {.id = kQuantity, .kind = kNumber, .line = 5, .position = 24, .width = 5})
       .Column("PRICE", {.id = kPrice,
                         .kind = kNumber,
                         .format = kAmountFormat,
-                        .line = 4,
+                        .line = 5,
                         .position = 31,
                         .width = 9,
                         .decimals = 2})
       .RelationKey("CUSTNO")
       .Relation(3, "CUSTOMERS", "CUSTOMERS", "CUSTNO")
-      .Column("NAME", {.id = kName, .kind = kText, .line = 2, .position = 16, .width = 20})
-      .Column("CITY", {.id = kCity, .kind = kText, .line = 2, .position = 38, .width = 15})
+      .Column("NAME", {.id = kName, .kind = kText, .line = 3, .position = 16, .width = 20})
+      .Column("CITY", {.id = kCity, .kind = kText, .line = 3, .position = 38, .width = 15})
       .BackToMaster()
       .Calculated("AMOUNT", "QUANTITY * PRICE",
                   {.id = kAmount,
                    .kind = kCalculatedNumber,
                    .format = kAmountFormat,
-                   .line = 4,
+                   .line = 5,
                    .position = 42,
                    .width = 10,
                    .decimals = 2})
@@ -110,47 +126,47 @@ void WriteInvoices(LibraryObject& object) {
              {.id = kInvoiceSum,
               .kind = kTotal,
               .format = kAmountFormat,
-              .line = 5,
+              .line = 6,
               .position = 42,
               .width = 10,
               .decimals = 2})
       .Total("INVOICE_ITEMS", kItem, TotalKind::Count, 0,
-             {.id = kInvoiceItems, .kind = kTotal, .line = 5, .position = 16, .width = 3})
+             {.id = kInvoiceItems, .kind = kTotal, .line = 6, .position = 16, .width = 3})
       .Total("GRAND_TOTAL", kAmount, TotalKind::Sum, kReportLevel,
              {.id = kGrandTotal,
               .kind = kTotal,
               .format = kAmountFormat,
-              .line = 7,
+              .line = 8,
               .position = 41,
               .width = 11,
               .decimals = 2})
       .Total("INVOICE_COUNT", kInvoiceNo, TotalKind::Count, kReportLevel,
-             {.id = kInvoiceCount, .kind = kTotal, .line = 7, .position = 16, .width = 3}, 0)
+             {.id = kInvoiceCount, .kind = kTotal, .line = 8, .position = 16, .width = 3}, 0)
       .Calculated("PAGE", "PAGENO()",
                   {.id = kPage, .kind = kPageNumberFormula, .line = 0, .position = 49, .width = 3})
       .Sort(0, kInvoiceNo)
       .Sort(1, kItem)
       .Group(0, kInvoiceNo)
       .Record(RecordType::PrintDetails, "\x02")
-      .Bands({Band::PageHeader, Band::PageHeader, GroupHeader(0), GroupHeader(0), Band::Detail,
-              GroupFooter(0), GroupFooter(0), Band::ReportFooter})
+      .Bands({Band::PageHeader, Band::PageHeader, Band::PageHeader, GroupHeader(0), GroupHeader(0),
+              Band::Detail, GroupFooter(0), GroupFooter(0), Band::ReportFooter})
       .Text(0, 8, "Hartley Trading Company")
       .Text(0, 44, "Page")
       .Text(1, 8, "Invoices of the month")
-      .Text(2, 0, "Invoice")
-      .Text(3, 2, "Item")
-      .Text(3, 25, "Qty")
-      .Text(3, 35, "Price")
-      .Text(3, 46, "Amount")
-      .Text(5, 2, "Total of")
-      .Text(5, 20, "items")
-      .Text(7, 0, "Total of all")
-      .Text(7, 20, "invoices")
-      // The frame of the page header, and a rule over each invoice's total.
-      .LineBox({.x = 0, .height = 2, .width = 500, .line = 0})
-      .LineBox({.x = 400, .height = 1, .width = 100, .borders = 0x04, .line = 5})
-      // The firm's sign, seven characters wide and two lines high.
-      .Picture({.x = 0, .width = 70, .height = 33, .line = 0, .file = "logo.xpm"})
+      .Text(3, 0, "Invoice")
+      .Text(4, 2, "Item")
+      .Text(4, 25, "Qty")
+      .Text(4, 35, "Price")
+      .Text(4, 46, "Amount")
+      .Text(6, 2, "Total of")
+      .Text(6, 20, "items")
+      .Text(8, 0, "Total of all")
+      .Text(8, 20, "invoices")
+      // The frame of the page header, and a rule over each invoice's total; neither is filled.
+      .LineBox({.x = 0, .height = 2, .width = 530, .hatch = kNoHatch, .line = 0})
+      .LineBox({.x = 420, .height = 1, .width = 100, .borders = 0x04, .hatch = kNoHatch, .line = 6})
+      // The firm's sign inside the frame, six characters wide and two lines high.
+      .Picture({.x = 10, .width = 60, .height = 33, .line = 0, .file = "logo.xpm"})
       .End();
 }
 
@@ -158,7 +174,7 @@ void WriteInvoices(LibraryObject& object) {
 void WriteLabels(LibraryObject& object) {
   enum : int { kName = 1, kStreet, kCity };
   ReportWriter report(object, 7, 0);
-  report.CharacterPage()
+  PageWithMargins(report)
       .EachInItsOwnColumn()
       .Master("CUSTOMERS")
       .Column("NAME", {.id = kName, .kind = kText, .line = 0, .position = 2, .width = 30})
@@ -177,7 +193,7 @@ void WriteLabels(LibraryObject& object) {
 void WriteLetter(LibraryObject& object) {
   enum : int { kName = 1, kStreet, kCity, kBody };
   ReportWriter report(object, 7, 0);
-  report.CharacterPage()
+  PageWithMargins(report)
       .EachInItsOwnColumn()
       .Master("CUSTOMERS")
       .Column("NAME", {.id = kName, .kind = kText, .line = 0, .position = 6, .width = 30})

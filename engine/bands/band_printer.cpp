@@ -387,7 +387,7 @@ bool BandPrinter::EndPage() {
   std::vector<ObjectSlot>& slots = composer_.Slots();
   for (std::size_t i = 0; i < slots.size(); ++i) {
     const ObjectSlot& slot = slots[i];
-    if (!slot.Is(ObjectSlot::Waiting) || slot.object->kind != ObjectKind::LineBox) continue;
+    if (!slot.Waits() || slot.object->kind != ObjectKind::LineBox) continue;
     if (slot.doneLine >= currentLine_) continue;  // starts on the new page
     Flags<BoxSide> sides = static_cast<const LineBoxRecord&>(*slot.object).borders;
     if (continued_[i]) sides = sides.Without(BoxSide::Top);
@@ -396,7 +396,7 @@ bool BandPrinter::EndPage() {
   }
   const bool going = pages_.EndPage();
   for (std::size_t i = 0; i < slots.size(); ++i) {
-    if (continued_[i] && slots[i].Is(ObjectSlot::Waiting)) objectTops_[i] = output_.position;
+    if (continued_[i] && slots[i].Waits()) objectTops_[i] = output_.position;
   }
   return going;
 }
@@ -413,7 +413,8 @@ void BandPrinter::RecordBoxAt(const LineBoxRecord& box, int offset, int top, int
   record.x2 = PrinterX(units_.LayoutX(box.endX) + offset);
   record.y1 = PrinterY(top);
   record.y2 = PrinterY(bottom);
-  record.lineWidth = box.lineWidth;
+  // Stored in layout pixels, so that a rule is as thick on every printer.
+  record.lineWidth = PrinterX(box.lineWidth);
   record.hatch = box.hatch;
   record.flags = sides;
   record.printLineColour = record.screenLineColour = BoxColour(box.lineColour, false);
@@ -427,7 +428,7 @@ void BandPrinter::RecordWaitingObjects(int line, int lineTop) {
   std::vector<ObjectSlot>& slots = composer_.Slots();
   for (std::size_t i = 0; i < slots.size(); ++i) {
     ObjectSlot& slot = slots[i];
-    if (!slot.Is(ObjectSlot::Waiting)) continue;
+    if (!slot.Waits()) continue;
     ReportObject& object = *slot.object;
     if (slot.doneLine == line) {
       objectTops_[i] = lineTop + units_.DeviceY(object.linePosition - LineTop(object.line));

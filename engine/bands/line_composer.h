@@ -46,6 +46,8 @@ struct ObjectSlot {
 
   bool Is(Bit bit) const { return (state & bit) != 0; }
   bool Active() const { return (state & (Continues | Done | Deferred)) != 0; }
+  // A drawn object waiting for its bottom; the same bit of a wrapped text means another thing.
+  bool Waits() const { return object->IsDrawn() && Is(Waiting); }
 };
 
 // The window through which a memo or text block is read, which the run joins to the text's file.

@@ -120,7 +120,10 @@ TextExtent LayoutPass::MeasureObjectText(const ReportObject& object, std::string
     deviceWidth += measurer_.CharWidth(character == kHardBlank ? ' ' : character, object.fontIndex,
                                        attributes, object.fontSize);
   }
-  extent.width = MulDiv(deviceWidth, kLayoutPpi, measurer_.DeviceUnitsPerInch());
+  // Objects stand on the design grid across, whose inch is a whole number of cells: a text as
+  // wide as N characters of the report's pitch covers N cells.
+  extent.width =
+      MulDiv(deviceWidth, grid_.CellsToDots(1) * grid_.Pitch(), measurer_.DeviceUnitsPerInch());
   return extent;
 }
 
@@ -208,8 +211,24 @@ void LayoutPass::PositionLineObjects(bool centreMode, bool cellMode) {
     object->linePosition = object->extentPosition - object->height;
   }
   LayoutBandLines(false);
+  if (cellMode) PlaceDrawnObjectsInCells();
   LayoutBandLines(false);
   for (ReportObject* object : report_.pageObjects) object->compositionState = 0;
+}
+
+void LayoutPass::PlaceDrawnObjectsInCells() {
+  const int last = std::max(report_.lastLine, 0);
+  for (LineBoxRecord& box : report_.boxes) {
+    const int top = LineTop(box.line) + 1;
+    box.linePosition = top;
+    // A box of no height is a rule along the top of its line.
+    const int endLine = std::min(box.line + box.height - 1, last);
+    box.extentPosition = box.height > 0 ? std::max(report_.lines[endLine].position, top) : top;
+  }
+  for (PictureRecord& picture : report_.pictures) {
+    picture.linePosition = LineTop(picture.line) + 1;
+    picture.extentPosition = picture.linePosition + std::max(picture.height - 1, 0);
+  }
 }
 
 bool LayoutPass::IsLaidOut(const ReportObject& object, int line) const {

@@ -20,7 +20,7 @@ namespace zdk {
 // every object its font and lays the report out.
 void PrepareLayout(ReportSession& session);
 
-// What an object's text takes in layout pixels.
+// What an object's text takes: across in design units, down in layout pixels.
 struct TextExtent {
   int width = 0;
   int height = 0;
@@ -60,6 +60,10 @@ class LayoutPass {
   // alignment. `centreMode` centres on the object's column span and `cellMode` puts the object
   // on its column's cell. Then lays out the lines.
   void PositionLineObjects(bool centreMode, bool cellMode);
+
+  // In a character-cell layout boxes and pictures stand at the top of their line: a box as many
+  // lines high as it says, a picture as high as its size. The lines must be laid out.
+  void PlaceDrawnObjectsInCells();
 
   // Recomputes every line's height, position and baseline and moves the objects with their
   // lines. Objects on lines of `band` with a set height sit on the baseline like any other.

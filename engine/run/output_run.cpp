@@ -229,6 +229,14 @@ void OutputRun::StartRunPages(OutputMode mode) {
   state.currentColumn = 1;
   state.columnTop = 0;
   breaks.CountLevels(report_);
+  // A box ends on the line that holds its bottom edge, a rule on its own line.
+  for (LineBoxRecord& box : report_.boxes) {
+    box.pendingTop = 0;
+    const int bottomLine = LineAtPosition(report_.lines, box.extentPosition);
+    box.lastLine = box.IsHorizontalLine() || bottomLine == kNoLine
+                       ? box.line
+                       : std::clamp(bottomLine, box.line, std::max(report_.lastLine, box.line));
+  }
 }
 
 bool OutputRun::BandHasLines(Band band) const {

@@ -27,7 +27,9 @@ RunStatusCode LoopStatus(RunStatus status) {
 
 PrintedBands::PrintedBands(Report& report, PageDriver& driver, FieldFormatter& formatter,
                            const PrinterFontTable& fonts, FieldTextWindow* window)
-    : report_(report), printer_(report, driver, formatter, fonts, output_, *this, window) {}
+    : report_(report),
+      driver_(driver),
+      printer_(report, driver, formatter, fonts, output_, *this, window) {}
 
 bool PrintedBands::PrepareBandOutput() {
   output_ = BandOutput{};
@@ -94,9 +96,10 @@ bool PrintedBands::BandHasPageBreakLine(Band band) {
 }
 
 void PrintedBands::TakeRunState(const RunState& run) {
+  // A band starts where the page stands: the run loop moves down the page too, by the top margin
+  // of a new page, to the top of a new column and to the room above the page footer.
+  output_.position = driver_.PositionOnPage();
   if (run.pageCounter != page_ || run.copyNumber != copy_ || run.currentColumn != column_) {
-    // A new column starts under the page header, a new page at its top.
-    output_.position = run.pageCounter == page_ && run.copyNumber == copy_ ? run.columnTop : 0;
     page_ = run.pageCounter;
     copy_ = run.copyNumber;
     column_ = run.currentColumn;

@@ -44,6 +44,7 @@ class PrintedBands final : public RunBands, public PageBreaker {
   void GiveRunState(RunState& run) const;
 
   Report& report_;
+  PageDriver& driver_;
   BandOutput output_;
   BandPrinter printer_;
   OutputRun* run_ = nullptr;

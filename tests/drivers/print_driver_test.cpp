@@ -13,8 +13,8 @@
 #include "platform/gui/image.h"
 #include "platform/gui/surface.h"
 #include "platform/os/file.h"
-#include "tests/drivers/pdf_reader.h"
 #include "tests/drivers/print_job.h"
+#include "tests/support/pdf_reader.h"
 
 namespace zdk {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/gui/surface.h"
-#include "tests/drivers/pdf_reader.h"
 #include "tests/drivers/print_job.h"
+#include "tests/support/pdf_reader.h"
 
 namespace zdk {
 namespace {

@@ -28,17 +28,19 @@ TEST(DriverMeasurer, AsksTheLoadedDriver) {
   EXPECT_EQ(measurer.DeviceUnitsPerInch(), 300);
 }
 
-TEST(DriverMeasurer, LaysOutInLayoutPixels) {
+// Across on the design grid, whose inch is 100 at ten characters to the inch; down in layout
+// pixels.
+TEST(DriverMeasurer, LaysOutOnTheDesignGridAcrossAndInLayoutPixelsDown) {
   PageDriver driver = LoadMeasuringDriver();
   DriverMeasurer measurer(driver);
   test::ReportBuilder builder;
   TextObjectRecord text;
   text.text = "abcde";
-  text.fontIndex = 5;   // 15 dots a letter: 75 dots at 300 to the inch are 24 pixels
+  text.fontIndex = 5;   // 15 dots a letter: 75 dots at 300 to the inch, a quarter inch
   text.fontSize = 300;  // 300 / 720 inch above the baseline, 75 below: 50 pixels, 10 below
   LayoutPass pass(builder.report, measurer);
   const TextExtent extent = pass.MeasureObjectText(text);
-  EXPECT_EQ(extent.width, 24);
+  EXPECT_EQ(extent.width, 25);
   EXPECT_EQ(extent.height, 50);
   EXPECT_EQ(extent.descent, 10);
   EXPECT_EQ(extent.length, 5);

@@ -14,6 +14,8 @@ namespace {
 
 // The measuring driver at 96 units to the inch: a font of size 120 is 16 pixels high with a
 // descent of 4, size 240 is 32 with 8; letters are a tenth of the size wide, blanks half that.
+// Widths go onto the design grid, whose inch is 100 (ten cells of ten at ten to the inch), so
+// a width of w driver units covers w x 100 / 96 design units, rounded.
 struct LayoutFixture : ::testing::Test {
   test::ReportBuilder builder;
   Report& report = builder.report;
@@ -97,12 +99,12 @@ TEST_F(LayoutFixture, LinesGrowWithTheirFontsAndObjectsSitOnTheBaseline) {
     int x, endX, top, bottom;
   };
   const ObjectFigures objects[] = {
-      {&title, 0, 104, -1, 31},     // an 'i' is a third of a letter
-      {&name, 0, 60, 31, 47},       // ten blanks of 6
-      {&amount, 252, 300, 31, 47},  // right-aligned, eight blanks
-      {&centred, 96, 144, 47, 63},  // still centred on 120
-      {&kept, 0, 12, 77, 93},       // keeps its distance
-      {&big, 0, 56, 87, 119},
+      {&title, 0, 108, -1, 31},     // 104 units: an 'i' is a third of a letter
+      {&name, 0, 63, 31, 47},       // ten blanks of 6
+      {&amount, 250, 300, 31, 47},  // right-aligned, eight blanks
+      {&centred, 95, 145, 47, 63},  // still centred on 120
+      {&kept, 0, 13, 77, 93},       // keeps its distance
+      {&big, 0, 58, 87, 119},
   };
   for (const ObjectFigures& o : objects) {
     EXPECT_EQ(o.object->x, o.x) << o.object->line;
@@ -136,11 +138,11 @@ TEST_F(LayoutFixture, ColumnAndCentreModesPlaceObjectsOnTheirCells) {
   pass.CountBandLines();
   pass.PositionLineObjects(true, true);
   EXPECT_EQ(start.x, 50);
-  EXPECT_EQ(start.endX, 74);
-  EXPECT_EQ(centre.x, 106);  // on the middle of cells 10 to 16: 130
-  EXPECT_EQ(centre.endX, 154);
+  EXPECT_EQ(start.endX, 75);
+  EXPECT_EQ(centre.x, 105);  // on the middle of cells 10 to 16: 130
+  EXPECT_EQ(centre.endX, 155);
   EXPECT_EQ(end.endX, 280);  // the end of cell 28
-  EXPECT_EQ(end.x, 244);
+  EXPECT_EQ(end.x, 242);
 }
 
 TEST_F(LayoutFixture, ObjectsAreKeptInsideTheLayout) {
@@ -151,11 +153,11 @@ TEST_F(LayoutFixture, ObjectsAreKeptInsideTheLayout) {
   LayoutPass pass(report, driver);
   pass.CountBandLines();
   pass.FitObjectToText(wide);
-  EXPECT_EQ(wide.x, 2480);  // moved left from 2560 to the 254th cell's end
+  EXPECT_EQ(wide.x, 2477);  // moved left from 2563 to the 254th cell's end
   EXPECT_EQ(wide.endX, 2540);
   pass.FitObjectToText(early);
   EXPECT_EQ(early.x, 0);
-  EXPECT_EQ(early.endX, 48);
+  EXPECT_EQ(early.endX, 50);
 }
 
 TEST_F(LayoutFixture, PageGeometryAndMeasuredFieldWidths) {

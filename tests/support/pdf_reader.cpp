@@ -1,4 +1,4 @@
-#include "tests/drivers/pdf_reader.h"
+#include "tests/support/pdf_reader.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
