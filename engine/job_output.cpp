@@ -81,7 +81,7 @@ void RunPrepared(ReportSession& session, const std::function<void(PagedRun&)>& b
   bool mustQuery = false;
   const Status prepared = PrepareAndSortRun(
       records, levels, [&] { return PrepareRunData(report, records, levels, mustQuery); },
-      report.settings.collation, RecordSortSetup{}.poolSize);
+      report.settings.collation, SortPoolBytes(engine.settings.sortPoolSize));
   if (prepared != Status::Ok) RaiseStatusCode(prepared);
 
   DriverMeasurer measurer(engine.printDriver);
