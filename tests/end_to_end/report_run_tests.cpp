@@ -333,6 +333,33 @@ TEST_P(ReportRun, EachPageHeaderShowsItsOwnPageNumber) {
   EXPECT_EQ(Output(), Page(first) + Page(second));
 }
 
+// A formula that reads PREVIOUS of a column that only the detail shows: the column keeps the
+// record before beside its own value, with nothing else asking for it.
+TEST_P(ReportRun, AFormulaOnThePreviousRecordSeesTheRecordBefore) {
+  Insert("('WEST', 'Ames', 30), ('EAST', 'Cole', 5), ('WEST', 'Bell', 12)");
+  constexpr int kAmount = 1;
+  constexpr int kChange = 2;
+  constexpr std::uint16_t kNumberOnPrevious = 0x808D;
+  WriteJob([&](ReportWriter& r) {
+    r.Column("AMOUNT", {.id = kAmount, .kind = kNeededNumber, .line = 0, .position = 0, .width = 4})
+        .Attributes(kOwnColumn)
+        .Calculated(
+            "CHANGE", "IIF(RECNO() = 1, 0, AMOUNT - PREVIOUS(AMOUNT))",
+            {.id = kChange, .kind = kNumberOnPrevious, .line = 0, .position = 5, .width = 4})
+        .Attributes(kOwnColumn)
+        .Sort(0, kAmount)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::Detail});
+  });
+  const test::ProgramResult result = Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  ExpectOneGoodPage();
+  // 5, 12 and 30 in order: each change from the amount before it.
+  EXPECT_EQ(Output(),
+            Page({EndingIn(EndingIn("", 3, "5"), 8, "0"), EndingIn(EndingIn("", 3, "12"), 8, "7"),
+                  EndingIn(EndingIn("", 3, "30"), 8, "18")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(OnEachDatabase, ReportRun, testing::ValuesIn(kTestDatabases),
                          [](const auto& info) { return std::string(info.param.label); });
 
