@@ -8,6 +8,7 @@
 #include "data/criteria/engine_selection.h"
 #include "data/records/field_evaluator.h"
 #include "data/records/level_file.h"
+#include "data/records/run_setup.h"
 #include "data/sort/record_sorts.h"
 #include "engine/dialogs/export_dialogs.h"
 #include "engine/export/data_export.h"
@@ -44,6 +45,25 @@ void PrepareSelection(EngineSelection& selection) {
   FatalError(Message::InternalError);
 }
 
+// Keys that the data source cannot compute are sorted here, once the query runs: the numbers of
+// the selected records in the order of the keys, which every pass over the records then replays.
+// Totals computed ahead are sorted with their groups by the pass that computes them instead.
+void SortWhatTheSourceCannot(Report& report, RecordEngine& records, const Settings& settings) {
+  if (!records.state.lookAheadSort) return;
+  for (const FieldRecord& field : report.fields) {
+    if (field.IsTotal() && field.IsLookAhead() && field.IsNeeded()) return;
+  }
+  const SortKeyBuild build = BuildSortKeyList(report);
+  RecordSortSetup setup{.poolSize = SortPoolBytes(settings.sortPoolSize)};
+  for (int i = 0; i < build.list.count; ++i) {
+    setup.keys.push_back({build.list.keys[i].field, build.list.keys[i].ascending});
+  }
+  const Status sorted = SortSelectedRecords(records, report.settings.collation, setup);
+  if (sorted != Status::Ok) RaiseStatusCode(sorted);
+  // The records now come in their order from the file of their numbers, not from level groups.
+  records.state.lookAheadSort = false;
+}
+
 // Everything an output run reads and prints with, for one pass over the report's records: one
 // reader of text blocks for everyone who reads them, the record engine with the selection that the
 // data source cannot apply, and the bands.
@@ -70,6 +90,7 @@ void RunPrepared(ReportSession& session, const std::function<void(PagedRun&)>& b
   MarkNeededFields(session.data, true, false);
   MarkFieldsNeedingPreviousValue(report);
   if (!records.StartQuery()) FatalError(Message::InternalError);
+  SortWhatTheSourceCannot(report, records, engine.settings);
 
   // Totals that bands show before the records they cover are added up in a pass of their own,
   // which leaves them in the level file for the output pass to read at each group's start. The
@@ -82,7 +103,7 @@ void RunPrepared(ReportSession& session, const std::function<void(PagedRun&)>& b
   bool mustQuery = false;
   const Status prepared = PrepareAndSortRun(
       records, levels, [&] { return PrepareRunData(report, records, levels, mustQuery); },
-      report.settings.collation, RecordSortSetup{}.poolSize);
+      report.settings.collation, SortPoolBytes(engine.settings.sortPoolSize));
   if (prepared != Status::Ok) RaiseStatusCode(prepared);
 
   DriverMeasurer measurer(engine.printDriver);

@@ -39,7 +39,7 @@ bool Evaluation::MatchesAt(std::string_view sought, std::string_view text, std::
 std::string_view Evaluation::PopMemoText() {
   const bool previous = stack.TopIsPrevious();
   const FieldRecord* field = stack.PopMemoField();
-  const FieldValue& value = previous ? field->PreviousValue() : field->CurrentValue();
+  const FieldValue& value = previous ? field->FormulaPreviousValue() : field->CurrentValue();
   return value.memo ? run.MemoText(*value.memo) : std::string_view();
 }
 

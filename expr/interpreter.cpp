@@ -429,7 +429,8 @@ void Interpreter::Finish(ValueType type, FieldValue& result, std::size_t maxLeng
             break;
           case ValueType::Memo: {
             stack_.Drop();
-            const FieldValue& value = previous ? field->PreviousValue() : field->CurrentValue();
+            const FieldValue& value =
+                previous ? field->FormulaPreviousValue() : field->CurrentValue();
             result.memo = value.memo;
             previousMemo_ = previous;
             break;

@@ -24,7 +24,7 @@ bool IsPackedPartial(DayNumber day) { return static_cast<std::uint32_t>(day) >= 
 
 std::uint8_t FieldNoValueBits(const FieldRecord& field, bool previous) {
   const std::uint8_t bits =
-      (previous ? field.PreviousValue() : field.CurrentValue()).attributeBits.Stored();
+      (previous ? field.FormulaPreviousValue() : field.CurrentValue()).attributeBits.Stored();
   return bits & (previous ? kPreviousBits : kAllBits);
 }
 

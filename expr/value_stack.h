@@ -186,7 +186,7 @@ class ValueStack {
   }
 
   static const FieldValue& ValueOf(const FieldRecord& field, bool previous) {
-    return previous ? field.PreviousValue() : field.CurrentValue();
+    return previous ? field.FormulaPreviousValue() : field.CurrentValue();
   }
 
   std::unique_ptr<std::uint8_t[]> bytes_;

@@ -265,6 +265,13 @@ struct FieldRecord : ReportObject {
     return holder.hasPreviousValue ? holder.previous.value : holder.current.value;
   }
 
+  // What a formula reads as the value of the record before: the copy that the buffer keeps beside
+  // the current value, for a field that keeps one; else the separate previous value.
+  const FieldValue& FormulaPreviousValue() const {
+    const FieldRecord& holder = Holder();
+    return holder.typeWord.Has(TypeBit::KeepsPrevious) ? holder.current.before : PreviousValue();
+  }
+
  private:
   const FieldRecord& Holder() const { return base ? *base : *this; }
 };

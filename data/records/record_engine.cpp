@@ -1,5 +1,7 @@
 #include "data/records/record_engine.h"
 
+#include <limits>
+
 #include "base/text.h"
 #include "data/records/level_file.h"
 #include "data/records/value_buffers.h"
@@ -11,6 +13,17 @@ namespace {
 
 constexpr char kRecordFilePrefix[] = "TMP";
 constexpr std::size_t kRecordNumberSize = 4;
+constexpr char kBlanksAndHardBlanks[] = {' ', kHardBlank, '\0'};
+
+// The result type of a total's condition, kept with it in the report.
+ValueType ConditionType(const TotalDefinition& total) {
+  // The wider kinds first: a logical or a date also carries the number bit in some stored words.
+  for (const ValueType type :
+       {ValueType::Memo, ValueType::Date, ValueType::Logical, ValueType::Number}) {
+    if ((total.conditionKind & static_cast<std::uint16_t>(type)) != 0) return type;
+  }
+  return ValueType::Text;
+}
 
 }  // namespace
 
@@ -52,15 +65,28 @@ void RecordEngine::EvaluateCalcField(FieldRecord& field) {
 
 bool RecordEngine::TotalConditionHolds(FieldRecord& field) {
   if (field.code.empty()) return true;
-  // A condition is a true-or-false formula; the interpreter gives any other result as its truth.
-  constexpr ValueType type = ValueType::Logical;
+  // The condition's type was fixed when the report stored it; its truth depends on that type.
+  const ValueType type = ConditionType(field.total);
   FieldValue scratch;
   const EvaluationResult result = evaluator_.Evaluate(field.code, type, scratch, 0);
   if (result != EvaluationResult::Ok) {
     RecordEvaluationError(result, field);
     return false;
   }
-  return scratch.logical;
+  switch (type) {
+    case ValueType::Number:
+      return scratch.number != 0 && !IsMissingNumber(scratch.number) &&
+             scratch.number != std::numeric_limits<double>::infinity();
+    case ValueType::Logical:
+      return scratch.logical;
+    case ValueType::Date:
+      return scratch.date != kEmptyDate && scratch.date != kInvalidDate;
+    case ValueType::Memo:
+      return scratch.memo != nullptr;
+    case ValueType::Text:
+      break;
+  }
+  return scratch.text.find_last_not_of(kBlanksAndHardBlanks) != std::string::npos;
 }
 
 bool RecordEngine::IsDeferred(const FieldRecord& field) const {
@@ -413,11 +439,12 @@ void RecordEngine::ActivateFieldDuringRun(const FormulaScope& scope, FieldRecord
   const bool doubleBuffers = report.doubleBuffers;
   PropagateFieldNeeds(scope, true);
   report.doubleBuffers = doubleBuffers;
+  // The fields that were needed before stay unmarked until the end, so that only the newcomers
+  // are evaluated: the others already hold this record's values.
   for (FieldRecord& each : report.fields) {
     const bool wasNeeded = each.typeWord.Has(kWasNeeded);
-    each.typeWord.Clear(kWasNeeded);
-    if (each.IsNeeded() && !wasNeeded && !each.IsMemo() && !each.IsDerived() &&
-        !each.hasCurrentValue) {
+    if (wasNeeded) each.typeWord.Clear(TypeBit::Needed);
+    if (each.IsNeeded() && !each.IsMemo() && !each.IsDerived() && !each.hasCurrentValue) {
       each.current = ValueBuffer{};
       if (each.Type() == ValueType::Text) {
         each.current.value.text.reserve(FieldValueSize(report, each));
@@ -426,7 +453,6 @@ void RecordEngine::ActivateFieldDuringRun(const FormulaScope& scope, FieldRecord
       ResetFieldValue(each);
     }
     if (each.IsNeeded() && each.IsDerived() && !each.base) each.base = report.fields.BaseOf(each);
-    if (wasNeeded) each.typeWord.Set(TypeBit::Needed);
   }
   // The new fields take their values from the row that is current.
   if (rows_ && report.HasMasterTable() && state.recordsRead > 0) rows_->ConvertFetchedRow();
@@ -436,6 +462,10 @@ void RecordEngine::ActivateFieldDuringRun(const FormulaScope& scope, FieldRecord
   EvaluateNeededCalcFields(report.lists.passConstant);
   state.recordsSelected = selected;
   EvaluateNeededCalcFields(report.lists.record);
+  for (FieldRecord& each : report.fields) {
+    if (each.typeWord.Has(kWasNeeded)) each.typeWord.Set(TypeBit::Needed);
+    each.typeWord.Clear(kWasNeeded);
+  }
 }
 
 void RecordEngine::ClearEngineState() {

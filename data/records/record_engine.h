@@ -166,9 +166,6 @@ class RecordEngine {
   // Forgets the run: callbacks, counters, flags and the first evaluation error.
   void ClearEngineState();
 
-  // Where the replay of a sorted or pre-read pass reads its record numbers.
-  os::BufferedReader* RecordNumberReader() { return recordReader_.get(); }
-
  private:
   Status FetchRow(std::uint32_t recordNumber);
   Status EvaluateSubPass(int subPass);

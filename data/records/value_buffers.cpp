@@ -121,6 +121,8 @@ void AllocFieldValueBuffers(Report& report) {
       if (!source) break;
       source->previousWanted |= field.previousWanted;
       if (field.IsNeeded()) source->typeWord.Set(TypeBit::Needed);
+      // The buffer that a derived field shows keeps the record before for it.
+      if (field.typeWord.Has(TypeBit::KeepsPrevious)) source->typeWord.Set(TypeBit::KeepsPrevious);
       step = source;
     }
   }
@@ -225,6 +227,14 @@ void CopyCurrentToPrevious(FieldRecord& field) {
   target.logical = source.logical;
   target.text.assign(source.text);
   target.attributeBits = source.attributeBits;
+  // The whole buffer is copied: the value of the record before it goes along.
+  FieldValue& targetBefore = field.previous.before;
+  const FieldValue& sourceBefore = field.current.before;
+  targetBefore.number = sourceBefore.number;
+  targetBefore.date = sourceBefore.date;
+  targetBefore.logical = sourceBefore.logical;
+  targetBefore.text.assign(sourceBefore.text);
+  targetBefore.attributeBits = sourceBefore.attributeBits;
 }
 
 void SaveAllPreviousValues(Report& report, LookAheadTotals which) {

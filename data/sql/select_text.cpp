@@ -61,6 +61,30 @@ std::string SqlExpressionText(const FieldRecord& field) {
   return text;
 }
 
+// The names of a column reference in the case in which the driver keeps them. A text literal of an
+// expression is data, not a name, and keeps its case.
+std::string FoldIdentifierCase(std::string_view reference, NameFolding folding) {
+  if (folding != NameFolding::Lower && folding != NameFolding::Upper) return std::string(reference);
+  std::string folded;
+  folded.reserve(reference.size());
+  std::size_t start = 0;
+  bool inLiteral = false;
+  // Each apostrophe opens or closes a literal; a doubled one inside closes and reopens it.
+  for (std::size_t at = 0; at <= reference.size(); ++at) {
+    if (at < reference.size() && reference[at] != '\'') continue;
+    const std::string_view piece = reference.substr(start, at - start);
+    if (inLiteral) {
+      folded += piece;
+    } else {
+      folded += folding == NameFolding::Lower ? os::AnsiLower(piece) : os::AnsiUpper(piece);
+    }
+    if (at < reference.size()) folded += '\'';
+    start = at + 1;
+    inLiteral = !inLiteral;
+  }
+  return folded;
+}
+
 std::string_view FileName(std::string_view path) {
   const std::size_t separator = path.find_last_of("\\/");
   return separator == std::string_view::npos ? path : path.substr(separator + 1);
@@ -550,12 +574,7 @@ std::string SqlColumnReference(const Report& report, const SqlDialect& dialect,
   } else {
     reference = quote + field.name + quote;
   }
-  if (dialect.identifierCase == NameFolding::Lower) {
-    reference = os::AnsiLower(reference);
-  } else if (dialect.identifierCase == NameFolding::Upper) {
-    reference = os::AnsiUpper(reference);
-  }
-  return reference;
+  return FoldIdentifierCase(reference, dialect.identifierCase);
 }
 
 SelectText BuildSelectText(const SelectRequest& request) { return SelectBuilder(request).Build(); }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "expr/opcodes.h"
 #include "expr/udf_library.h"
 #include "tests/data/record_fixture.h"
@@ -302,8 +304,15 @@ TEST(RecordEngine, AFieldActivatedDuringTheRunHasItsValueForTheCurrentRecord) {
     value.number = 10 * price.current.value.number;
     return EvaluationResult::Ok;
   };
+  // Counts its evaluations: a field in use before the activation already has this record's value.
+  int evaluations = 0;
+  FieldRecord& ticks = fixture.Calculated("TICKS", [&](FieldValue& value) {
+    value.number = ++evaluations;
+    return EvaluationResult::Ok;
+  });
   fixture.rows.rows = {{2.0, 3.5}, {4.0, 1.25}};
   quantity.typeWord.Set(TypeBit::Needed);
+  ticks.typeWord.Set(TypeBit::Needed);
   AllocFieldValueBuffers(fixture.report);
   ASSERT_TRUE(fixture.engine.StartQuery());
   ASSERT_EQ(fixture.engine.NextRunRecord({}), Status::Ok);
@@ -315,8 +324,50 @@ TEST(RecordEngine, AFieldActivatedDuringTheRunHasItsValueForTheCurrentRecord) {
   EXPECT_TRUE(price.IsNeeded());
   EXPECT_EQ(price.current.value.number, 3.5);
   EXPECT_EQ(cost.current.value.number, 35);
+  EXPECT_EQ(ticks.current.value.number, 1);
+  EXPECT_TRUE(ticks.IsNeeded());
   ASSERT_EQ(fixture.engine.NextRunRecord({}), Status::Ok);
   EXPECT_EQ(cost.current.value.number, 12.5);
+  EXPECT_EQ(ticks.current.value.number, 2);
+}
+
+TEST(RecordEngine, ATotalConditionHoldsByTheTruthOfItsType) {
+  struct Case {
+    ValueType type;
+    std::function<void(FieldValue&)> result;
+    bool holds;
+  };
+  const std::vector<Case> cases = {
+      {ValueType::Number, [](FieldValue& v) { v.number = -2.5; }, true},
+      {ValueType::Number, [](FieldValue& v) { v.number = 0; }, false},
+      {ValueType::Number, [](FieldValue& v) { v.number = kMissingNumber; }, false},
+      {ValueType::Number, [](FieldValue& v) { v.number = std::numeric_limits<double>::infinity(); },
+       false},
+      {ValueType::Number,
+       [](FieldValue& v) { v.number = -std::numeric_limits<double>::infinity(); }, true},
+      {ValueType::Logical, [](FieldValue& v) { v.logical = true; }, true},
+      {ValueType::Logical, [](FieldValue& v) { v.logical = false; }, false},
+      {ValueType::Date, [](FieldValue& v) { v.date = 2451545; }, true},
+      {ValueType::Date, [](FieldValue& v) { v.date = kEmptyDate; }, false},
+      {ValueType::Date, [](FieldValue& v) { v.date = kInvalidDate; }, false},
+      {ValueType::Text, [](FieldValue& v) { v.text = " x "; }, true},
+      {ValueType::Text, [](FieldValue& v) { v.text = std::string("  ") + kHardBlank + " "; },
+       false},
+      {ValueType::Text, [](FieldValue& v) { v.text.clear(); }, false},
+  };
+  for (const Case& each : cases) {
+    RecordFixture fixture;
+    FieldRecord& amount = fixture.Column("AMOUNT");
+    FieldRecord& total = fixture.Total("SUM", amount, kReportLevel);
+    total.code = "CONDITION";
+    total.total.conditionKind = static_cast<std::uint16_t>(each.type);
+    fixture.evaluator.formulas["CONDITION"] = [&](FieldValue& value) {
+      each.result(value);
+      return EvaluationResult::Ok;
+    };
+    EXPECT_EQ(fixture.engine.TotalConditionHolds(total), each.holds)
+        << "type " << static_cast<int>(each.type) << ", case " << (&each - cases.data());
+  }
 }
 
 // Refills windows until it runs out of memory at the refill numbered `failAt`.

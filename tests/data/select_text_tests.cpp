@@ -2,9 +2,11 @@
 // a real SQLite.
 
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "data/sql/select_text.h"
@@ -338,6 +340,28 @@ TEST(SelectText, CalculatedAndSqlExpressionFieldsAsColumns) {
   EXPECT_EQ(tables.Select(dialect).text, R"(SELECT "id",amount + 1 FROM orders )");
   dialect.alwaysEngineEval = true;
   EXPECT_EQ(tables.Select(dialect).text, R"(SELECT "id",("amount" * 2),amount + 1 FROM orders )");
+}
+
+// A driver that keeps its names in one case gets them so; the texts of an expression stay data.
+TEST(SelectText, NamesFollowTheDriversCaseAndTextLiteralsKeepTheirs) {
+  Tables tables;
+  tables.KeepTables(1);
+  tables.Need({tables.orderId});
+  FieldRecord& size = tables.Calculated("SIZE", {});
+  // The formula keeps the blanks of its text protected.
+  std::string text = "CASE WHEN Amount > 5 THEN 'Big' ELSE 'it''s Small' END";
+  std::replace(text.begin(), text.end(), ' ', '\xB7');
+  CodeWriter(size.code).String(text).Op(Opcode::End);
+  size.optionWord.Set(OptionBit::FromDataSource);
+  size.typeWord.Set(TypeBit::Needed);
+
+  SqlDialect dialect = Dialect(OuterJoinStyle::None);
+  dialect.identifierCase = NameFolding::Lower;
+  EXPECT_EQ(tables.Select(dialect).text,
+            R"(SELECT "id",case when amount > 5 then 'Big' else 'it''s Small' end FROM orders )");
+  dialect.identifierCase = NameFolding::Upper;
+  EXPECT_EQ(tables.Select(dialect).text,
+            R"(SELECT "ID",CASE WHEN AMOUNT > 5 THEN 'Big' ELSE 'it''s Small' END FROM orders )");
 }
 
 // What SQLite prints for a statement, a row a line.

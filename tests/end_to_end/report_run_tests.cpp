@@ -352,6 +352,64 @@ TEST_P(ReportRun, AParameterLeftToThePersonAtTheScreenEndsARunWithoutADisplay) {
   EXPECT_EQ(Output(), "no output file");
 }
 
+// A formula that reads PREVIOUS of a column that only the detail shows: the column keeps the
+// record before beside its own value, with nothing else asking for it.
+TEST_P(ReportRun, AFormulaOnThePreviousRecordSeesTheRecordBefore) {
+  Insert("('WEST', 'Ames', 30), ('EAST', 'Cole', 5), ('WEST', 'Bell', 12)");
+  constexpr int kAmount = 1;
+  constexpr int kChange = 2;
+  constexpr std::uint16_t kNumberOnPrevious = 0x808D;
+  WriteJob([&](ReportWriter& r) {
+    r.Column("AMOUNT", {.id = kAmount, .kind = kNeededNumber, .line = 0, .position = 0, .width = 4})
+        .Attributes(kOwnColumn)
+        .Calculated(
+            "CHANGE", "IIF(RECNO() = 1, 0, AMOUNT - PREVIOUS(AMOUNT))",
+            {.id = kChange, .kind = kNumberOnPrevious, .line = 0, .position = 5, .width = 4})
+        .Attributes(kOwnColumn)
+        .Sort(0, kAmount)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::Detail});
+  });
+  const test::ProgramResult result = Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  ExpectOneGoodPage();
+  // 5, 12 and 30 in order: each change from the amount before it.
+  EXPECT_EQ(Output(),
+            Page({EndingIn(EndingIn("", 3, "5"), 8, "0"), EndingIn(EndingIn("", 3, "12"), 8, "7"),
+                  EndingIn(EndingIn("", 3, "30"), 8, "18")}));
+}
+
+// A key that no data source computes is sorted by the runtime in memory of the size that ZDK.INI
+// gives it; the records come out in the key's order, and a pool too small for one is refused.
+TEST_P(ReportRun, TheRuntimesOwnSortTakesItsMemoryFromTheSettings) {
+  Insert("('WEST', 'Zed, Ames', 30), ('EAST', 'Ann, Cole', 5), ('WEST', 'Bo, Bell', 12)");
+  constexpr int kCustomer = 1;
+  constexpr int kFirstNameFirst = 2;
+  constexpr std::uint16_t kTextFormula = 0x8088;
+  WriteJob([&](ReportWriter& r) {
+    r.Column("CUSTOMER",
+             {.id = kCustomer, .kind = kNeededText, .line = 0, .position = 0, .width = 10})
+        .Attributes(kOwnColumn)
+        .Calculated(
+            "FIRST_NAME_FIRST", "FLIP(CUSTOMER, ',')",
+            {.id = kFirstNameFirst, .kind = kTextFormula, .line = 0, .position = 11, .width = 10})
+        .Attributes(kOwnColumn)
+        .Sort(0, kFirstNameFirst)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::Detail});
+  });
+  const test::ProgramResult sorted = Run();
+  EXPECT_EQ(sorted.exitCode, 0) << sorted.standardError;
+  // By the names with the family name first, not as the table holds them.
+  EXPECT_EQ(Output(), Page({"Zed, Ames  Ames Zed", "Bo, Bell   Bell Bo", "Ann, Cole  Cole Ann"}));
+
+  test::WriteTextFile((installation_.Bin() / "ZDK.INI").string(),
+                      "[Special]\r\nSortPoolSize=20\r\n");
+  const test::ProgramResult refused = Run();
+  EXPECT_NE(StatusValue(Status(), "RO_ECODE"), "N") << Status();
+  EXPECT_NE(refused.standardError.find("SortPoolSize"), std::string::npos) << refused.standardError;
+}
+
 INSTANTIATE_TEST_SUITE_P(OnEachDatabase, ReportRun, testing::ValuesIn(kTestDatabases),
                          [](const auto& info) { return std::string(info.param.label); });
 

@@ -187,6 +187,7 @@ TEST(OutputRun, TotalsOfEveryKindCoverTheirGroupPageAndReport) {
   // A conditional count: the orders above 3.
   FieldRecord& large = total("large", TotalKind::Count, kReportLevel);
   large.code = "large";
+  large.total.conditionKind = static_cast<std::uint16_t>(ValueType::Logical);
   run.evaluator.formulas["large"] = [&run](FieldValue& result) {
     result.logical = run.amount.CurrentValue().number > 3;
     return EvaluationResult::Ok;

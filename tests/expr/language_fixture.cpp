@@ -38,6 +38,7 @@ LanguageTest::LanguageTest() {
   amount.current.value.number = 12.5;
   amount.hasPreviousValue = true;
   amount.previous.value.number = 10;
+  amount.current.before.number = 10;
   WithValue(builder.Column("QTY")).current.value.number = 3;
   WithValue(builder.Column("NAME", kMasterSlot, ValueType::Text)).current.value.text = "Robot";
   WithValue(builder.Column("SHIPPED", kMasterSlot, ValueType::Date)).current.value.date =

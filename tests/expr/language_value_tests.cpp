@@ -163,8 +163,8 @@ TEST_F(Formulas, ANullColumnLeavesWhatIsComputedFromItWithoutValue) {
 TEST_F(Formulas, PreviousValues) {
   ExpectNumbers({{"PREVIOUS(AMOUNT)", 10},
                  {"AMOUNT - PREVIOUS(AMOUNT)", 2.5},
-                 // A field that keeps no previous value gives its current one.
-                 {"PREVIOUS(QTY)", 3}});
+                 // Until a record has gone by, the record before has only the empty value.
+                 {"PREVIOUS(QTY)", 0}});
 }
 
 TEST_F(Formulas, TheRunAnswersForPageRecordAndCopy) {
