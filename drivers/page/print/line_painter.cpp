@@ -7,6 +7,7 @@
 #include "drivers/page/print/font_cache.h"
 #include "platform/gui/font.h"
 #include "platform/gui/surface.h"
+#include "platform/gui/window.h"
 #include "zdk/recorded_line.h"
 
 namespace zdk::print_driver {
@@ -71,6 +72,9 @@ class LinePainter {
       case LineCommand::EndLine:
         out_.position += item.arguments[0];
         x_ = 0;
+        // At each line's end a print job takes one waiting event, so that the Cancel of its
+        // dialog reaches the run during a long page; the preview takes none while it paints.
+        if (!out_.preview && out_.previewWindow == nullptr) gui::PumpOneEvent();
         return true;
       default:  // run ends were used by the run's start; a literal escape draws nothing
         return true;
