@@ -224,8 +224,24 @@ void PreviewWindow::SizeViews() {
   ZoomRecord& whole = context.zoomRecords[2];
   whole.pageHeight = std::max(1, area.Height());
   whole.pageWidth = MulDiv(whole.pageHeight, pageWidth, pageHeight);
+  WidenForWholePage(whole.pageWidth);
   SetScrollBars();
   driver_.ClearFontCache();
+}
+
+// The whole page is shown at the window's height; a window too narrow for it grows to the page's
+// width, moving left as far as it must but never off the screen.
+void PreviewWindow::WidenForWholePage(int pageWidth) {
+  if (zoom_ != kWholePage || window_.IsMaximized() || !window_.IsVisible()) return;
+  const int missing = pageWidth - PageArea().Width();
+  if (missing <= 0) return;
+  const gui::Rect screen = window_.AvailableScreen();
+  const gui::Rect before = window_.Geometry();
+  const int width = std::min(before.Width() + missing, screen.Width());
+  gui::Rect frame = before;
+  frame.right = std::min(before.left + width, screen.right);
+  frame.left = std::max(screen.left, frame.right - width);
+  if (frame.Width() > before.Width()) window_.SetGeometry(frame);
 }
 
 void PreviewWindow::SetScrollBars() {

@@ -95,6 +95,7 @@ class PreviewWindow final : public gui::WindowEvents, public PageDevice {
   void ShowCurrentPage();
   void PaintStatus();
   void SizeViews();
+  void WidenForWholePage(int pageWidth);
   void SetScrollBars();
   void SetZoom(int zoom);
   void Stop();

@@ -307,6 +307,22 @@ void Window::ShowAt(const Rect& frame) {
   native_->widget.showNormal();
 }
 
+Rect Window::Geometry() const {
+  const QRect area = native_->widget.geometry();
+  return {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+}
+
+Rect Window::AvailableScreen() const {
+  const QScreen* screen = native_->widget.screen();
+  if (screen == nullptr) return Geometry();
+  const QRect area = screen->availableGeometry();
+  return {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+}
+
+void Window::SetGeometry(const Rect& geometry) {
+  native_->widget.setGeometry(geometry.left, geometry.top, geometry.Width(), geometry.Height());
+}
+
 void Window::ShowNormal() { native_->widget.showNormal(); }
 
 void Window::Hide() { native_->widget.hide(); }

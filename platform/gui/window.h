@@ -84,6 +84,11 @@ class Window {
 
   void ShowMaximized();
   void ShowAt(const Rect& frame);  // on the screen
+  // Where the window is, and the part of its screen that windows may take, in screen pixels.
+  Rect Geometry() const;
+  Rect AvailableScreen() const;
+  // Keeps the window's place on the screen and gives it that size.
+  void SetGeometry(const Rect& geometry);
   void ShowNormal();
   void Hide();
   bool IsVisible() const;
