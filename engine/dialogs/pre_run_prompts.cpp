@@ -131,9 +131,9 @@ bool AskDestination(Job& job, const gui::Window* owner) {
         }
         if ((event.control == gui::kOkButton || event.control == gui::kCancelButton) &&
             event.notification == gui::Notification::None) {
-          job.destination = dialog.IsChecked(kPreview)  ? Destination::Preview
-                            : dialog.IsChecked(kExport) ? Destination::ExportDialog
-                                                        : Destination::AsStored;
+          job.destination = dialog.IsChecked(kPreview)   ? Destination::Preview
+                            : dialog.IsChecked(kPrinter) ? Destination::AsStored
+                                                         : Destination::ExportDialog;
           dialog.End(event.control);
           return true;
         }

@@ -15,7 +15,6 @@ namespace zdk {
 namespace {
 
 constexpr int kThickFrame = 2;
-constexpr int kRecordsPerPump = 10;
 // The window may not be made lower than an inch of the screen and the strip.
 constexpr int kStripAndFrame = 42;
 

@@ -88,10 +88,8 @@ QStyle::StandardPixmap IconNamed(std::string_view name) {
 // A control of a registered class: its class's procedure gets the widget's events.
 class CustomControl final : public QWidget, public ControlWindow {
  public:
-  CustomControl(Dialog& dialog, const ControlClass& itsClass, const ControlTemplate& control,
-                QWidget* parent)
+  CustomControl(const ControlClass& itsClass, const ControlTemplate& control, QWidget* parent)
       : QWidget(parent),
-        dialog_(dialog),
         class_(itsClass),
         id_(control.id),
         classStyle_(control.classStyle),
@@ -173,7 +171,6 @@ class CustomControl final : public QWidget, public ControlWindow {
     Send({.kind = kind, .point = {point.x(), point.y()}});
   }
 
-  Dialog& dialog_;
   ControlClass class_;
   int id_;
   std::uint32_t classStyle_;
@@ -381,7 +378,7 @@ void Connect(Dialog& dialog, DialogWidget* widget, int id, QWidget* control) {
   control->installEventFilter(widget);
 }
 
-QWidget* MakeControl(Dialog& dialog, const ControlTemplate& control, DialogWidget* parent) {
+QWidget* MakeControl(const ControlTemplate& control, DialogWidget* parent) {
   const QString text = LabelText(control.text);
   switch (control.kind) {
     case ControlKind::Label:
@@ -450,7 +447,7 @@ QWidget* MakeControl(Dialog& dialog, const ControlTemplate& control, DialogWidge
       const auto found =
           ControlClasses().find(ClassKey(control.className ? control.className : ""));
       if (found == ControlClasses().end()) return new QWidget(parent);
-      return new CustomControl(dialog, found->second, control, parent);
+      return new CustomControl(found->second, control, parent);
     }
   }
   return new QWidget(parent);
@@ -480,7 +477,7 @@ std::unique_ptr<Dialog> Build(const DialogTemplate& dialogTemplate, const Window
   QWidget* previousFocus = nullptr;
   for (int index = 0; index < dialogTemplate.controlCount; ++index) {
     const ControlTemplate& control = dialogTemplate.controls[index];
-    QWidget* made = MakeControl(*dialog, control, widget);
+    QWidget* made = MakeControl(control, widget);
     made->setObjectName(ControlObjectName(control.id));
     int height = units.Y(control.height);
     if (qobject_cast<QComboBox*>(made) || qobject_cast<QLineEdit*>(made)) {

@@ -130,6 +130,7 @@ int Rounded(qreal value) { return static_cast<int>(std::lround(value)); }
 
 std::vector<FaceInfo> InstalledFaces(const Surface*) {
   std::vector<FaceInfo> faces;
+  faces.reserve(std::size(kStandardFaces));
   for (const StandardFace& standard : kStandardFaces) {
     faces.push_back({standard.name, standard.fixedPitch, true, standard.deviceFace});
   }

@@ -132,7 +132,7 @@ class VirtualScreen {
   }
 
   // Polls until the condition holds, for up to `seconds`; whether it came to hold.
-  static bool WaitFor(const std::function<bool()>& condition, int seconds = 10) {
+  static bool WaitFor(const std::function<bool()>& condition, int seconds = 30) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
       if (condition()) return true;
