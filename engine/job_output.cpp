@@ -70,6 +70,16 @@ void RunPrepared(ReportSession& session, const std::function<void(PagedRun&)>& b
   MarkNeededFields(session.data, true, false);
   MarkFieldsNeedingPreviousValue(report);
   if (!records.StartQuery()) FatalError(Message::InternalError);
+  const std::size_t sortPool = SortPoolBytes(engine.settings.sortPoolSize);
+  // A key that only the engine can compute leaves the statement unordered: the selected records
+  // are sorted here, and every later pass replays their numbers in that order.
+  if (records.state.lookAheadSort) {
+    const RecordSortSetup sortSetup{.keys = EngineSortKeys(report), .poolSize = sortPool};
+    if (SortSelectedRecords(records, report.settings.collation, sortSetup) != Status::Ok)
+      RaiseStatusCode(Status::SortFailed);
+    const Status opened = records.OpenRecordFiles();
+    if (opened != Status::Ok) RaiseStatusCode(opened);
+  }
 
   // Totals that bands show before the records they cover are added up in a pass of their own,
   // which leaves them in the level file for the output pass to read at each group's start. The
@@ -82,7 +92,7 @@ void RunPrepared(ReportSession& session, const std::function<void(PagedRun&)>& b
   bool mustQuery = false;
   const Status prepared = PrepareAndSortRun(
       records, levels, [&] { return PrepareRunData(report, records, levels, mustQuery); },
-      report.settings.collation, RecordSortSetup{}.poolSize);
+      report.settings.collation, sortPool);
   if (prepared != Status::Ok) RaiseStatusCode(prepared);
 
   DriverMeasurer measurer(engine.printDriver);
