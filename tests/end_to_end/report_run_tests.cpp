@@ -246,58 +246,78 @@ TEST_P(ReportRun, SortsByAKeyThatOnlyTheRuntimeComputesAndKeepsTheGroupsWhole) {
 
   constexpr int kCustomerKey = 4;
   constexpr int kRegionSum = 5;
+  constexpr int kRegionAhead = 6;
   constexpr std::uint16_t kCalculatedText = 0x8088;
-  WriteJob([&](ReportWriter& r) {
-    // Lines: 0 page header, 1 region header, 2 detail, 3 region footer, 4 report footer.
-    SalesColumns(r)
-        .Calculated(
-            "CUSTOMER_KEY", "UPPER(CUSTOMER)",
-            {.id = kCustomerKey, .kind = kCalculatedText, .line = 2, .position = 22, .width = 10})
-        .Attributes(kOwnColumn)
-        .Total("REGION_SUM", kAmount, TotalKind::Sum, 0,
-               {.id = kRegionSum, .kind = kTotalNumber, .line = 3, .position = 14, .width = 6})
-        .Attributes(kOwnColumn)
-        .Sort(0, kRegion)
-        .Sort(1, kCustomerKey)
-        .Sort(2, kAmount, false)
-        .Group(0, kRegion)
-        .Record(RecordType::PrintDetails, "\x02")
-        .Bands({Band::PageHeader, GroupHeader(0), Band::Detail, GroupFooter(0), Band::ReportFooter})
-        .Text(0, 0, "Sales")
-        .Attributes(kOwnColumn)
-        .Text(3, 0, "Region total")
-        .Attributes(kOwnColumn)
-        .Text(4, 0, "End of report")
-        .Attributes(kOwnColumn);
-  });
-  std::vector<std::string> expected = {"Sales"};
-  std::string region;
-  std::size_t sum = 0;
-  for (const std::string& row : rows) {
-    std::istringstream fields(row);
-    std::string rowRegion, customer, key, amount;
-    fields >> rowRegion >> customer >> key >> amount;
-    if (rowRegion != region) {
-      if (!region.empty()) {
-        expected.push_back(EndingIn("Region total", 19, sums[sum++].substr(region.size() + 1)));
+  constexpr std::uint8_t kLookAhead = 0x10;
+  // Once with the region's sum in its footer only, and once with it also in the region's header,
+  // computed in a pass before the output, which reads the records in the sorted order too.
+  for (const bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "with the sum computed ahead" : "with the sum in the footer");
+    WriteJob([&](ReportWriter& r) {
+      // Lines: 0 page header, 1 region header, 2 detail, 3 region footer, 4 report footer.
+      SalesColumns(r)
+          .Calculated(
+              "CUSTOMER_KEY", "UPPER(CUSTOMER)",
+              {.id = kCustomerKey, .kind = kCalculatedText, .line = 2, .position = 22, .width = 10})
+          .Attributes(kOwnColumn)
+          .Total("REGION_SUM", kAmount, TotalKind::Sum, 0,
+                 {.id = kRegionSum, .kind = kTotalNumber, .line = 3, .position = 14, .width = 6})
+          .Attributes(kOwnColumn);
+      if (ahead) {
+        r.Total("REGION_AHEAD", kAmount, TotalKind::Sum, 0,
+                {.id = kRegionAhead,
+                 .kind = kTotalNumber,
+                 .flags = kLookAhead,
+                 .line = 1,
+                 .position = 14,
+                 .width = 6})
+            .Attributes(kOwnColumn);
       }
-      region = rowRegion;
-      expected.push_back(region);
+      r.Sort(0, kRegion)
+          .Sort(1, kCustomerKey)
+          .Sort(2, kAmount, false)
+          .Group(0, kRegion)
+          .Record(RecordType::PrintDetails, "\x02")
+          .Bands(
+              {Band::PageHeader, GroupHeader(0), Band::Detail, GroupFooter(0), Band::ReportFooter})
+          .Text(0, 0, "Sales")
+          .Attributes(kOwnColumn)
+          .Text(3, 0, "Region total")
+          .Attributes(kOwnColumn)
+          .Text(4, 0, "End of report")
+          .Attributes(kOwnColumn);
+    });
+    std::vector<std::string> expected = {"Sales"};
+    std::string region;
+    std::size_t sum = 0;
+    const auto regionSum = [&] { return sums[sum].substr(region.size() + 1); };
+    for (const std::string& row : rows) {
+      std::istringstream fields(row);
+      std::string rowRegion, customer, key, amount;
+      fields >> rowRegion >> customer >> key >> amount;
+      if (rowRegion != region) {
+        if (!region.empty()) {
+          expected.push_back(EndingIn("Region total", 19, regionSum()));
+          ++sum;
+        }
+        region = rowRegion;
+        expected.push_back(ahead ? EndingIn(region, 19, regionSum()) : region);
+      }
+      // The key starts in column 22, after the amount.
+      std::string detail = EndingIn("    " + customer, 19, amount);
+      detail.resize(22, ' ');
+      expected.push_back(detail + key);
     }
-    // The key starts in column 22, after the amount.
-    std::string detail = EndingIn("    " + customer, 19, amount);
-    detail.resize(22, ' ');
-    expected.push_back(detail + key);
-  }
-  expected.push_back(EndingIn("Region total", 19, sums[sum].substr(region.size() + 1)));
-  expected.push_back("End of report");
+    expected.push_back(EndingIn("Region total", 19, regionSum()));
+    expected.push_back("End of report");
 
-  const test::ProgramResult result = Run();
-  EXPECT_EQ(result.exitCode, 0) << result.standardError;
-  ExpectOneGoodPage();
-  EXPECT_EQ(Output(), Page(expected));
-  for (const auto& left : fs::directory_iterator(installation_.Temp())) {
-    ADD_FAILURE() << "left behind: " << left.path();
+    const test::ProgramResult result = Run();
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    ExpectOneGoodPage();
+    EXPECT_EQ(Output(), Page(expected));
+    for (const auto& left : fs::directory_iterator(installation_.Temp())) {
+      ADD_FAILURE() << "left behind: " << left.path();
+    }
   }
 }
 
