@@ -45,25 +45,6 @@ void PrepareSelection(EngineSelection& selection) {
   FatalError(Message::InternalError);
 }
 
-// Keys that the data source cannot compute are sorted here, once the query runs: the numbers of
-// the selected records in the order of the keys, which every pass over the records then replays.
-// Totals computed ahead are sorted with their groups by the pass that computes them instead.
-void SortWhatTheSourceCannot(Report& report, RecordEngine& records, const Settings& settings) {
-  if (!records.state.lookAheadSort) return;
-  for (const FieldRecord& field : report.fields) {
-    if (field.IsTotal() && field.IsLookAhead() && field.IsNeeded()) return;
-  }
-  const SortKeyBuild build = BuildSortKeyList(report);
-  RecordSortSetup setup{.poolSize = SortPoolBytes(settings.sortPoolSize)};
-  for (int i = 0; i < build.list.count; ++i) {
-    setup.keys.push_back({build.list.keys[i].field, build.list.keys[i].ascending});
-  }
-  const Status sorted = SortSelectedRecords(records, report.settings.collation, setup);
-  if (sorted != Status::Ok) RaiseStatusCode(sorted);
-  // The records now come in their order from the file of their numbers, not from level groups.
-  records.state.lookAheadSort = false;
-}
-
 // Everything an output run reads and prints with, for one pass over the report's records: one
 // reader of text blocks for everyone who reads them, the record engine with the selection that the
 // data source cannot apply, and the bands.
@@ -90,7 +71,16 @@ void RunPrepared(ReportSession& session, const std::function<void(PagedRun&)>& b
   MarkNeededFields(session.data, true, false);
   MarkFieldsNeedingPreviousValue(report);
   if (!records.StartQuery()) FatalError(Message::InternalError);
-  SortWhatTheSourceCannot(report, records, engine.settings);
+  const std::size_t sortPool = SortPoolBytes(engine.settings.sortPoolSize);
+  // A key that only the engine can compute leaves the statement unordered: the selected records
+  // are sorted here, and every later pass replays their numbers in that order.
+  if (records.state.lookAheadSort) {
+    const RecordSortSetup sortSetup{.keys = EngineSortKeys(report), .poolSize = sortPool};
+    if (SortSelectedRecords(records, report.settings.collation, sortSetup) != Status::Ok)
+      RaiseStatusCode(Status::SortFailed);
+    const Status opened = records.OpenRecordFiles();
+    if (opened != Status::Ok) RaiseStatusCode(opened);
+  }
 
   // Totals that bands show before the records they cover are added up in a pass of their own,
   // which leaves them in the level file for the output pass to read at each group's start. The
@@ -103,7 +93,7 @@ void RunPrepared(ReportSession& session, const std::function<void(PagedRun&)>& b
   bool mustQuery = false;
   const Status prepared = PrepareAndSortRun(
       records, levels, [&] { return PrepareRunData(report, records, levels, mustQuery); },
-      report.settings.collation, SortPoolBytes(engine.settings.sortPoolSize));
+      report.settings.collation, sortPool);
   if (prepared != Status::Ok) RaiseStatusCode(prepared);
 
   DriverMeasurer measurer(engine.printDriver);

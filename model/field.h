@@ -169,8 +169,12 @@ struct TotalDefinition {
   Level accumulationLevel = kEveryRecord;
   std::uint16_t conditionKind = 0;  // as the report stores it with the condition
   std::int64_t count = 0;
+  // The running sums of the kinds that add values up, each with the rounding error that its
+  // additions have left over so far, which the run adds back.
   double sum = 0;
   double sumOfSquares = 0;
+  double sumCompensation = 0;
+  double squaresCompensation = 0;
 };
 
 struct FieldRecord : ReportObject {

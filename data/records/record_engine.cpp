@@ -230,7 +230,9 @@ void RecordEngine::CopyAllToPrevious() { SaveAllPreviousValues(report, LookAhead
 
 Status RecordEngine::ReplayNext(const StopCallback& stop) {
   if (stop && stop()) return Status::Stopped;
-  if (IsLookAheadOutput() && levels) {
+  // Groups are replayed from the level file only when a pass before wrote one; a sort alone
+  // leaves just the record numbers.
+  if (IsLookAheadOutput() && levels && levels->HasLevelFile()) {
     while (state.groupCountdown == 0) {
       std::uint32_t first = 0;
       std::uint32_t count = 0;

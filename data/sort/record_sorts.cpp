@@ -1,6 +1,7 @@
 #include "data/sort/record_sorts.h"
 
 #include "base/messages.h"
+#include "data/records/run_setup.h"
 #include "zdk/bytes.h"
 
 namespace zdk {
@@ -122,6 +123,16 @@ Status SortSelectedRecords(RecordEngine& engine, const Collation& collation,
   const Status status = sort.Run(pass);
   if (status == Status::Ok) engine.workFiles.recordNumbers = sort.TakeOutput();
   return status;
+}
+
+std::vector<SortKeyField> EngineSortKeys(const Report& report) {
+  const SortKeyBuild build = BuildSortKeyList(report);
+  std::vector<SortKeyField> keys;
+  if (build.plan != SortPlan::SortedByEngine) return keys;
+  for (int i = 0; i < build.list.count; ++i) {
+    keys.push_back({build.list.keys[i].field, build.list.keys[i].ascending});
+  }
+  return keys;
 }
 
 Status RunLookAheadSort(RecordEngine& engine, LookAheadLevels& levels, const Collation& collation,

@@ -25,6 +25,10 @@ struct RecordSortSetup {
 Status SortSelectedRecords(RecordEngine& engine, const Collation& collation,
                            const RecordSortSetup& setup);
 
+// The keys by which the engine itself orders the selected records: the report's effective sort
+// keys, when one of them has no form that the data source can order by. Empty otherwise.
+std::vector<SortKeyField> EngineSortKeys(const Report& report);
+
 // Orders the innermost groups of the level file by their keys and leaves, for each group in that
 // order, the level-file offsets of the entries that the group starts: from the first level whose
 // entry differs from the previous group's, to the innermost. Ok, or SortFailed.

@@ -26,6 +26,18 @@ double AsNumber(ValueType type, const FieldValue& value) {
   }
 }
 
+// Adds `x` to `sum` and keeps what the addition rounds away in `compensation` (Neumaier's form
+// of compensated summation): a plain double sum of ten million amounts with cents is off by
+// several cents, the compensated one is right to the cent. The figure is sum + compensation.
+void AddCompensated(double& sum, double& compensation, double x) {
+  const double next = sum + x;
+  // Beyond the range of a double there is nothing left to make up.
+  if (std::isfinite(next)) {
+    compensation += std::abs(sum) >= std::abs(x) ? (sum - next) + x : (x - next) + sum;
+  }
+  sum = next;
+}
+
 void TakeExtreme(const Report& report, FieldRecord& total, const FieldValue& value, double x,
                  bool zeroSkipped) {
   const bool minimum = total.total.kind == TotalKind::Minimum;
@@ -156,13 +168,19 @@ void AccumulateTotal(const Report& report, FieldRecord& total, const GroupBreaks
       if (marks.Any() || !zeroSkipped) result.number = NumberOr0(result.number) + 1;
       return;
     case TotalKind::Sum:
-      result.number = NumberOr0(result.number) + x;
+      // A figure that was set apart from the sums (a total never reset) is taken as it stands.
+      if (result.number != sums.sum + sums.sumCompensation) {
+        sums.sum = NumberOr0(result.number);
+        sums.sumCompensation = 0;
+      }
+      AddCompensated(sums.sum, sums.sumCompensation, x);
+      result.number = sums.sum + sums.sumCompensation;
       return;
     case TotalKind::Average:
       if (zeroSkipped) return;
-      sums.sum += x;
+      AddCompensated(sums.sum, sums.sumCompensation, x);
       ++sums.count;
-      result.number = sums.sum / static_cast<double>(sums.count);
+      result.number = (sums.sum + sums.sumCompensation) / static_cast<double>(sums.count);
       return;
     case TotalKind::Minimum:
     case TotalKind::Maximum:
@@ -171,12 +189,12 @@ void AccumulateTotal(const Report& report, FieldRecord& total, const GroupBreaks
     case TotalKind::Deviation:
     case TotalKind::Variance: {
       if (zeroSkipped) return;
-      sums.sum += x;
-      sums.sumOfSquares += x * x;
+      AddCompensated(sums.sum, sums.sumCompensation, x);
+      AddCompensated(sums.sumOfSquares, sums.squaresCompensation, x * x);
       ++sums.count;
       const double count = static_cast<double>(sums.count);
-      const double mean = sums.sum / count;
-      const double variance = sums.sumOfSquares / count - mean * mean;
+      const double mean = (sums.sum + sums.sumCompensation) / count;
+      const double variance = (sums.sumOfSquares + sums.squaresCompensation) / count - mean * mean;
       if (sums.kind == TotalKind::Variance) {
         result.number = variance;
       } else {
@@ -194,6 +212,8 @@ void ResetTotal(FieldRecord& total) {
   sums.count = 0;
   sums.sum = 0;
   sums.sumOfSquares = 0;
+  sums.sumCompensation = 0;
+  sums.squaresCompensation = 0;
   const bool minimum = sums.kind == TotalKind::Minimum;
   if (minimum || sums.kind == TotalKind::Maximum) {
     switch (total.Type()) {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "platform/database/vqlib.h"
 #include "tests/end_to_end/installation.h"
@@ -220,6 +221,104 @@ TEST_P(ReportRun, PrintsEachRegionUnderItsHeaderInTheOrderOfItsSortKeys) {
                           "End of region",
                           "End of report",
                       }));
+}
+
+// A sort key that only the runtime can compute leaves the statement without an order: the runtime
+// sorts the records itself, here in a pool so small that the sort spills to several run files and
+// merges them, and none of its files is left behind.
+TEST_P(ReportRun, SortsByAKeyThatOnlyTheRuntimeComputesAndKeepsTheGroupsWhole) {
+  // In byte order the capitals would come first; by their upper case they mix.
+  Insert(
+      "('WEST', 'cole', 40), ('EAST', 'Bell', 75), ('WEST', 'Ames', 120), ('EAST', 'adams', 10),"
+      "('EAST', 'bell', 200), ('WEST', 'Dunn', 5), ('EAST', 'Cruz', 60), ('WEST', 'baker', 90),"
+      "('EAST', 'ADAMS', 30), ('WEST', 'egan', 15), ('EAST', 'dale', 25), ('WEST', 'Ford', 70)");
+  test::WriteTextFile((installation_.Bin() / "ZDK.INI").string(),
+                      "[Special]\r\nSortPoolSize=200\r\n");
+  // The order and the sums the report must reach, as the database itself finds them.
+  DatabaseWriter database(GetParam());
+  const std::vector<std::string> rows =
+      database.Rows("SELECT REGION, CUSTOMER, UPPER(CUSTOMER), AMOUNT FROM " + table_ +
+                    " ORDER BY REGION, UPPER(CUSTOMER), AMOUNT DESC");
+  const std::vector<std::string> sums = database.Rows("SELECT REGION, SUM(AMOUNT) FROM " + table_ +
+                                                      " GROUP BY REGION ORDER BY REGION");
+  ASSERT_EQ(rows.size(), 12u);
+  ASSERT_EQ(sums, (std::vector<std::string>{"EAST 400", "WEST 340"}));
+
+  constexpr int kCustomerKey = 4;
+  constexpr int kRegionSum = 5;
+  constexpr int kRegionAhead = 6;
+  constexpr std::uint16_t kCalculatedText = 0x8088;
+  constexpr std::uint8_t kLookAhead = 0x10;
+  // Once with the region's sum in its footer only, and once with it also in the region's header,
+  // computed in a pass before the output, which reads the records in the sorted order too.
+  for (const bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "with the sum computed ahead" : "with the sum in the footer");
+    WriteJob([&](ReportWriter& r) {
+      // Lines: 0 page header, 1 region header, 2 detail, 3 region footer, 4 report footer.
+      SalesColumns(r)
+          .Calculated(
+              "CUSTOMER_KEY", "UPPER(CUSTOMER)",
+              {.id = kCustomerKey, .kind = kCalculatedText, .line = 2, .position = 22, .width = 10})
+          .Attributes(kOwnColumn)
+          .Total("REGION_SUM", kAmount, TotalKind::Sum, 0,
+                 {.id = kRegionSum, .kind = kTotalNumber, .line = 3, .position = 14, .width = 6})
+          .Attributes(kOwnColumn);
+      if (ahead) {
+        r.Total("REGION_AHEAD", kAmount, TotalKind::Sum, 0,
+                {.id = kRegionAhead,
+                 .kind = kTotalNumber,
+                 .flags = kLookAhead,
+                 .line = 1,
+                 .position = 14,
+                 .width = 6})
+            .Attributes(kOwnColumn);
+      }
+      r.Sort(0, kRegion)
+          .Sort(1, kCustomerKey)
+          .Sort(2, kAmount, false)
+          .Group(0, kRegion)
+          .Record(RecordType::PrintDetails, "\x02")
+          .Bands(
+              {Band::PageHeader, GroupHeader(0), Band::Detail, GroupFooter(0), Band::ReportFooter})
+          .Text(0, 0, "Sales")
+          .Attributes(kOwnColumn)
+          .Text(3, 0, "Region total")
+          .Attributes(kOwnColumn)
+          .Text(4, 0, "End of report")
+          .Attributes(kOwnColumn);
+    });
+    std::vector<std::string> expected = {"Sales"};
+    std::string region;
+    std::size_t sum = 0;
+    const auto regionSum = [&] { return sums[sum].substr(region.size() + 1); };
+    for (const std::string& row : rows) {
+      std::istringstream fields(row);
+      std::string rowRegion, customer, key, amount;
+      fields >> rowRegion >> customer >> key >> amount;
+      if (rowRegion != region) {
+        if (!region.empty()) {
+          expected.push_back(EndingIn("Region total", 19, regionSum()));
+          ++sum;
+        }
+        region = rowRegion;
+        expected.push_back(ahead ? EndingIn(region, 19, regionSum()) : region);
+      }
+      // The key starts in column 22, after the amount.
+      std::string detail = EndingIn("    " + customer, 19, amount);
+      detail.resize(22, ' ');
+      expected.push_back(detail + key);
+    }
+    expected.push_back(EndingIn("Region total", 19, regionSum()));
+    expected.push_back("End of report");
+
+    const test::ProgramResult result = Run();
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    ExpectOneGoodPage();
+    EXPECT_EQ(Output(), Page(expected));
+    for (const auto& left : fs::directory_iterator(installation_.Temp())) {
+      ADD_FAILURE() << "left behind: " << left.path();
+    }
+  }
 }
 
 TEST_P(ReportRun, PrintsEachRegionsSumInItsFooterAndTheGrandTotalAtTheEnd) {

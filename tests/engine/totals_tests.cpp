@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -85,6 +86,42 @@ TEST(Totals, EveryKindOverNumbers) {
     fixture.Allocate();
     fixture.Feed(source, total, test.values);
     EXPECT_NEAR(total.CurrentValue().number, test.expected, 1e-12) << test.what;
+  }
+}
+
+// Millions of prices with cents: each price is a little off in binary, and a plain double sum
+// gathers those errors into whole cents (281.05 a million times comes to 281050000.0052, and a
+// plain variance of equal prices comes out below zero). The figures are worked out in integer
+// cents.
+TEST(Totals, SumsOfMillionsOfPricesAreRightToTheCent) {
+  struct PriceCase {
+    const char* what;
+    TotalKind kind;
+    std::vector<std::int64_t> cents;  // repeated in turn
+    std::int64_t count;
+    double expected;
+    double tolerance;
+  };
+  constexpr std::int64_t kMillion = 1'000'000;
+  const std::vector<PriceCase> cases = {
+      {"sum", TotalKind::Sum, {28105}, kMillion, 28105 * kMillion / 100.0, 1e-6},
+      {"sum of more", TotalKind::Sum, {12345}, 3 * kMillion, 12345 * 3 * kMillion / 100.0, 1e-6},
+      {"average", TotalKind::Average, {28105}, kMillion, 281.05, 1e-12},
+      {"variance of equal prices", TotalKind::Variance, {28105}, kMillion, 0, 1e-9},
+      // Two prices in turn lie half their difference from their mean.
+      {"deviation", TotalKind::Deviation, {28105, 12345}, kMillion, (28105 - 12345) / 200.0, 1e-10},
+  };
+  for (const PriceCase& test : cases) {
+    TotalsFixture fixture;
+    FieldRecord& source = fixture.Source();
+    FieldRecord& total = fixture.Total(source, test.kind);
+    fixture.Allocate();
+    const std::size_t kinds = test.cents.size();
+    for (std::int64_t i = 0; i < test.count; ++i) {
+      source.current.value.number = static_cast<double>(test.cents[i % kinds]) / 100;
+      AccumulateTotal(fixture.report, total, fixture.breaks, TotalPass::Straight);
+    }
+    EXPECT_NEAR(total.CurrentValue().number, test.expected, test.tolerance) << test.what;
   }
 }
 
