@@ -12,15 +12,7 @@
 
 namespace zdk::export_driver {
 
-constexpr std::size_t kEntryCount = export_operation::WEP.number;
-using EntryTable = std::array<ZdkEntry, kEntryCount>;
-
-// An entry of the wrong type for its ordinal does not compile.
-template <typename Function>
-void Publish(EntryTable& table, Ordinal<Function> ordinal,
-             std::type_identity_t<Function>* function) {
-  table[ordinal.number - 1] = AsEntry(function);
-}
+using EntryTable = zdk::ModuleEntries<export_operation::WEP.number>;
 
 inline int ExitProcedure(int) { return 1; }
 

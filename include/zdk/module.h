@@ -27,6 +27,9 @@ typedef struct ZdkModuleDescriptor {
 
 #ifdef __cplusplus
 
+#include <array>
+#include <type_traits>
+
 namespace zdk {
 
 // Ties an ordinal to the type of its entry, so that callers need no casts.
@@ -38,6 +41,17 @@ struct Ordinal {
 template <typename Function>
 ZdkEntry AsEntry(Function* function) {
   return reinterpret_cast<ZdkEntry>(function);
+}
+
+// A module's entries by ordinal, the first at index 0; an entry not published stays absent.
+template <size_t Count>
+using ModuleEntries = std::array<ZdkEntry, Count>;
+
+// An entry of the wrong type for its ordinal does not compile.
+template <size_t Count, typename Function>
+void Publish(ModuleEntries<Count>& table, Ordinal<Function> ordinal,
+             std::type_identity_t<Function>* function) {
+  table[ordinal.number - 1] = AsEntry(function);
 }
 
 }  // namespace zdk

@@ -164,15 +164,7 @@ int VerticalLocation(Context context) {
 
 int ExitProcedure(int) { return 1; }
 
-constexpr std::size_t kEntryCount = page_operation::WEP.number;
-using EntryTable = std::array<ZdkEntry, kEntryCount>;
-
-// An entry of the wrong type for its ordinal does not compile.
-template <typename Function>
-void Publish(EntryTable& table, Ordinal<Function> ordinal,
-             std::type_identity_t<Function>* function) {
-  table[ordinal.number - 1] = AsEntry(function);
-}
+using EntryTable = zdk::ModuleEntries<page_operation::WEP.number>;
 
 EntryTable MakeEntries() {
   namespace op = page_operation;
