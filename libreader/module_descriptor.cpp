@@ -4,19 +4,12 @@
 // descriptor under the same name; this file is built without the address sanitizer, which would
 // take the descriptors for one variable defined twice.
 
-#include <array>
-
 #include "zdk/library_reader.h"
 
 namespace zdk::library_reader {
 namespace {
 
-using EntryTable = std::array<ZdkEntry, kEntryCount>;
-
-template <typename Function>
-void Publish(EntryTable& table, Ordinal<Function> ordinal, Function* function) {
-  table[ordinal.number - 1] = AsEntry(function);
-}
+using EntryTable = ModuleEntries<kEntryCount>;
 
 EntryTable MakeEntries() {
   EntryTable table{};

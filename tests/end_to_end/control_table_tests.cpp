@@ -48,14 +48,7 @@ class ControlTable : public testing::TestWithParam<TestDatabase> {
         .Record(RecordType::End);
     library.Write(salesLibrary_);
     // A table of each test's own, since the tests of one database may run side by side.
-    table_ = "zdk_ct_";
-    for (const char c :
-         std::string_view(testing::UnitTest::GetInstance()->current_test_info()->name())) {
-      if (c == '/') break;
-      if (std::isalpha(static_cast<unsigned char>(c)) && table_.size() < 40) {
-        table_ += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      }
-    }
+    table_ = TestTableName("zdk_ct_");
     // A column that no parameter can use stands between the others: every column behind it must
     // still be read from its own place.
     const std::string blob = GetParam().isServer ? "bytea" : "blob";

@@ -52,14 +52,7 @@ class DataExport : public testing::TestWithParam<TestDatabase> {
   void SetUp() override {
     ASSERT_EQ(TestDatabasesMissing(), "");
     if (!fs::exists(test::kInstallation / "zdkrun")) GTEST_SKIP() << "zdkrun is not built";
-    table_ = "zdk_dx_";
-    for (const char c :
-         std::string_view(testing::UnitTest::GetInstance()->current_test_info()->name())) {
-      if (c == '/') break;
-      if (std::isalpha(static_cast<unsigned char>(c)) && table_.size() < 40) {
-        table_ += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      }
-    }
+    table_ = TestTableName("zdk_dx_");
     DatabaseWriter database(GetParam());
     database.Run("DROP TABLE IF EXISTS " + table_);
     database.Run("CREATE TABLE " + table_ +

@@ -55,14 +55,7 @@ class ReportRunTest : public testing::TestWithParam<TestDatabase> {
   void SetUp() override {
     ASSERT_EQ(TestDatabasesMissing(), "");
     if (!std::filesystem::exists(kInstallation / "zdkrun")) GTEST_SKIP() << "zdkrun is not built";
-    table_ = "zdk_rj_";
-    for (const char c :
-         std::string_view(testing::UnitTest::GetInstance()->current_test_info()->name())) {
-      if (c == '/') break;
-      if (std::isalpha(static_cast<unsigned char>(c)) && table_.size() < 40) {
-        table_ += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      }
-    }
+    table_ = TestTableName("zdk_rj_");
   }
 
   // The test's own table, made afresh with these columns and rows.

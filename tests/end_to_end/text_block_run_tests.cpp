@@ -38,14 +38,7 @@ class TextRun : public testing::TestWithParam<TestDatabase> {
   void SetUp() override {
     ASSERT_EQ(TestDatabasesMissing(), "");
     if (!fs::exists(test::kInstallation / "zdkrun")) GTEST_SKIP() << "zdkrun is not built";
-    std::string table = "zdk_tb_";
-    for (const char c :
-         std::string_view(testing::UnitTest::GetInstance()->current_test_info()->name())) {
-      if (c == '/') break;
-      if (std::isalpha(static_cast<unsigned char>(c)) && table.size() < 40) {
-        table += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      }
-    }
+    std::string table = TestTableName("zdk_tb_");
     job_.emplace(GetParam(), table);
     DatabaseWriter database(GetParam());
     database.Run("DROP TABLE IF EXISTS " + job_->Table());

@@ -96,14 +96,7 @@ class WriteFault : public testing::TestWithParam<TestDatabase> {
   void SetUp() override {
     ASSERT_EQ(TestDatabasesMissing(), "");
     if (!fs::exists(test::kInstallation / "zdkrun")) GTEST_SKIP() << "zdkrun is not built";
-    table_ = "zdk_wf_";
-    for (const char c :
-         std::string_view(testing::UnitTest::GetInstance()->current_test_info()->name())) {
-      if (c == '/') break;
-      if (std::isalpha(static_cast<unsigned char>(c)) && table_.size() < 40) {
-        table_ += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      }
-    }
+    table_ = TestTableName("zdk_wf_");
     DatabaseWriter database(GetParam());
     database.Run("DROP TABLE IF EXISTS " + table_);
     database.Run("CREATE TABLE " + table_ +

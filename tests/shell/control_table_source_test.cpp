@@ -57,14 +57,7 @@ class ControlTableSource : public testing::TestWithParam<TestDatabase> {
     const Login login{std::string(kTestUser), std::string(kTestPassword), ""};
     ASSERT_TRUE(connections_->OpenDataSourceByName(GetParam().source, login));
     // A table of each test's own, since the tests of one database may run side by side.
-    table_ = "zdk_cts_";
-    for (const char c :
-         std::string_view(testing::UnitTest::GetInstance()->current_test_info()->name())) {
-      if (c == '/') break;
-      if (std::isalpha(static_cast<unsigned char>(c)) && table_.size() < 40) {
-        table_ += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      }
-    }
+    table_ = TestTableName("zdk_cts_");
     const std::string blob = GetParam().isServer ? "bytea" : "blob";
     Run("DROP TABLE IF EXISTS " + table_);
     Run("CREATE TABLE " + table_ + " (ri_id integer, photo " + blob +

@@ -1,5 +1,8 @@
 #include "tests/support/test_databases.h"
 
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -23,6 +26,19 @@ std::string TestConnectionString(const TestDatabase& database, std::string_view 
     text += ";Database=" + db::QuoteValue(sqliteFile);
   }
   return text;
+}
+
+std::string TestTableName(std::string_view prefix) {
+  constexpr std::size_t kLongestName = 40;
+  std::string table(prefix);
+  for (const char c :
+       std::string_view(testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    if (c == '/') break;  // the database's part of a parameterised test's name
+    if (std::isalpha(static_cast<unsigned char>(c)) && table.size() < kLongestName) {
+      table += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+  return table;
 }
 
 }  // namespace zdk

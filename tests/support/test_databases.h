@@ -30,4 +30,8 @@ std::string TestDatabasesMissing();
 // `sqliteFile`, or the source's shared one when it is empty.
 std::string TestConnectionString(const TestDatabase& database, std::string_view sqliteFile = {});
 
+// A table of the running test's own: `prefix` followed by the letters of the test's name, in lower
+// case, so that tests that run side by side never share a table.
+std::string TestTableName(std::string_view prefix);
+
 }  // namespace zdk
