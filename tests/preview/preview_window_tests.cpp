@@ -20,6 +20,8 @@ using gui::ButtonState;
 
 class PreviewWindowTest : public testing::Test {
  protected:
+  static constexpr int kActionDelay = 50;  // ms between the actions of a page end
+
   void SetUp() override {
     ASSERT_TRUE(displayReady) << "no X server could be started";
     ASSERT_TRUE(gui::Application::HasDisplay());
@@ -45,11 +47,19 @@ class PreviewWindowTest : public testing::Test {
   bool EndPageWith(std::int32_t page, bool last,
                    const std::vector<std::function<void()>>& actions) {
     state.pageCounter = page;
-    int delay = 50;
-    for (const std::function<void()>& action : actions) {
-      QTimer::singleShot(delay, [action] { action(); });
-      delay += 50;
-    }
+    // Each action is timed from the end of the one before, so that one whose screenshot lets
+    // events through cannot let the next one in before it has finished.
+    // An action still waiting when the page end returns goes with this scope.
+    const QObject scope;
+    std::function<void(std::size_t)> runFrom = [&](std::size_t next) {
+      if (next >= actions.size()) return;
+      QTimer::singleShot(kActionDelay, &scope, [&, next] {
+        actions[next]();
+        runFrom(next + 1);
+      });
+    };
+    runFrom(0);
+    const int delay = kActionDelay * (static_cast<int>(actions.size()) + 1);
     bool timedOut = false;
     QTimer guard;
     guard.setSingleShot(true);

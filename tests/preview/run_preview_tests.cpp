@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -36,8 +37,10 @@ struct PreviewRun : RecordFixture {
     report.print.printDetails = true;
     // Eight rows: six on the first page, two on the second.
     for (int row = 1; row <= 8; ++row) rows.rows.push_back({static_cast<double>(row)});
-    bands.bands[Band::Detail] = {
-        [this](const RunState&) { return "amount " + Figure(amount.CurrentValue().number); }};
+    bands.bands[Band::Detail] = {[this](const RunState&) {
+      sincePrinted.restart();
+      return "amount " + Figure(amount.CurrentValue().number);
+    }};
   }
 
   bool Preview() {
@@ -57,12 +60,14 @@ struct PreviewRun : RecordFixture {
     return nullptr;
   }
 
-  // The actions run one after the other, each once the preview shows a page and waits.
+  // The actions run one after the other, each once the preview shows a page and waits: the
+  // window is there and the run has printed nothing for a while, however slow the machine.
   void WhenShown(std::vector<std::function<void(QWidget&)>> actions) {
     actions_ = std::move(actions);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       QWidget* window = PreviewWindow();
       if (window == nullptr || next_ >= actions_.size()) return;
+      if (sincePrinted.isValid() && sincePrinted.elapsed() < kQuietMilliseconds) return;
       actions_[next_++](*window);
       if (next_ == actions_.size()) timer_.stop();
     });
@@ -84,6 +89,8 @@ struct PreviewRun : RecordFixture {
     QCoreApplication::sendEvent(&window, &event);
   }
 
+  static constexpr int kQuietMilliseconds = 400;
+  QElapsedTimer sincePrinted;
   QTimer timer_;
   std::vector<std::function<void(QWidget&)>> actions_;
   std::size_t next_ = 0;
