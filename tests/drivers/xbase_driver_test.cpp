@@ -154,10 +154,18 @@ TEST(XbaseDriver, RefusesWhatItCannotDo) {
   EXPECT_EQ(driver.context.status, ExportStatus::WriteFailed);
   driver.Close();
 
-  // A memo has no place in the table's own record.
+  // A memo, or a type the table does not know, has no place in the record, whether it holds a
+  // value or none.
+  for (const char type : {'M', 'X'}) {
+    for (const TestValue& value : {Text("long"), Empty()}) {
+      ASSERT_EQ(driver.Create(path, {{.name = "Notes", .type = type}}), 1);
+      EXPECT_FALSE(driver.StoreRecord({value})) << type;
+      EXPECT_EQ(driver.context.status, ExportStatus::BadType) << type;
+      driver.Close();
+    }
+  }
   ASSERT_EQ(driver.Create(path, {{.name = "Notes", .type = 'M'}}), 1);
   EXPECT_FALSE(driver.StoreRecord({Text("long")}));
-  EXPECT_EQ(driver.context.status, ExportStatus::BadType);
   // Nothing is stored in a state that does not take fields.
   EXPECT_FALSE(driver.StoreRecord({Text("x")}));
   EXPECT_EQ(driver.context.status, ExportStatus::WrongState);

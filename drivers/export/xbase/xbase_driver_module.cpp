@@ -207,34 +207,36 @@ int CreateFile(Context context, const ExportFieldHandle* fields, ExportGoodField
   return 1;
 }
 
-// The text of a field that is not empty, exactly `length` characters.
-bool FieldText(char type, const ExportValue& value, int length, int decimals, std::string& out) {
+// The column types that the table can hold; a field of any other type fails the store, empty or
+// not.
+bool IsWritableType(char type) { return type == 'C' || type == 'D' || type == 'L' || type == 'N'; }
+
+// The text of a field that is not empty, exactly `length` characters, for a writable type.
+void FieldText(char type, const ExportValue& value, int length, int decimals, std::string& out) {
   switch (type) {
     case 'C': {
       std::string text(value.text ? std::string_view(value.text).substr(0, length) : "");
       std::replace(text.begin(), text.end(), kHardBlank, ' ');
       out = text + std::string(length - text.size(), ' ');
-      return true;
+      return;
     }
     case 'D': {
       if (!IsCalendarDay(value.date)) {
         out.assign(length, ' ');
-        return true;
+        return;
       }
       const CalendarDate date = DayNumberToDate(value.date);
       char text[16];
       std::snprintf(text, sizeof text, "%04d%02d%02d", date.year, date.month, date.day);
       out = text;
-      return true;
+      return;
     }
     case 'L':
       out = value.logical != 0 ? "T" : "F";
-      return true;
-    case 'N':
-      out = xbase_driver::NumberText(value.number, length, decimals);
-      return true;
+      return;
     default:
-      return false;
+      out = xbase_driver::NumberText(value.number, length, decimals);
+      return;
   }
 }
 
@@ -262,12 +264,12 @@ int StoreField(Context context, ExportFieldHandle field, const ExportValue* valu
     text.assign(length, '*');
   } else {
     empty = noValue ? noValue(field, value) != 0 : true;
+    if (!IsWritableType(type)) return Fail(context, ExportStatus::BadType);
     // A logical column always says T or F.
-    if (empty && type != 'L' && type != 'M') {
+    if (empty && type != 'L') {
       text.assign(length, ' ');
-    } else if (!FieldText(type, empty ? ExportValue{} : *value, length, descriptor[kDecimalsAt],
-                          text)) {
-      return Fail(context, ExportStatus::BadType);
+    } else {
+      FieldText(type, empty ? ExportValue{} : *value, length, descriptor[kDecimalsAt], text);
     }
   }
 
