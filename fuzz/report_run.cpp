@@ -6,8 +6,6 @@
 // Seed it with the sample library of `./dev example` (build/example/samples.zl6), whose reports
 // name the tables made here.
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <span>
@@ -18,6 +16,7 @@
 #include "base/library_file.h"
 #include "examples/sample_reports.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/os/module.h"
 #include "platform/os/path.h"
 #include "shell/runtime.h"
 
@@ -38,8 +37,9 @@ std::string ReadText(const std::filesystem::path& path) {
   return text.str();
 }
 
-// The scratch folder becomes the current directory, with ODBC and runtime settings of its own and
-// the sample tables in a database there.
+// The scratch folder holds the ODBC and runtime settings of the runs, the sample tables in a
+// database, and whatever the sample reports read besides. It is named to each run as its report,
+// data and picture directory; the current directory stays where the fuzzer keeps its corpus.
 void PrepareOnce() {
   static const bool ready = [] {
     const std::filesystem::path& folder = fuzz::ScratchFolder();
@@ -53,8 +53,15 @@ void PrepareOnce() {
     setenv("ODBCINI", (folder / "odbc.ini").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (chdir(folder.c_str()) != 0) std::abort();
     os::SetProgramDirectory(ZDK_BIN_DIR);
+    // The runtime loads and unloads its modules in every run; held here, they stay mapped, as the
+    // fuzzer's coverage counters inside them must.
+    static const std::vector<os::Module> held = [] {
+      std::vector<os::Module> modules;
+      for (const char* name : {"zdkreng.so", "zdkpd.so", "zdkexp.so", "vqdbfx.so", "vqwksx.so"})
+        modules.push_back(os::Module::Load(std::string(ZDK_BIN_DIR) + "/" + name));
+      return modules;
+    }();
     if (!MakeSampleTables(std::string("DSN=") + kSource)) std::abort();
     // The letter's text block and the invoices' picture, for a library that still names them.
     WriteSampleFiles(folder);
@@ -76,6 +83,11 @@ std::optional<std::string> FirstReport(const std::string& path) {
 
 }  // namespace
 
+// Every module the runtime loads exports its descriptor under the one name ZDK_MODULE, each found
+// through its own handle. The sanitizer would take two of them for one global defined twice; a
+// true violation, two definitions of different sizes, is still reported.
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   PrepareOnce();
   const std::string library = fuzz::WriteScratchFile("FUZZ.ZL6", fuzz::TextOf(data, size));
@@ -83,14 +95,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!report || report->find_first_of("\r\n") != std::string::npos) return 0;
   const std::filesystem::path& folder = fuzz::ScratchFolder();
   std::filesystem::remove(folder / "run.out");
-  WriteText(folder / "job.ini", "[REPORTS]\nRI_LIBRARY=FUZZ.ZL6\nRI_REPORT=" + *report +
-                                    "\nRI_DSOURCE=" + kSource +
-                                    "\nRI_PRINTER=T\nRI_OUTFILE=report.txt\n");
+  WriteText(folder / "job.ini",
+            "[REPORTS]\nRI_LIBRARY=FUZZ.ZL6\nRI_REPORT=" + *report + "\nRI_DSOURCE=" + kSource +
+                "\nRI_PRINTER=T\nRI_OUTFILE=" + (folder / "report.txt").string() + "\n");
 
-  std::string program = "zdkrun";
-  std::string job = "/TTjob.ini";
-  std::string status = "/Orun.out";
-  std::vector<char*> arguments{program.data(), job.data(), status.data()};
+  const std::string directory = folder.string() + "/";
+  std::vector<std::string> words = {"zdkrun",
+                                    "/TT" + directory + "job.ini",
+                                    "/O" + directory + "run.out",
+                                    "/R" + directory,
+                                    "/D" + directory,
+                                    "/I" + directory};
+  std::vector<char*> arguments;
+  for (std::string& word : words) arguments.push_back(word.data());
   RuntimeMain(std::span<char*>(arguments));
 
   // However the run ended, its status file says so.
