@@ -116,7 +116,11 @@ int FieldIndexOfId(const Report& report, int id) {
 }
 
 bool ResolveBaseFieldIndex(Report& report, FieldRecord& field) {
-  if (!field.optionWord.Has(OptionBit::SourceIsId)) return true;
+  if (!field.optionWord.Has(OptionBit::SourceIsId)) {
+    // A stored index must name another field of the report.
+    return field.sourceIndex >= 0 && field.sourceIndex < report.fields.Count() &&
+           field.sourceIndex != field.index;
+  }
   const int index = FieldIndexOfId(report, field.sourceIndex);
   if (index == kNoField) return false;
   field.sourceIndex = index;
