@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "base/messages.h"
 #include "base/text.h"
 #include "data/records/level_file.h"
 #include "data/records/value_buffers.h"
@@ -489,6 +490,36 @@ void MarkLinkFields(Report& report) {
         }
       }
     }
+  }
+}
+
+namespace {
+
+// The internal error codes of formulas that failed while the records were read.
+constexpr int kTextCutError = 9;
+constexpr int kFormulaError = 2;
+
+// The table whose records were being read when the field failed: its own, or the master.
+std::string FailingTableName(const RecordEngine& records) {
+  const Report& report = records.report;
+  const FieldRecord* field = records.state.failingField;
+  const RelationSlot* table =
+      field && IsTableSlot(field->tableSlot) ? report.Table(field->tableSlot) : nullptr;
+  if (!table) table = report.Table(kMasterSlot);
+  return table ? table->alias : std::string();
+}
+
+}  // namespace
+
+void FatalStatusMessage(const RecordEngine& records, Status status) {
+  if (status != Status::EvaluationFailed) RaiseStatusCode(status);
+  switch (records.state.firstEvaluationError) {
+    case EvaluationResult::StackOverflow:
+      FatalErrorWithValue(Message::FormulaTooComplex, FailingTableName(records));
+    case EvaluationResult::TextCut:
+      InternalError(kTextCutError);
+    default:
+      InternalError(kFormulaError);
   }
 }
 

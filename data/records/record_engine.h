@@ -186,6 +186,11 @@ class RecordEngine {
   std::unique_ptr<os::BufferedReader> groupReader_;
 };
 
+// Ends the run with the message for a status that a pass over the records gave. A formula that
+// failed gives the message for its first failure: a value stack that overflowed names the table
+// being read, and any other failure is an internal error.
+[[noreturn]] void FatalStatusMessage(const RecordEngine& records, Status status);
+
 // Marks as needed both fields of every link between the tables.
 void MarkLinkFields(Report& report);
 

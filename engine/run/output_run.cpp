@@ -272,7 +272,7 @@ Status OutputRun::NextRecord() {
 
 void OutputRun::ReportStatus(Status status) {
   state.runStatus = RunStatusCode::Stopped;
-  RaiseStatusCode(status);
+  FatalStatusMessage(records_, status);
 }
 
 bool OutputRun::RunCopy(int copyIndex, bool restart) {

@@ -5,6 +5,7 @@
 #include "expr/opcodes.h"
 #include "expr/udf_library.h"
 #include "tests/data/record_fixture.h"
+#include "tests/shell/fatal_text.h"
 #include "zdk/bytes.h"
 
 namespace zdk::test {
@@ -239,6 +240,41 @@ TEST(RecordEngine, AnEvaluationErrorIsKeptWhileTheRecordCompletes) {
   EXPECT_EQ(fixture.engine.state.failingField, &broken);
   EXPECT_EQ(fixture.engine.NextRunRecord({}), Status::Ok);
   EXPECT_EQ(fixture.engine.state.firstEvaluationError, EvaluationResult::BadCall);
+}
+
+TEST(RecordEngine, AFailedFormulaEndsTheRunWithTheMessageOfItsFirstFailure) {
+  struct Case {
+    EvaluationResult failure;
+    const char* text;
+  };
+  const Case cases[] = {
+      {EvaluationResult::StackOverflow,
+       "A formula on the records of table \"ORDERS\" nests too deeply to be evaluated."},
+      {EvaluationResult::TextCut, "Internal error (9)"},
+      {EvaluationResult::BadCall, "Internal error (2)"},
+      {EvaluationResult::UnknownFunction, "Internal error (2)"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.text);
+    RecordFixture fixture;
+    fixture.Column("AMOUNT");
+    fixture.report.tables[kMasterSlot]->alias = "ORDERS";
+    fixture.Calculated("BROKEN", [&](FieldValue& value) {
+      value.number = 0;
+      return test.failure;
+    });
+    fixture.rows.rows = {{1.0}};
+    fixture.Start();
+    const RecordedFailures failures;
+    const Status status = fixture.engine.NextRunRecord({});
+    ASSERT_EQ(status, Status::EvaluationFailed);
+    EXPECT_EQ(FatalText([&] { FatalStatusMessage(fixture.engine, status); }), test.text);
+  }
+  // Any other status ends the run with its own text.
+  RecordFixture fixture;
+  const RecordedFailures failures;
+  EXPECT_EQ(FatalText([&] { FatalStatusMessage(fixture.engine, Status::CannotReadWorkFile); }),
+            StatusCodeText(Status::CannotReadWorkFile));
 }
 
 TEST(RecordEngine, FetchFailuresEndTheStepAndKeepTheValues) {
