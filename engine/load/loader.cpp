@@ -988,6 +988,7 @@ void ReportLoader::Finish() {
   if (storedSystem_) {
     ConvertPictureUnits(report_, *storedSystem_, report_.measureSystem);
     ConvertPageSettingUnits(report_, *storedSystem_, report_.measureSystem);
+    ConvertLineUnits(report_, *storedSystem_, report_.measureSystem);
   }
   if (report_.version < kOemVersion) report_.oemText = true;
   if (verticalFlag_) {

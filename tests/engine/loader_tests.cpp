@@ -605,6 +605,17 @@ TEST_F(LoaderTest, SettingsRecordsLandInThePrintAndFormatSettings) {
          EXPECT_EQ(x.lines[0].spacing, 5);
          EXPECT_EQ(x.lines[0].spacingKind, 2);
        }},
+      {"a line height kept in the report's metric measure, run in inches",
+       [](ReportWriter& r) {
+         r.Bands({Band::Detail, Band::Detail})
+             .LineSpacing(0, 2, 254)  // 25.4 mm
+             .LineSpacing(1, 1, 240)
+             .Record(RecordType::MeasureSystem, Bytes({0}));
+       },
+       [](const Report& x) {
+         EXPECT_EQ(x.lines[0].spacing, 100);  // one inch in hundredths
+         EXPECT_EQ(x.lines[1].spacing, 240);  // layout units are the same in both systems
+       }},
       {"national formats",
        [](ReportWriter& r) {
          r.Record(RecordType::NationalFormats, Bytes({',', ' ', 5, 2, 'd', 'd', 1, 'Y'}));
