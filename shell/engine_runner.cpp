@@ -5,6 +5,7 @@
 #include "engine/print/dialog_host.h"
 #include "engine/run_one_report.h"
 #include "platform/gui/application.h"
+#include "platform/gui/dialog.h"
 #include "shell/command_line.h"
 
 namespace zdk {
@@ -12,6 +13,18 @@ namespace {
 
 // No window of this process has a handle that a job could name as its parent.
 bool IsOwnWindow(int /*handle*/) { return false; }
+
+// The preview window's settings are checked against the screen it would open on. Without a
+// display no preview opens, and the settings are checked against the standard screen.
+ScreenMetrics CurrentScreen() {
+  ScreenMetrics screen;
+  const gui::Rect area = gui::MaximizedClientArea();
+  if (area.Width() > 0 && area.Height() > 0) {
+    screen.fullWidth = area.Width();
+    screen.fullHeight = area.Height();
+  }
+  return screen;
+}
 
 }  // namespace
 
@@ -48,7 +61,7 @@ bool EngineRunner::RunOneReport(Job& job, LibraryFile& library, const LibraryDir
   ConnectionSources sources(*runtime_.connections, login);
   JobOutput output;
   ReportRunServices services{
-      .sources = sources, .output = output, .screen = ScreenMetrics{}, .isWindow = IsOwnWindow};
+      .sources = sources, .output = output, .screen = CurrentScreen(), .isWindow = IsOwnWindow};
   return zdk::RunOneReport(session, library, *report, services);
 }
 

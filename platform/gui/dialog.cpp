@@ -923,6 +923,14 @@ Rect ScreenBounds() {
           screen.top() + screen.height()};
 }
 
+Rect MaximizedClientArea() {
+  if (!Application::HasDisplay()) return {};
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const int caption = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  return {area.left(), area.top() + caption, area.left() + area.width(),
+          area.top() + area.height()};
+}
+
 void PumpPendingEvents() {
   if (Application::HasDisplay()) QCoreApplication::processEvents();
 }

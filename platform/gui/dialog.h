@@ -66,6 +66,10 @@ constexpr int kDialogNotShown = -1;
 // The whole screen that dialogs are placed on; empty without a display.
 Rect ScreenBounds();
 
+// What a window may have of the screen when it is maximised: its client area, that is the screen
+// less what the desktop keeps for itself and less a caption. Empty without a display.
+Rect MaximizedClientArea();
+
 // Handles the events that are waiting, so that modeless dialogs stay alive while long work runs
 // outside the application's loop. Does nothing without a display.
 void PumpPendingEvents();

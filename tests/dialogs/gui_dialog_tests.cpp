@@ -232,6 +232,15 @@ TEST(DialogSupport, AMissingTemplateSaysSoAndGivesMinusOne) {
   EXPECT_EQ(text, "Cannot display dialog box. Check available memory.");
 }
 
+TEST(DialogSupport, AMaximisedWindowHasTheScreenLessItsCaption) {
+  // The virtual display runs no desktop that would keep a part of the screen.
+  const Rect screen = ScreenBounds();
+  const Rect area = MaximizedClientArea();
+  EXPECT_EQ(area.Width(), screen.Width());
+  EXPECT_LT(area.Height(), screen.Height());
+  EXPECT_GT(area.Height(), screen.Height() - 100);
+}
+
 TEST(DialogSupport, CentringRoundsAcrossToTheGrid) {
   // (640 - 301) / 2 + 4 = 173, down to a multiple of 8.
   EXPECT_EQ(CenteredPosition({0, 0, 640, 480}, 301, 100).x, 168);
