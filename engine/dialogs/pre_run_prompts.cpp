@@ -167,6 +167,11 @@ TestPrintChoice AskTestPrint(const gui::Window* owner) {
             return false;
         }
       });
+  // A dialog that could not be shown stops the job, as Cancel does.
+  if (result != static_cast<int>(TestPrintChoice::Test) &&
+      result != static_cast<int>(TestPrintChoice::GoOn)) {
+    return TestPrintChoice::Stop;
+  }
   return static_cast<TestPrintChoice>(result);
 }
 
