@@ -94,7 +94,7 @@ void RunPrepared(ReportSession& session, const std::function<void(PagedRun&)>& b
   const Status prepared = PrepareAndSortRun(
       records, levels, [&] { return PrepareRunData(report, records, levels, mustQuery); },
       report.settings.collation, sortPool);
-  if (prepared != Status::Ok) RaiseStatusCode(prepared);
+  if (prepared != Status::Ok) FatalStatusMessage(records, prepared);
 
   DriverMeasurer measurer(engine.printDriver);
   FieldFormatter formatter(report, &measurer);
@@ -288,14 +288,22 @@ class ExportProgress {
  public:
   explicit ExportProgress(ReportSession& session)
       : counters_(session.counters),
+        kind_(session.report.exports.kind),
         dialog_(session.report.job.showProgress ? session.engine.dialogs : nullptr,
                 DialogText(session.report), [this] { counters_.RequestCancel(); }) {}
   ExportProgress(const ExportProgress&) = delete;
   ~ExportProgress() { dialog_.Close(); }
 
-  StopCallback Stop() {
-    return [this] {
-      dialog_.UpdateAbortCounter(++records_, false);
+  // Asked at every record read and, for a table or a worksheet, after every record exported
+  // into `context`: the dialog shows the records read, and those exported, every tenth one.
+  StopCallback Stop(const RecordEngine& records, const ExportContext* context = nullptr) {
+    return [this, &records, context] {
+      dialog_.UpdateAbortCounter(records.state.recordsRead, false);
+      const std::int64_t exported = context ? ExportedRecordCount(*context, kind_) : 0;
+      if (exported != exportedShown_ && exported % kExportStep == 0) {
+        exportedShown_ = exported;
+        dialog_.ShowPrinted(exported);
+      }
       return counters_.CancelRequested();
     };
   }
@@ -319,9 +327,12 @@ class ExportProgress {
     return text;
   }
 
+  static constexpr int kExportStep = 10;
+
   RunCounters& counters_;
+  ExportKind kind_;
   AbortDialog dialog_;
-  std::int64_t records_ = 0;
+  std::int64_t exportedShown_ = 0;
 };
 
 }  // namespace
@@ -335,9 +346,9 @@ void RunReportExport(ReportSession& session) {
   ExportProgress progress(session);
   RunPrepared(session, [&](PagedRun& run) {
     ExportContext context;
-    RunDataExport(
-        {session.report, run.records, engine.printDriver, engine.pageObserver, progress.Stop()},
-        context);
+    RunDataExport({session.report, run.records, engine.printDriver, engine.pageObserver,
+                   progress.Stop(run.records, &context)},
+                  context);
   });
 }
 
@@ -351,7 +362,7 @@ void RunTextExportRun(ReportSession& session) {
   ExportProgress progress(session);
   RunPrepared(session, [&](PagedRun& run) {
     RunTextExport({session.report, run.records, engine.printDriver, run.bands, engine.pageObserver,
-                   session.fonts.Entries(), progress.Stop()});
+                   session.fonts.Entries(), progress.Stop(run.records)});
   });
 }
 

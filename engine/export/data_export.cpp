@@ -15,11 +15,13 @@
 #include "platform/os/module.h"
 #include "platform/os/path.h"
 #include "platform/os/process.h"
+#include "zdk/bytes.h"
 
 namespace zdk {
 namespace {
 
 constexpr int kMaxExportedLine = 256;
+constexpr std::size_t kXbaseCountOffset = 4;  // of the record count in a table's header
 
 using StoreFieldEntry =
     decltype(std::declval<const PageDriver&>().ExportEntry(export_operation::STOREFIELD));
@@ -329,6 +331,16 @@ int ExpNoValue(ExportFieldHandle handle, const ExportValue* value) {
     default:
       return IsBlankText(value->text);
   }
+}
+
+std::int64_t ExportedRecordCount(const ExportContext& context, ExportKind kind) {
+  if (kind == ExportKind::Worksheet) return context.own.worksheet.dataRows;
+  if (kind != ExportKind::Xbase) return 0;
+  // The count in the header takes in the records that the driver still holds.
+  const auto& header = context.own.xbase.header;
+  ByteReader bytes({reinterpret_cast<const char*>(header), sizeof header});
+  bytes.Skip(kXbaseCountOffset);
+  return bytes.U32();
 }
 
 std::string CheckExportFileName(const Report& report, std::string_view file, bool xbase) {

@@ -36,6 +36,10 @@ std::string CheckExportFileName(const Report& report, std::string_view file, boo
 void RunDataExport(const DataExportRun& run, ExportContext& context,
                    std::string_view driverModule = {});
 
+// The records that the driver of an export of that kind has finished into `context`: written, or
+// held for writing.
+std::int64_t ExportedRecordCount(const ExportContext& context, ExportKind kind);
+
 // The runtime's callbacks for the export drivers, over the export that is running.
 int ExpGoodField(ExportFieldHandle field);
 int DbfxGetFieldInfo(ExportFieldHandle field, ExportFieldInfo* info);

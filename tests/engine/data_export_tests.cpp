@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "base/messages.h"
 #include "base/numbers.h"
@@ -122,14 +124,33 @@ struct RegionExport : test::RunFixture {
     amount.decimals = 1;
   }
 
-  void Export(ExportKind kind, const std::string& file) {
+  // The count of exported records at every question whether to stop.
+  std::vector<std::int64_t> Export(ExportKind kind, const std::string& file) {
     report.exports.kind = kind;
     report.exports.Target(kind).file = file;
     Start();
     ExportContext context;
-    RunDataExport({report, engine, driver, observer, {}}, context);
+    std::vector<std::int64_t> counts;
+    RunDataExport({report, engine, driver, observer,
+                   [&] {
+                     counts.push_back(ExportedRecordCount(context, kind));
+                     return false;
+                   }},
+                  context);
+    return counts;
   }
 };
+
+TEST(DataExport, TheCountOfExportedRecordsRisesWithEachRecordOfEitherKind) {
+  for (const ExportKind kind : {ExportKind::Xbase, ExportKind::Worksheet}) {
+    RegionExport run;
+    const std::vector<std::int64_t> counts = run.Export(kind, run.scratch.File("regions"));
+    ASSERT_FALSE(counts.empty());
+    EXPECT_EQ(counts.front(), 0);
+    EXPECT_EQ(counts.back(), 2);
+    EXPECT_TRUE(std::ranges::is_sorted(counts));
+  }
+}
 
 TEST(DataExport, WritesTheDetailsThroughTheDriverAndPutsThePrintDriverBack) {
   RegionExport run;
