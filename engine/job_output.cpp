@@ -20,6 +20,7 @@
 #include "engine/print/abort_dialog.h"
 #include "engine/print/printing.h"
 #include "engine/run/formula_run.h"
+#include "engine/run/pass_progress.h"
 #include "engine/run/printed_bands.h"
 #include "engine/run/run_data.h"
 #include "engine/run/run_preparation.h"
@@ -72,10 +73,15 @@ void RunPrepared(ReportSession& session, const std::function<void(PagedRun&)>& b
   MarkFieldsNeedingPreviousValue(report);
   if (!records.StartQuery()) FatalError(Message::InternalError);
   const std::size_t sortPool = SortPoolBytes(engine.settings.sortPoolSize);
+  PassProgress progress(session.counters, records);
   // A key that only the engine can compute leaves the statement unordered: the selected records
   // are sorted here, and every later pass replays their numbers in that order.
   if (records.state.lookAheadSort) {
-    const RecordSortSetup sortSetup{.keys = EngineSortKeys(report), .poolSize = sortPool};
+    progress.BeginPass(PassKind::Sorting);
+    const RecordSortSetup sortSetup{.keys = EngineSortKeys(report),
+                                    .poolSize = sortPool,
+                                    .progress = &progress,
+                                    .stop = progress.Stop()};
     if (SortSelectedRecords(records, report.settings.collation, sortSetup) != Status::Ok)
       RaiseStatusCode(Status::SortFailed);
     const Status opened = records.OpenRecordFiles();
@@ -92,9 +98,14 @@ void RunPrepared(ReportSession& session, const std::function<void(PagedRun&)>& b
   // the sort keys, as the output pass needs them.
   bool mustQuery = false;
   const Status prepared = PrepareAndSortRun(
-      records, levels, [&] { return PrepareRunData(report, records, levels, mustQuery); },
-      report.settings.collation, sortPool);
+      records, levels,
+      [&] {
+        progress.BeginPass(PassKind::Totalling);
+        return PrepareRunData(report, records, levels, mustQuery, progress.Stop());
+      },
+      report.settings.collation, sortPool, &progress);
   if (prepared != Status::Ok) FatalStatusMessage(records, prepared);
+  progress.EndPasses();
 
   DriverMeasurer measurer(engine.printDriver);
   FieldFormatter formatter(report, &measurer);

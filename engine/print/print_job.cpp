@@ -160,11 +160,12 @@ void RunPrintJob(const PrintTarget& target, OutputMode mode, PagedRun& run) {
     ~Restore() { counters.display = display; }
   } restore{counters, countersShown};
 
-  std::int64_t read = 0;
+  // The engine asks after every step of a record; it keeps the count of the records read.
+  const RecordEngine& records = run.records;
   OutputOptions options{.copies = report.print.copies,
                         .silentWithoutRecords = target.silentWithoutRecords,
                         .stop = [&] {
-                          ++read;
+                          const std::int64_t read = records.state.recordsRead;
                           dialog.UpdateAbortCounter(read, false);
                           counters.ReadProgressCallback(read);
                           return false;

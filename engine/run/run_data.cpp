@@ -69,7 +69,8 @@ Status CaptureTotal(Report& report, LookAheadLevels& levels, FieldRecord& total)
 
 // Reads every record once, finding the groups and adding up the totals, and writes the finished
 // totals of every group to the level file.
-Status WriteLevelFile(Report& report, RecordEngine& records, LookAheadLevels& levels) {
+Status WriteLevelFile(Report& report, RecordEngine& records, LookAheadLevels& levels,
+                      const StopCallback& stop) {
   Status status = levels.CreateLevelFile();
   if (status != Status::Ok) return status;
   GroupBreaks breaks;
@@ -87,7 +88,7 @@ Status WriteLevelFile(Report& report, RecordEngine& records, LookAheadLevels& le
     }
     return Status::Ok;
   };
-  while ((status = records.NextRunRecord({})) == Status::Ok) {
+  while ((status = records.NextRunRecord(stop)) == Status::Ok) {
     status = levels.WriteLevelRecords(false);
     if (status != Status::Ok) return status;
     levels.ClearGroupMarks();
@@ -113,7 +114,7 @@ Status WriteLevelFile(Report& report, RecordEngine& records, LookAheadLevels& le
 }  // namespace
 
 Status PrepareRunData(Report& report, RecordEngine& records, LookAheadLevels& levels,
-                      bool& mustQuery) {
+                      bool& mustQuery, const StopCallback& stop) {
   mustQuery = false;
   if (!HasLookAheadTotals(report)) return Status::Ok;
   levels.records = {};
@@ -135,7 +136,7 @@ Status PrepareRunData(Report& report, RecordEngine& records, LookAheadLevels& le
   levels.MeasureEntries();
 
   if (!rebuild) return levels.Rewind() ? Status::Ok : Status::CannotOpenLevelFile;
-  status = WriteLevelFile(report, records, levels);
+  status = WriteLevelFile(report, records, levels, stop);
   if (status != Status::Ok) return status;
   records.CloseRecordFiles(false);
   if (!records.RewindRecordSource(true)) return Status::CannotOpenLevelFile;

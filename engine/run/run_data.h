@@ -14,8 +14,8 @@ namespace zdk {
 // `mustQuery` learns whether the query has to run again before the output pass, because that pass
 // must see the rows in the order of the sort keys. Ok without any total computed ahead, or:
 // GroupOrderConflict, UnusedGroupLevel, LookAheadGroupField, CannotCreateLevelFile,
-// CannotOpenLevelFile, or the failure of a record step.
+// CannotOpenLevelFile, or the failure of a record step. `stop` is asked after each record read.
 Status PrepareRunData(Report& report, RecordEngine& records, LookAheadLevels& levels,
-                      bool& mustQuery);
+                      bool& mustQuery, const StopCallback& stop = {});
 
 }  // namespace zdk

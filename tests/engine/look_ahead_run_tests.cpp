@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "data/records/level_file.h"
+#include "engine/run/pass_progress.h"
 #include "engine/run/run_data.h"
 #include "tests/engine/run_fixture.h"
+#include "tests/shell/fatal_text.h"
 
 namespace zdk {
 namespace {
@@ -163,6 +165,73 @@ TEST(LookAheadRun, PreparingRefusesLevelsThatDoNotFit) {
     EXPECT_EQ(PrepareRunData(run.report, run.engine, run.levels, mustQuery), test.expected)
         << test.what;
   }
+}
+
+// Keeps what the counters dialog would show; a pump of the events may press its Cancel.
+class CountersShown final : public CounterDisplay {
+ public:
+  void ShowCounters(const CounterTexts& texts) override { last = texts; }
+  void HideCounters() override { hidden = true; }
+  void PumpOneEvent() override {
+    if (++pumps == cancelAtPump && counters) counters->RequestCancel();
+  }
+
+  CounterTexts last;
+  bool hidden = false;
+  int pumps = 0;
+  int cancelAtPump = 0;
+  RunCounters* counters = nullptr;
+};
+
+// The pass that adds up the totals ahead, over 25 records, with the job's progress shown.
+struct WatchedPass {
+  LookAheadReport run;
+  RunCounters counters{WatchedJob()};
+  CountersShown shown;
+  PassProgress progress{counters, run.engine};
+
+  static Job WatchedJob() {
+    Job job;
+    job.showProgress = true;
+    return job;
+  }
+  WatchedPass() {
+    run.rows.rows.clear();
+    for (int row = 0; row < 25; ++row) run.rows.rows.push_back({row < 12 ? "east" : "west", 1.0});
+    run.levels.records = {};
+    run.report.sortKeys[0].field = run.region.index;
+    run.engine.state.passMode = PassMode::Straight;
+    counters.display = &shown;
+    shown.counters = &counters;
+  }
+  Status Prepare() {
+    run.Start();
+    progress.BeginPass(PassKind::Totalling);
+    bool mustQuery = false;
+    return PrepareRunData(run.report, run.engine, run.levels, mustQuery, progress.Stop());
+  }
+};
+
+TEST(LookAheadRun, ThePassAheadShowsItsCountsEveryTenRecords) {
+  WatchedPass pass;
+  ASSERT_EQ(pass.Prepare(), Status::Ok);
+  EXPECT_EQ(pass.shown.last.caption, Message::CaptionTotalling);
+  EXPECT_EQ(pass.shown.last.values[0], "20");
+  // The counts move together when the 20th record has been read, before it is selected.
+  EXPECT_EQ(pass.shown.last.values[1], "19");
+  EXPECT_GT(pass.shown.pumps, 0);
+  pass.progress.EndPasses();
+  EXPECT_TRUE(pass.shown.hidden);
+}
+
+TEST(LookAheadRun, CancelInTheCountersDialogEndsThePassAhead) {
+  WatchedPass pass;
+  pass.shown.cancelAtPump = 30;
+  const ResultLetter before = MessageChannel::Current().resultLetter;
+  EXPECT_EQ(test::FatalText([&] { (void)pass.Prepare(); }), "The report was cancelled.");
+  EXPECT_EQ(MessageChannel::Current().resultLetter, ResultLetter::Cancelled);
+  EXPECT_LT(pass.run.engine.state.recordsRead, 25u);
+  MessageChannel::Current().resultLetter = before;
 }
 
 }  // namespace
