@@ -45,11 +45,15 @@ int RunModalDialog(const gui::Window* owner, std::string_view name, gui::DialogP
     return gui::kDialogNotShown;
   }
   const int result = gui::Dialog::RunModal(*dialogTemplate, owner, std::move(procedure), parameter);
-  if (result == gui::kDialogNotShown) {
-    const std::string_view title = *dialogTemplate->title != '\0' ? dialogTemplate->title : name;
-    FatalErrorWithValue(Message::NobodyToAsk, title);
-  }
+  if (result == gui::kDialogNotShown) NobodyToAnswer(name);
   return result;
+}
+
+void NobodyToAnswer(std::string_view name) {
+  const DialogTemplate* dialogTemplate = FindTemplate(name);
+  const bool titled = dialogTemplate != nullptr && *dialogTemplate->title != '\0';
+  FatalErrorWithValue(Message::NobodyToAsk,
+                      titled ? std::string_view(dialogTemplate->title) : name);
 }
 
 gui::Point CenteredPosition(const gui::Rect& screen, int width, int height) {

@@ -31,6 +31,10 @@ enum class HelpContext : int {
 int RunModalDialog(const gui::Window* owner, std::string_view name, gui::DialogProcedure procedure,
                    std::intptr_t parameter = 0);
 
+// Ends the run with a recorded error that names the dialog, for a dialog that the job shows where
+// there is no display on which anybody could answer it.
+[[noreturn]] void NobodyToAnswer(std::string_view name);
+
 // Where a window of that size goes on the screen: across, half the space that is left plus 4,
 // rounded down to a multiple of 8 pixels; down, half the space.
 gui::Point CenteredPosition(const gui::Rect& screen, int width, int height);

@@ -15,6 +15,7 @@ using gui::DialogEventKind;
 constexpr char kParameterTemplate[] = "DRIPARAM";
 constexpr char kDestinationTemplate[] = "PRTDEST";
 constexpr char kTestPrintTemplate[] = "DRunTest";
+constexpr char kPrinterSetupTemplate[] = "DPrSetup";
 
 constexpr int kPromptText = 100;
 constexpr int kAnswer = 101;
@@ -47,10 +48,7 @@ bool AskSelection(ReportSession& session, const gui::Window* owner) {
 }
 
 bool AskPrinter(ReportSession& session, const PromptServices& services) {
-  if (!services.choosePrinter) {
-    SystemModalMessage(LoadMessageText(Message::CannotShowDialog));
-    return false;
-  }
+  if (!services.choosePrinter) NobodyToAnswer(kPrinterSetupTemplate);
   Report& report = session.report;
   if (!services.choosePrinter(report)) return false;
   report.job.printerName = report.printer.device;

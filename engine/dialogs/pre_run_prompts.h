@@ -19,7 +19,7 @@ using PrinterSetup = std::function<bool(Report& report)>;
 
 struct PromptServices {
   const gui::Window* owner = nullptr;
-  PrinterSetup choosePrinter;  // empty: asking for the printer cannot be shown
+  PrinterSetup choosePrinter;  // empty: there is no display to ask on
 };
 
 // Asks in order: the selection (RI_INCLUDE ? or I), the destination (RI_PRINTER ?), the printer

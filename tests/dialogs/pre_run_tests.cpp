@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QLabel>
-
 #include "base/messages.h"
 #include "engine/dialogs/pre_run_prompts.h"
 #include "platform/os/module.h"
@@ -62,6 +60,14 @@ TEST_F(PreRun, ACancelledPromptCancelsTheRunWithItsLetter) {
   EXPECT_EQ(MessageChannel::Current().resultLetter, ResultLetter::Cancelled);
 }
 
+TEST_F(PreRun, APrinterAskedForWhereNobodyCanAnswerEndsTheRunWithAnError) {
+  job.printerPort = "?";
+  EXPECT_EQ(Prompt(),
+            "The job shows the dialog \"Printer\", but there is no display on which anybody "
+            "could answer it.");
+  EXPECT_NE(MessageChannel::Current().resultLetter, ResultLetter::Cancelled);
+}
+
 TEST_F(PreRun, TheSelectionIsAskedFirstAndItsCancelAsksNothingMore) {
   job.inclusion = Inclusion::AskAfresh;
   job.parameters = {{"REGION", "?"}};
@@ -82,20 +88,6 @@ TEST_F(PreRun, AnsweredPromptsLetTheRunGoOn) {
   EXPECT_EQ(Prompt(), "went on");
   EXPECT_EQ(job.destination, Destination::Preview);
   EXPECT_EQ(job.parameters[0].value, "West");
-}
-
-TEST_F(PreRun, AskingForThePrinterWithoutItsDialogSaysItCannotBeShown) {
-  job.printerName = "?";
-  std::string text;
-  DialogScript dialogs;
-  dialogs.Then([&](QDialog& box) {
-    for (QLabel* label : box.findChildren<QLabel*>()) {
-      if (!label->text().isEmpty()) text = label->text().toStdString();
-    }
-    Press(box, Qt::Key_Return);
-  });
-  EXPECT_EQ(Prompt(), "The report was cancelled.");
-  EXPECT_EQ(text, "Cannot display dialog box. Check available memory.");
 }
 
 }  // namespace
