@@ -68,7 +68,7 @@ void RunPrepared(ReportSession& session, const std::function<void(PagedRun&)>& b
   formulaRun.records = &records;
 
   PrepareSelection(selection);
-  CheckRunCompiled(session.data);
+  CheckBeforeOutput(session.data);
   MarkNeededFields(session.data, true, false);
   MarkFieldsNeedingPreviousValue(report);
   if (!records.StartQuery()) FatalError(Message::InternalError);

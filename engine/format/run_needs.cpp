@@ -86,6 +86,11 @@ void CheckRunCompiled(ReportData& data) {
   CheckLoadedFunctions(data);
 }
 
+void CheckBeforeOutput(ReportData& data) {
+  CheckRunCompiled(data);
+  ValidateRunSetupOrFail(data.report, MessageOwnerWindow());
+}
+
 NeededFieldMarking RunNeedMarking(ReportData& data) {
   return [&data](Report&) { MarkNeededFields(data, true, false); };
 }

@@ -25,6 +25,11 @@ void CheckLoadedFunctions(ReportData& data);
 // condition or a user function.
 void CheckRunCompiled(ReportData& data);
 
+// The checks before the output, once the person at the screen may have changed the selection:
+// everything compiled, and the sort keys, groups, totals and selection fitting together. A
+// failure ends the run.
+void CheckBeforeOutput(ReportData& data);
+
 // The marking of a run, for the report's query and for the checks that whatever a run needs has
 // compiled.
 NeededFieldMarking RunNeedMarking(ReportData& data);

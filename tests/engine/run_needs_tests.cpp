@@ -179,5 +179,25 @@ TEST_F(RunNeeds, ARunEndsWhenANeededFormulaOrFunctionHasNotCompiled) {
             "The formula of LATER contains an error.");
 }
 
+TEST_F(RunNeeds, BeforeTheOutputASelectionOnATotalNotComputedAheadEndsTheRun) {
+  FieldRecord& ahead = builder.Total("ahead", *amount, kReportLevel);
+  ahead.stateByte.Set(StateBit::LookAhead);
+  EXPECT_EQ(Failure([&] { CheckBeforeOutput(data); }), "");
+  // The selection that the person at the screen chose names the running total.
+  const FieldRecord* running = nullptr;
+  for (const FieldRecord& field : report.fields) {
+    if (field.name == "sum") running = &field;
+  }
+  ASSERT_NE(running, nullptr);
+  report.criteria = testing::Criteria()
+                        .If(running->index, SelectionOperator::Greater)
+                        .Number(1)
+                        .EndValues()
+                        .End();
+  EXPECT_EQ(Failure([&] { CheckBeforeOutput(data); }),
+            StatusCodeText(Status::SelectionUsesRunningTotal));
+  EXPECT_NE(StatusCodeText(Status::SelectionUsesRunningTotal), "");
+}
+
 }  // namespace
 }  // namespace zdk
