@@ -39,7 +39,9 @@ bool AbortDialog::Handle(DialogView& view, const gui::DialogEvent& event) {
       if (!text_.allowCancel) return true;  // the dialog cannot be closed then
       [[fallthrough]];
     case gui::DialogEventKind::Command:
-      if (event.kind == gui::DialogEventKind::Close || event.control == gui::kCancelButton) {
+      // Cancel is pressed, not merely focused.
+      if (event.kind == gui::DialogEventKind::Close ||
+          (event.control == gui::kCancelButton && event.notification == gui::Notification::None)) {
         if (!text_.allowCancel) return true;
         view.End(0);
         // The view goes before the run learns of the cancel, which may end it at once.
@@ -97,6 +99,7 @@ bool CountersDialog::Handle(DialogView& view, const gui::DialogEvent& event) {
   }
   const bool closing = event.kind == gui::DialogEventKind::Close ||
                        (event.kind == gui::DialogEventKind::Command &&
+                        event.notification == gui::Notification::None &&
                         (event.control == kClose || event.control == gui::kCancelButton));
   if (closing) {
     view.End(0);

@@ -16,8 +16,15 @@ namespace {
 class RecordedView final : public DialogView {
  public:
   explicit RecordedView(DialogHandler handler) : handler_(std::move(handler)) {}
-  void Send(gui::DialogEventKind kind, int control = 0, std::intptr_t parameter = 0) {
-    handler_(*this, {.kind = kind, .control = control, .parameter = parameter});
+  void Send(gui::DialogEventKind kind, int control = 0, std::intptr_t parameter = 0,
+            gui::Notification notification = gui::Notification::None) {
+    handler_(
+        *this,
+        {.kind = kind, .control = control, .notification = notification, .parameter = parameter});
+  }
+  // What a dialog on the screen hears when its focus moves onto a control.
+  void FocusMovesTo(int control) {
+    Send(gui::DialogEventKind::Command, control, 0, gui::Notification::FocusIn);
   }
 
   void SetTitle(std::string_view ansi) override { title = ansi; }
@@ -93,6 +100,9 @@ TEST(AbortDialog, ShowsTheJobAndItsProgressAndCancelsOnce) {
   dialog.ShowPage(1);
   EXPECT_EQ(view.texts[kAbortPage], "Copy 2, Page 1");
 
+  // Focus on Cancel, as the dialog opens with, is no press.
+  view.FocusMovesTo(gui::kCancelButton);
+  EXPECT_EQ(cancels, 0);
   view.Send(gui::DialogEventKind::Command, gui::kCancelButton);
   EXPECT_EQ(cancels, 1);
   EXPECT_FALSE(dialog.IsOpen());
@@ -131,6 +141,8 @@ TEST(CountersDialog, OpensOnTheFirstCountsAndItsCancelCancelsTheRun) {
   EXPECT_EQ(view.texts[kCounterLabelItem], "Records read:");
   EXPECT_EQ(view.texts[kCounterValueItem], "40");
   EXPECT_EQ(view.texts[kCounterLabelItem + 1], "");
+  view.FocusMovesTo(gui::kCancelButton);
+  EXPECT_FALSE(cancelled);
   view.Send(gui::DialogEventKind::Command, gui::kCancelButton);
   EXPECT_TRUE(cancelled);
   EXPECT_FALSE(dialog.IsOpen());
