@@ -356,8 +356,8 @@ void PreviewWindow::PrintShownPage() {
             return true;
           }
           if (event.kind == gui::DialogEventKind::Close ||
-              (event.kind == gui::DialogEventKind::Command &&
-               event.control == gui::kCancelButton)) {
+              (event.kind == gui::DialogEventKind::Command && event.control == gui::kCancelButton &&
+               event.notification == gui::Notification::None)) {
             Context().abort = true;
             return true;
           }

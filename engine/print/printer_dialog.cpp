@@ -42,8 +42,10 @@ class PrinterDialog {
       return true;
     }
     if (event.kind != gui::DialogEventKind::Command) return false;
+    // A button counts when it is pressed, not when the focus comes to it.
+    const bool pressed = event.notification == gui::Notification::None;
     const bool chose =
-        event.control == gui::kOkButton ||
+        (event.control == gui::kOkButton && pressed) ||
         (event.control == kPrinterList && event.notification == gui::Notification::DoubleClicked);
     if (chose) {
       const int index = view.Selection(kPrinterList);
@@ -52,11 +54,11 @@ class PrinterDialog {
       view.End(1);
       return true;
     }
-    if (event.control == gui::kCancelButton) {
+    if (event.control == gui::kCancelButton && pressed) {
       view.End(0);
       return true;
     }
-    if (event.control == kSetupButton) {
+    if (event.control == kSetupButton && pressed) {
       const int index = view.Selection(kPrinterList);
       if (index < 0 || index >= std::ssize(listed_)) FatalError(Message::PrinterSetupFailed);
       // The settings are kept for the printer until the program ends; the report keeps its

@@ -50,6 +50,13 @@ class PickingHost final : public DialogHost {
   int RunModal(std::string_view name, DialogHandler handler, std::intptr_t) override {
     opened = std::string(name);
     handler(view, {.kind = gui::DialogEventKind::Init});
+    // Tabbing over the buttons, as a person at the screen may, presses none of them.
+    for (const int control : {gui::kOkButton, gui::kCancelButton, kSetupButton}) {
+      handler(view, {.kind = gui::DialogEventKind::Command,
+                     .control = control,
+                     .notification = gui::Notification::FocusIn});
+    }
+    endedByFocus = view.ended != -1;
     listed = view.lines;
     chosenAtStart = view.selected;
     for (std::size_t i = 0; i < view.lines.size(); ++i)
@@ -59,7 +66,9 @@ class PickingHost final : public DialogHost {
   }
   void PumpEvents() override {}
 
+  static constexpr int kSetupButton = 201;
   std::string opened;
+  bool endedByFocus = false;
   std::vector<std::string> listed;
   int chosenAtStart = -1;
   ListView view;
@@ -98,6 +107,7 @@ TEST_F(PrinterDialog, ListsEachPortOnceWithoutNoneAndTakesThePrinterChosen) {
   PickingHost host("PDF on FILE:", gui::kOkButton);
   EXPECT_TRUE(RunPrinterSetupDialog(&host, builder.report, fonts));
   EXPECT_EQ(host.opened, "DPrSetup");
+  EXPECT_FALSE(host.endedByFocus);
   // A device without a port it can print to is not listed; the PDF device always is.
   EXPECT_EQ(host.listed,
             (std::vector<std::string>{"Office on LPT1:", "Office on LPT2:", "PDF on FILE:"}));

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "engine/preview/preview_window.h"
+#include "engine/print/dialog_host.h"
 #include "platform/gui/window_native.h"
 #include "platform/os/module.h"
 #include "tests/preview/display.h"
@@ -249,6 +250,57 @@ TEST_F(PreviewWindowTest, PrintingThePageShownKeepsTheButtonsAndPrintingTheRepor
                             }}));
   EXPECT_EQ(printed(), before + 1);
   EXPECT_TRUE(preview->PrintRequested());
+}
+
+// The dialog of a page printed from the preview, which hears what a dialog on the screen hears
+// when it opens: its focus coming to Cancel.
+class PageDialogHost final : public DialogHost {
+ public:
+  explicit PageDialogHost(std::function<bool()> aborted) : aborted_(std::move(aborted)) {}
+
+  std::unique_ptr<DialogView> CreateModeless(std::string_view name, DialogHandler handler,
+                                             std::intptr_t) override {
+    opened = std::string(name);
+    auto view = std::make_unique<View>();
+    handler(*view, {.kind = gui::DialogEventKind::Init});
+    handler(*view, {.kind = gui::DialogEventKind::Command,
+                    .control = gui::kCancelButton,
+                    .notification = gui::Notification::FocusIn});
+    abortedByFocus = aborted_();
+    return view;
+  }
+  int RunModal(std::string_view, DialogHandler, std::intptr_t) override {
+    return gui::kDialogNotShown;
+  }
+  void PumpEvents() override {}
+
+  std::string opened;
+  bool abortedByFocus = false;
+
+ private:
+  struct View final : DialogView {
+    void SetTitle(std::string_view) override {}
+    void SetText(int, std::string_view) override {}
+    void Show(int, bool) override {}
+    void Focus(int) override {}
+    void SendCommand(int, std::intptr_t) override {}
+    void End(int) override {}
+    void ClearList(int) override {}
+    int AddLine(int, std::string_view) override { return 0; }
+    int Selection(int) const override { return -1; }
+    void Select(int, int) override {}
+    std::string LineText(int, int) const override { return {}; }
+  };
+  std::function<bool()> aborted_;
+};
+
+TEST_F(PreviewWindowTest, ThePageDialogsFocusOnCancelDoesNotStopThePage) {
+  PageDialogHost host([this] { return Context().abort; });
+  Open({.dialogs = &host});
+  EXPECT_FALSE(
+      EndPageWith(1, true, {[&] { Click(kButtonPrintPage); }, [&] { Click(kButtonStop); }}));
+  EXPECT_EQ(host.opened, "DPVPAGE");
+  EXPECT_FALSE(host.abortedByFocus);
 }
 
 TEST_F(PreviewWindowTest, TheCloseBoxStopsAndAPrintFileTakesNoSinglePage) {
