@@ -81,6 +81,8 @@ class CollationReader {
         ProcessLine();
         state_ = State::Start;
         seen_ = 0;
+        first_ = 0;  // a line that begins with '=' or '<' has no letter on its left
+        second_ = 0;
         // Lines are counted by CR and FF, and by a LF that no CR precedes.
         if (character != '\n' || previous != '\r') ++line_;
         return;

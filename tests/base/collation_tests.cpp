@@ -166,6 +166,11 @@ TEST(Collation, RefusesBadLinesNamingThem) {
                 "Line 1 of ZDK.SRT must be one plain letter, < and one accented letter."},
            Case{"a < \xF6 = \xE5\n",
                 "Line 1 of ZDK.SRT must be one plain letter, = and one accented letter."},
+           // A line starts with no letters, whatever the line before it held.
+           Case{"a = \xE4\n= \xE5\n",
+                "Line 2 of ZDK.SRT must be one plain letter, = and one accented letter."},
+           Case{"o < \xF6\n< \xE5\n",
+                "Line 2 of ZDK.SRT must be one plain letter, < and one accented letter."},
            // Lines are counted by CR and FF, and by a LF on its own.
            Case{"; comment\r\n\r\nab = c\r\n",
                 "Line 3 of ZDK.SRT must be two plain letters, = and one accented letter."},
