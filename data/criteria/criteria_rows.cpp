@@ -163,7 +163,7 @@ ValueRead ReadRowValues(const CriteriaContext& context, const SelectionCondition
       }
       case Token::True:
       case Token::False:
-        if (type != ValueType::Logical) return fail(ErrorForFieldType(type), token);
+        if (type != ValueType::Logical) return fail(CriteriaError::WantsLogical, token);
         value.kind = CriteriaToken::Logical;
         value.logical = token.token == Token::True;
         break;

@@ -30,7 +30,8 @@ TEST_F(CriteriaRowsTest, RefusesRowsThatCannotSelect) {
       {Row(kName, Op::Equal, "5"), Error::WantsText},
       {Row(kShipped, Op::Equal, "5"), Error::WantsDate},
       {Row(kPaid, Op::Equal, "5"), Error::WantsLogical},
-      {Row(kAmount, Op::Equal, "TRUE"), Error::WantsNumber},
+      {Row(kAmount, Op::Equal, "TRUE"), Error::WantsLogical},
+      {Row(kName, Op::Equal, "FALSE"), Error::WantsLogical},
       {Row(kName, Op::Equal, "{03/25/1994}"), Error::WantsText},
       {Row(kAmount, Op::Equal, "1000000000000000000"), Error::BadValue},
       {Row(kAmount, Op::Equal, "999999999999999999"), Error::BadValue},  // 1e18 as a double
