@@ -60,7 +60,7 @@ std::optional<TextState> TextCache::Open(TextBlockSource& source, const TextKey&
 std::optional<char> TextCache::Read(TextBlockSource& source, const TextKey& key,
                                     std::int32_t offset) {
   const auto entry = Find(key);
-  if (entry == entries_.end()) return std::nullopt;
+  if (entry == entries_.end() || offset >= entry->key->length) return std::nullopt;
   const Block* block = Locate(source, *entry, offset);
   if (!block) return std::nullopt;
   return block->data[offset - block->offset];
@@ -69,14 +69,6 @@ std::optional<char> TextCache::Read(TextBlockSource& source, const TextKey& key,
 TextState* TextCache::StateOf(const TextKey& key) {
   const auto entry = Find(key);
   return entry == entries_.end() ? nullptr : &entry->state;
-}
-
-std::optional<char> ReadNextTextChar(TextCache& cache, TextBlockSource& source,
-                                     TextCursor& cursor) {
-  if (cursor.position >= cursor.key.length) return std::nullopt;
-  const std::optional<char> character = cache.Read(source, cursor.key, cursor.position);
-  if (character) ++cursor.position;
-  return character;
 }
 
 }  // namespace zdk

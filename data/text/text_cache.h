@@ -68,7 +68,8 @@ class TextCache {
   std::optional<TextState> Open(TextBlockSource& source, const TextKey& key, std::int32_t offset,
                                 bool checkFirstBlock = true);
 
-  // Nothing for a text that is not open, or for an offset that the text does not reach.
+  // Nothing for a text that is not open, or for an offset at or past the text's length (a text
+  // stored behind a header is read in whole blocks, which may run on past its end).
   std::optional<char> Read(TextBlockSource& source, const TextKey& key, std::int32_t offset);
 
   // So that a reader can keep its state with the text.
@@ -96,15 +97,5 @@ class TextCache {
 
   std::list<Entry> entries_;  // the most recently used first
 };
-
-// Where a reader stands in one text.
-struct TextCursor {
-  TextKey key;
-  std::int32_t position = 0;
-};
-
-// The character at the cursor, which moves on; nothing at the end of the text or when it cannot be
-// read.
-std::optional<char> ReadNextTextChar(TextCache& cache, TextBlockSource& source, TextCursor& cursor);
 
 }  // namespace zdk

@@ -28,9 +28,11 @@ struct CountingSource final : TextBlockSource {
   }
 };
 
-std::string ReadAll(TextCache& cache, TextBlockSource& source, TextCursor cursor) {
+// Every byte from the text's start up to the first that cannot be read.
+std::string ReadAll(TextCache& cache, TextBlockSource& source, const TextKey& key) {
   std::string text;
-  while (const std::optional<char> character = ReadNextTextChar(cache, source, cursor)) {
+  while (const std::optional<char> character =
+             cache.Read(source, key, static_cast<std::int32_t>(text.size()))) {
     text += *character;
   }
   return text;
@@ -44,7 +46,7 @@ TEST(TextCache, ReadsATextFromItsStartToItsLength) {
   TextCache cache;
   const TextKey key{.kind = 1, .start = 8, .length = 52};
   ASSERT_TRUE(cache.Open(source, key, 0));
-  EXPECT_EQ(ReadAll(cache, source, {key}), kAlphabets);
+  EXPECT_EQ(ReadAll(cache, source, key), kAlphabets);
   EXPECT_EQ(source.reads, 3);  // blocks at 0, 20 and 40
 
   // Reading at the length reads nothing and fails.
@@ -58,14 +60,16 @@ TEST(TextCache, ATextWithAHeaderStartsEightBytesOn) {
   TextCache cache;
   const TextKey key{.kind = 2, .start = 2, .length = 30, .flags = TextKey::kStoredWithHeader};
   ASSERT_TRUE(cache.Open(source, key, 0));
-  EXPECT_EQ(ReadAll(cache, source, {key}), kAlphabets.substr(0, 30));
+  EXPECT_EQ(ReadAll(cache, source, key), kAlphabets.substr(0, 30));
+  // Its blocks are read whole, but the bytes behind its length are not its own.
+  EXPECT_FALSE(cache.Read(source, key, 30));
   const TextKey plain{.kind = 2,
                       .start = 2,
                       .length = 30,
                       .flags = TextKey::kStoredWithHeader | TextKey::kHeaderless};
   TextCache other;
   ASSERT_TRUE(other.Open(source, plain, 0));
-  EXPECT_EQ(ReadAll(other, source, {plain}), ("12345678" + kAlphabets).substr(0, 30));
+  EXPECT_EQ(ReadAll(other, source, plain), ("12345678" + kAlphabets).substr(0, 30));
 }
 
 TEST(TextCache, ReadingBackKeepsHittingTheBlocksItRead) {
@@ -113,12 +117,9 @@ TEST(TextCache, FailedReadsAreNoCharacters) {
   const TextKey key{.kind = 1, .start = 0, .length = 10};
   EXPECT_FALSE(cache.Open(source, key, 0));
   EXPECT_TRUE(cache.Open(source, key, 0, /*checkFirstBlock=*/false));
-  TextCursor cursor{key};
-  EXPECT_FALSE(ReadNextTextChar(cache, source, cursor));
-  EXPECT_EQ(cursor.position, 0);
+  EXPECT_FALSE(cache.Read(source, key, 0));
   source.failing = false;
-  EXPECT_EQ(ReadNextTextChar(cache, source, cursor), 'a');
-  EXPECT_EQ(cursor.position, 1);
+  EXPECT_EQ(cache.Read(source, key, 0), 'a');
 }
 
 TEST(TextCache, ReadsARealFile) {
@@ -134,7 +135,7 @@ TEST(TextCache, ReadsARealFile) {
   TextCache cache;
   const TextKey key{.kind = 1, .start = 3, .length = 52};
   ASSERT_TRUE(cache.Open(source, key, 0));
-  EXPECT_EQ(ReadAll(cache, source, {key}), kAlphabets);
+  EXPECT_EQ(ReadAll(cache, source, key), kAlphabets);
 }
 
 struct Faces final : FontFaces {
