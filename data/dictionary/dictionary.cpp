@@ -32,12 +32,6 @@ std::string TrimRight(std::string_view text) {
   return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
 }
 
-std::string Upper(std::string text) {
-  for (char& character : text)
-    character = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
-  return text;
-}
-
 bool IsMark(std::string_view value) {
   return !value.empty() && (std::toupper(static_cast<unsigned char>(value.front())) == 'T' ||
                             std::toupper(static_cast<unsigned char>(value.front())) == 'Y');
@@ -58,7 +52,8 @@ Number NumberIn(std::string_view text) {
 struct DataDictionary::Open {
   std::unique_ptr<XbaseTable> table;
   std::unique_ptr<IndexFile> index;
-  bool ansiText = false;
+  bool ansiText = false;   // the table's and the index's texts: as the collation file says
+  bool ansiMemos = false;  // the formulas: only when the report keeps its texts in ANSI too
   const XbaseColumn* tableName = nullptr;
   const XbaseColumn* fieldName = nullptr;
   const XbaseColumn* comment = nullptr;
@@ -119,15 +114,16 @@ std::string DataDictionary::BuildDictionaryKey(std::string_view tableName,
   // Both parts come padded to the widths of their columns.
   std::string key(tableName);
   key += fieldName;
-  return Upper(std::move(key));
+  return os::AnsiUpper(key);
 }
 
 void DataDictionary::TurnOff() { settings_.table.clear(); }
 
-std::unique_ptr<DataDictionary::Open> DataDictionary::OpenDictionary(bool ansiText,
+std::unique_ptr<DataDictionary::Open> DataDictionary::OpenDictionary(bool ansiText, bool ansiMemos,
                                                                      const Collation* collation) {
   auto open = std::make_unique<Open>();
   open->ansiText = ansiText;
+  open->ansiMemos = ansiMemos;
   open->table = XbaseTable::Open(settings_.table);
   if (!open->table) {
     TurnOff();
@@ -217,7 +213,7 @@ void DataDictionary::DescribeFields(const FormulaScope& scope, Open& open, int f
 void DataDictionary::AddDictionaryFields(const FormulaScope& scope, Open& open,
                                          std::string_view tableName, std::string_view alias) {
   const int tableWidth = open.tableName->length;
-  const std::string tablePart = Upper(Padded(tableName, tableWidth));
+  const std::string tablePart = os::AnsiUpper(Padded(tableName, tableWidth));
   std::uint32_t record = 0;
   const SeekResult sought = open.index->Seek(tablePart, record);
   if (sought != SeekResult::Exact && sought != SeekResult::After) return;
@@ -235,7 +231,7 @@ void DataDictionary::AddDictionaryFields(const FormulaScope& scope, Open& open,
     if (key.key != ownRecord) {
       const auto entry = open.ReadDictionaryRecord(key.record);
       if (entry && entry->formulaBlock != 0 && open.table->Memo() != nullptr) {
-        if (auto formula = open.table->Memo()->Read(entry->formulaBlock, open.ansiText)) {
+        if (auto formula = open.table->Memo()->Read(entry->formulaBlock, open.ansiMemos)) {
           if (!alias.empty()) QualifyFieldNames(*formula, alias, CompilerNameScanner(scope));
           pending.push_back({*entry, std::move(*formula)});
         }
@@ -281,8 +277,8 @@ bool DataDictionary::ApplyDictionary(const FormulaScope& scope, int slot, char i
   if (inclusion != Inclusion::AskAfresh && inclusion != Inclusion::AskFromStored) return true;
   if (!IsOn()) return true;
   const Collation& collation = report.settings.collation;
-  const bool ansiText = collation.switches.databaseIsAnsi && report.ansiMemos;
-  const auto open = OpenDictionary(ansiText, &collation);
+  const bool ansiText = collation.switches.databaseIsAnsi;
+  const auto open = OpenDictionary(ansiText, ansiText && report.ansiMemos, &collation);
   if (!open) {
     for (int index = 0; index < report.fields.Count(); ++index) {
       report.fields[index].description.clear();
@@ -298,19 +294,6 @@ bool DataDictionary::ApplyDictionary(const FormulaScope& scope, int slot, char i
   }
   if (slot == kMasterSlot || !forTable) AddDictionaryFields(scope, *open, {}, {});
   return true;
-}
-
-std::optional<DictionaryEntry> DataDictionary::LookupDictionaryEntry(std::string_view table,
-                                                                     std::string_view field,
-                                                                     bool ansiText) {
-  if (!IsOn()) return std::nullopt;
-  const auto open = OpenDictionary(ansiText, nullptr);
-  if (!open) return std::nullopt;
-  const std::string key = BuildDictionaryKey(Padded(table, open->tableName->length),
-                                             Padded(field, open->fieldName->length));
-  std::uint32_t record = 0;
-  if (open->index->Seek(key, record) != SeekResult::Exact) return std::nullopt;
-  return open->ReadDictionaryRecord(record);
 }
 
 }  // namespace zdk

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,17 +43,13 @@ class DataDictionary {
     return ApplyDictionary(scope, kConstantSlot);
   }
 
-  // One entry, looked up by itself.
-  std::optional<DictionaryEntry> LookupDictionaryEntry(std::string_view table,
-                                                       std::string_view field, bool ansiText);
-
   // The key of a table (and field) as the dictionary's index holds it: both parts come padded to
   // the widths of their columns.
   std::string BuildDictionaryKey(std::string_view tableName, std::string_view fieldName) const;
 
  private:
   struct Open;
-  std::unique_ptr<Open> OpenDictionary(bool ansiText, const Collation* collation);
+  std::unique_ptr<Open> OpenDictionary(bool ansiText, bool ansiMemos, const Collation* collation);
   void TurnOff();
   void DescribeFields(const FormulaScope& scope, Open& open, int firstField, char identifierQuote);
   void AddDictionaryFields(const FormulaScope& scope, Open& open, std::string_view tableName,

@@ -113,8 +113,9 @@ DictionaryFiles WriteDictionary(const std::string& directory,
     record += std::string(10 - block.size(), ' ') + block;
     writer.Bytes(record);
     std::string key = Padded(row.table, 10) + Padded(row.field, 10);
-    std::ranges::transform(key, key.begin(),
-                           [](char c) { return static_cast<char>(std::toupper(c)); });
+    std::ranges::transform(key, key.begin(), [](char c) {
+      return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    });
     keys.push_back({key, static_cast<std::uint32_t>(number + 1)});
   }
   writer.U8(0x1A);

@@ -87,8 +87,10 @@ int Sign(auto difference) { return difference < 0 ? -1 : difference > 0 ? 1 : 0;
 
 int CompareText(std::string_view entry, std::string_view search, const KeyRules& rules) {
   entry = entry.substr(0, search.size());
+  // Index keys are in sorted order, so they compare as sorts do, with equivalent characters
+  // still told apart.
   if (rules.collation != nullptr && rules.collation->IsLoaded())
-    return Sign(rules.collation->Compare(entry, search));
+    return Sign(rules.collation->CollateCompareDefault(entry, search));
   return Sign(entry.compare(search));
 }
 

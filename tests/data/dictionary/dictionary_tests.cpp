@@ -170,16 +170,25 @@ TEST(Dictionary, ADictionaryThatCannotBeUsedTurnsItselfOff) {
   }
 }
 
-TEST(Dictionary, LooksUpOneEntry) {
-  const auto made = WriteDictionary(kRows, MemoKind::Fpt, 6);
-  DictionarySettings settings;
-  settings.table = made->table;
-  settings.index = made->index;
-  DataDictionary dictionary(settings);
-  const auto entry = dictionary.LookupDictionaryEntry("customers", "name", true);
-  ASSERT_TRUE(entry);
-  EXPECT_EQ(entry->description, "Customer name");
-  EXPECT_FALSE(dictionary.LookupDictionaryEntry("customers", "city", true));
+// With the collation file saying that database texts are ANSI, the table, its index and its
+// descriptions are taken as they stand, even in a report that keeps its own texts in OEM; and a
+// key that differs from another only in an equivalent character is still a key of its own.
+TEST(Dictionary, NationalNamesFindTheirOwnEntries) {
+  const std::vector<DictionaryRow> rows = {
+      {.table = "KASE", .field = "QTY", .comment = "Plain"},
+      {.table = "K\xC4SE", .field = "QTY", .comment = "K\xE4se, accented"},
+  };
+  for (const int kind : {0, 2, 6}) {
+    const auto made = WriteDictionary(rows, MemoKind::Dbt3, kind);
+    DictionaryRun run(*made);
+    run.builder.settings.collation =
+        ParseCollation("SRTCHARS = ANSI\nDBCHARS = ANSI\na = \xE4\nA = \xC4\n");
+    run.builder.report.ansiMemos = false;
+    run.builder.report.tables[kMasterSlot]->path = "/srv/shop/k\xE4se.dbf";
+    DataDictionary dictionary(run.settings);
+    ASSERT_TRUE(dictionary.ApplyDictionary(run.scope, kMasterSlot)) << "index kind " << kind;
+    EXPECT_EQ(run.qty->description, "K\xE4se, accented") << "index kind " << kind;
+  }
 }
 
 TEST(Dictionary, TableNamesAndSecurityLevels) {
