@@ -12,12 +12,22 @@ namespace {
 constexpr std::size_t kHeaderStart = 32;
 constexpr std::size_t kDescriptorSize = 32;
 constexpr char kDescriptorEnd = '\x0D';
+constexpr std::size_t kRecordCountAt = 4;
+constexpr std::size_t kTransactionMarkAt = 14;  // then the encipherment mark
+constexpr std::size_t kNameSize = 11;
+constexpr std::size_t kColumnLengthAt = 16;  // in a descriptor, then the decimals
 
 constexpr std::uint8_t kFptVersion = 0xF5;
 constexpr std::uint8_t kHasMemo = 0x80;
 constexpr std::uint8_t kDbt4Version = 0x8B;
 constexpr std::uint8_t kDbt4Mask = 0x8F;
 constexpr int kDbt3BlockSize = 512;
+// Where the memo file's header keeps the block size of each kind, and how much of it is read.
+constexpr std::size_t kMemoHeaderSize = 32;
+constexpr std::size_t kFptBlockSizeAt = 6;    // big-endian
+constexpr std::size_t kDbt4BlockSizeAt = 20;  // little-endian
+constexpr std::size_t kMemoHeaderNeeded = kDbt4BlockSizeAt + 2;
+constexpr std::size_t kMemoLengthAt = 4;  // in a block that begins with a header
 constexpr std::size_t kMemoBlockHeader = 8;
 constexpr char kMemoEnd = '\x1A';
 constexpr std::size_t kLongestMemo = 65536;  // of a formula; more is not a formula
@@ -28,7 +38,11 @@ MemoKind MemoKindOf(std::uint8_t version) {
   return (version & kDbt4Mask) == kDbt4Version ? MemoKind::Dbt4 : MemoKind::Dbt3;
 }
 
-bool KeepsCharacter(unsigned char character) { return character >= 32 && character != 0x8D; }
+// Line breaks, the soft line break of some editors and other control characters are dropped.
+constexpr unsigned char kSoftLineBreak = 0x8D;
+bool KeepsCharacter(unsigned char character) {
+  return character >= ' ' && character != kSoftLineBreak;
+}
 
 }  // namespace
 
@@ -46,13 +60,13 @@ std::unique_ptr<MemoFile> MemoFile::OpenFor(std::string_view tablePath, std::uin
     kind = MemoKind::Fpt;
   }
   if (!file) return nullptr;
-  std::string header(32, '\0');
+  std::string header(kMemoHeaderSize, '\0');
   const auto read = file.ReadAt(0, header);
-  if (!read || *read < 22) return nullptr;
+  if (!read || *read < kMemoHeaderNeeded) return nullptr;
   ByteReader bytes(header);
   int blockSize = kDbt3BlockSize;
-  if (kind == MemoKind::Fpt) blockSize = bytes.Seek(6).BigU16();
-  if (kind == MemoKind::Dbt4) blockSize = bytes.Seek(20).U16();
+  if (kind == MemoKind::Fpt) blockSize = bytes.Seek(kFptBlockSizeAt).BigU16();
+  if (kind == MemoKind::Dbt4) blockSize = bytes.Seek(kDbt4BlockSizeAt).U16();
   if (blockSize <= 0) return nullptr;
   return std::unique_ptr<MemoFile>(new MemoFile(std::move(file), kind, blockSize));
 }
@@ -70,7 +84,8 @@ std::optional<std::string> MemoFile::Read(std::uint32_t block, bool ansiText) co
   bool plain = first != 0 && first != 0xFFFF;
   if (!plain) {
     if (head.size() < kMemoBlockHeader) return std::nullopt;
-    length = kind_ == MemoKind::Fpt ? bytes.Seek(4).BigU32() : bytes.Seek(4).U32();
+    length = kind_ == MemoKind::Fpt ? bytes.Seek(kMemoLengthAt).BigU32()
+                                    : bytes.Seek(kMemoLengthAt).U32();
     // The length of a header of the second form counts the header too.
     if (kind_ != MemoKind::Fpt) length = length >= kMemoBlockHeader ? length - kMemoBlockHeader : 0;
     length = std::min(length, kLongestMemo);
@@ -97,10 +112,10 @@ std::unique_ptr<XbaseTable> XbaseTable::Open(std::string_view path) {
   if (!read || *read != header.size()) return nullptr;
   ByteReader bytes(header);
   table->version_ = bytes.U8();
-  table->recordCount_ = bytes.Seek(4).U32();
+  table->recordCount_ = bytes.Seek(kRecordCountAt).U32();
   table->headerLength_ = bytes.U16();
   table->recordLength_ = bytes.U16();
-  if (bytes.Seek(14).U8() != 0 || bytes.U8() != 0) return nullptr;  // unfinished or enciphered
+  if (bytes.Seek(kTransactionMarkAt).U8() != 0 || bytes.U8() != 0) return nullptr;
   if (table->headerLength_ <= static_cast<int>(kHeaderStart) || table->recordLength_ <= 0)
     return nullptr;
 
@@ -112,10 +127,10 @@ std::unique_ptr<XbaseTable> XbaseTable::Open(std::string_view path) {
     if (descriptors[at] == kDescriptorEnd) break;
     ByteReader descriptor(std::string_view(descriptors).substr(at, kDescriptorSize));
     XbaseColumn column;
-    const std::string_view name = descriptor.Text(11);
+    const std::string_view name = descriptor.Text(kNameSize);
     column.name = std::string(name.substr(0, name.find(' ')));
     column.type = static_cast<char>(descriptor.U8());
-    column.length = descriptor.Seek(16).U8();
+    column.length = descriptor.Seek(kColumnLengthAt).U8();
     column.decimals = descriptor.U8();
     column.offset = offset;
     offset += column.length;
