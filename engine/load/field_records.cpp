@@ -98,6 +98,10 @@ bool ConvertFieldRecord(Report& report, FieldRecord& field, ByteReader& attribut
       field.fontIndex = font - 1;
       style &= kOldStyleMask;
     }
+    // These reports store no option word: a text that wraps is measured by its width, as the
+    // short attribute record of the same reports says. A column keeps its other marks.
+    field.optionWord.Set(OptionBit::WidthInInches, !field.typeWord.HasAny(kOrderedKinds) &&
+                                                       field.displayFormat.IsWordWrapped());
   }
   field.attributes = FontAttributes::FromStored(style & kOldStyleMask);
 

@@ -76,6 +76,25 @@ TEST_P(WholeReport, EveryReportVersionPrintsTheSamePage) {
   }
 }
 
+// A report from before version 4 stores no option word: its wrapped texts are measured by their
+// width, and wrap as those of a later character-cell report do.
+TEST_P(WholeReport, AnOldReportsWrappedTextWrapsAtItsWidth) {
+  Table("NOTE varchar(30)", "('alpha beta gamma delta')");
+  for (const int version : {3, 6}) {
+    SCOPED_TRACE(version);
+    Write(version, 0, [&](ReportWriter& r) {
+      r.CharacterPage().Master(TableName()).EachInItsOwnColumn();
+      r.Column("NOTE",
+               {.id = 1, .kind = kText, .format = 0x0040, .line = 1, .position = 2, .width = 12})
+          .Text(0, 0, "Notes")
+          .Record(RecordType::PrintDetails, "\x02")
+          .Bands({Band::PageHeader, Band::Detail});
+    });
+    // Twelve columns hold eleven characters.
+    EXPECT_EQ(RunPages(), Pages({{"Notes", "  alpha beta", "  gamma delta"}}));
+  }
+}
+
 // Each case is a calculated number on a line of its own. Its digits end in the last of its
 // columns, and what follows them (a closing parenthesis, a percent sign) stands beyond, so that
 // the digits of a column of figures line up. The texts follow the number formats with the

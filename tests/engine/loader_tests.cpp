@@ -701,12 +701,20 @@ TEST_F(LoaderTest, StoredFieldAttributesConvert) {
     std::uint16_t format;
     bool kept;
     std::uint16_t keptFormat;
+    bool measured = false;  // by its width, as an old report's wrapped text is
   };
   const Case cases[] = {
-      {8, 1, 0x0088, 0x3005, false, 0},     {4, 0, 0x0088, 0x3005, false, 0},
-      {3, 1, 0x0088, 0x3005, false, 0},     {3, 0, 0x0088, 0x3005, true, 0x3005},
-      {8, 1, 0x8088, 0x0040, true, 320},    {8, 1, 0x808C, 0x0040, true, 0x0040},
+      {8, 1, 0x0088, 0x3005, false, 0},
+      {4, 0, 0x0088, 0x3005, false, 0},
+      {3, 1, 0x0088, 0x3005, false, 0},
+      {3, 0, 0x0088, 0x3005, true, 0x3005},
+      {8, 1, 0x8088, 0x0040, true, 320},
+      {8, 1, 0x808C, 0x0040, true, 0x0040},
       {8, 1, 0x8088, 0x0140, true, 0x0140},
+      {3, 1, 0x8088, 0x0040, true, 320, true},
+      {3, 1, 0x8088, 0x0240, true, 0x0240, true},
+      {3, 1, 0x808C, 0x0040, true, 0x0040, false},
+      {3, 1, 0x8088, 0x0011, true, 0x0011, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.version << "." << c.subVersion << " kind " << c.kind);
@@ -723,6 +731,7 @@ TEST_F(LoaderTest, StoredFieldAttributesConvert) {
     ASSERT_EQ(report().fields.Count(), c.kept ? 1 : 0);
     if (c.kept) {
       EXPECT_EQ(report().fields[0].displayFormat.word, c.keptFormat);
+      EXPECT_EQ(report().fields[0].optionWord.Has(OptionBit::WidthInInches), c.measured);
     }
   }
 }
