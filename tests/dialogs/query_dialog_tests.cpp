@@ -185,6 +185,34 @@ TEST_F(QueryDialogs, AWrongValueKeepsTheEditorOpenAndCancelKeepsTheSelection) {
   EXPECT_EQ(report.criteria, before);
 }
 
+TEST_F(QueryDialogs, AValueOfAListLongerThanFiftyTwoCharactersIsRefusedFirst) {
+  constexpr int kInList = 8;                                     // of a text field's operators
+  const std::string tooLong = "'" + std::string(51, 'x') + "'";  // 53 characters as typed
+  std::string warning;
+  DialogScript script;
+  script
+      .Then("Insert Condition",
+            [&](QDialog& editor) {
+              WriteCondition(editor, kName, kInList, tooLong + ",'b'");
+              Press(editor, Qt::Key_Return);
+              // The editor is still open on the value: a shorter list is taken.
+              ControlAs<QLineEdit>(editor, kValue).selectAll();
+              Type(editor, "'" + std::string(50, 'x') + "','b'");
+              Press(editor, Qt::Key_Return);
+            })
+      .Then([&](QDialog& box) {
+        for (QLabel* label : box.findChildren<QLabel*>()) {
+          if (!label->text().isEmpty()) warning = label->text().toStdString();
+        }
+        Press(box, Qt::Key_Return);
+      })
+      .Then("Record Selection", [&](QDialog& list) { Press(list, Qt::Key_Return); });
+  ASSERT_TRUE(RunQueryDialog(report, orders.context, nullptr));
+  EXPECT_EQ(warning, "Each value may have at most 52 characters.");
+  EXPECT_EQ(SelectionRows(), (std::vector{Row(Connector::None, kName, SelectionOperator::InList,
+                                              "'" + std::string(50, 'x') + "','b'")}));
+}
+
 TEST_F(QueryDialogs, TheChooserOffersTextFieldsForAPatternOnAMemo) {
   std::vector<std::string> offered;
   std::string value;
