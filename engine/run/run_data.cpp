@@ -1,5 +1,6 @@
 #include "engine/run/run_data.h"
 
+#include "data/criteria/criteria_fields.h"
 #include "data/records/value_buffers.h"
 #include "engine/format/value_buffers.h"
 #include "engine/totals/totals.h"
@@ -116,7 +117,13 @@ Status WriteLevelFile(Report& report, RecordEngine& records, LookAheadLevels& le
 Status PrepareRunData(Report& report, RecordEngine& records, LookAheadLevels& levels,
                       bool& mustQuery, const StopCallback& stop) {
   mustQuery = false;
+  records.state.lookAheadSelection = false;
   if (!HasLookAheadTotals(report)) return Status::Ok;
+  // A selection on values computed ahead is made in the output pass, group by group, once the
+  // level file has given each group its values; the pre-pass lets every record through.
+  records.state.lookAheadSelection = report.selectionField
+                                         ? report.selectionUsesLookAhead
+                                         : CriteriaUseLookAheadField(report, report.criteria);
   levels.records = {};
   Status status = MapGroupLevels(report, levels);
   if (status != Status::Ok) return status;

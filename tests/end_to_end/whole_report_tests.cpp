@@ -8,6 +8,7 @@
 
 #include "model/relation.h"
 #include "tests/end_to_end/report_run_fixture.h"
+#include "zdk/bytes.h"
 
 namespace zdk::test {
 namespace {
@@ -786,6 +787,60 @@ TEST_P(ReportLayout, AHeaderShowsTheTotalOfTheGroupItOpens) {
     expected.push_back(EndingIn("", 16, sum));
   }
   EXPECT_EQ(RunPages(), Pages({expected}));
+}
+
+// A selection on a total computed ahead, stored with the report or given as the job's filter:
+// only the regions whose sum passes it print, each whole, since the sum is known before the
+// region's first record is selected.
+TEST_P(ReportLayout, TheSelectionTakesTheGroupsWhoseTotalComputedAheadPasses) {
+  Table("REGION varchar(10), CUSTOMER varchar(20), AMOUNT integer",
+        "('WEST', 'Ames', 120), ('EAST', 'Cole', 75), ('WEST', 'Bell', 30), "
+        "('EAST', 'Dunn', 200), ('WEST', 'Ames', 20), ('NORTH', 'Eck', 250)");
+  std::vector<std::string> expected;
+  for (const std::string& group : Query("SELECT REGION, SUM(AMOUNT) FROM @ GROUP BY REGION "
+                                        "HAVING SUM(AMOUNT) > 200 ORDER BY REGION")) {
+    const std::string region = group.substr(0, group.find(' '));
+    const std::string sum = group.substr(group.find(' ') + 1);
+    expected.push_back(region);
+    for (const std::string& row : Query("SELECT CUSTOMER, AMOUNT FROM @ WHERE REGION = '" + region +
+                                        "' ORDER BY CUSTOMER")) {
+      expected.push_back(
+          EndingIn("  " + row.substr(0, row.find(' ')), 16, row.substr(row.find(' ') + 1)));
+    }
+    expected.push_back(EndingIn("", 16, sum));
+  }
+  ASSERT_EQ(expected.size(), 7u);  // EAST with two customers, NORTH with one
+
+  constexpr std::uint8_t kComputedAhead = 0x10;
+  constexpr int kRegionSum = 6;
+  constexpr double kAtLeast = 200;
+  std::string criteria;  // REGION_SUM > 200
+  zdk::ByteWriter(criteria).U8(32).U16(kRegionSum).U8(3).U8(35).F64(kAtLeast).U8(42).U8(0);
+  for (const bool stored : {true, false}) {
+    SCOPED_TRACE(stored ? "stored criteria" : "the job's filter");
+    const std::vector<std::string> job = {"RI_INCLUDE=O", "RI_FILTER=REGION_SUM > 200"};
+    Write(
+        7, 0,
+        [&](ReportWriter& r) {
+          r.CharacterPage();
+          Columns(r, 0, 1, 3)
+              .Total("REGION_SUM", kAmount, TotalKind::Sum, 0,
+                     {.id = kRegionSum,
+                      .kind = kTotal,
+                      .flags = kComputedAhead,
+                      .line = 2,
+                      .position = 12,
+                      .width = 5})
+              .Sort(0, kRegion)
+              .Sort(1, kCustomer)
+              .Group(0, kRegion);
+          if (stored) r.Record(RecordType::Selection, criteria);
+          r.Record(RecordType::PrintDetails, "\x02")
+              .Bands({GroupHeader(0), Band::Detail, GroupFooter(0)});
+        },
+        stored ? std::vector<std::string>{} : job);
+    EXPECT_EQ(RunPages(), Pages({expected}));
+  }
 }
 
 // The job's first and last page choose what is written; the pages before are laid out but left
