@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "base/dates.h"
 #include "base/text.h"
@@ -10,7 +11,10 @@
 namespace zdk {
 namespace {
 
+// Numbers this close are equal. The doubles of two decimal numbers one part in 10^10 apart may lie
+// a few rounding steps further apart than that, so those steps are allowed for too.
 constexpr double kRelativeTolerance = 1e-10;
+constexpr double kRepresentationSlack = 4 * std::numeric_limits<double>::epsilon();
 constexpr char kHardBlank = '\xB7';
 
 // Without trailing blanks and hard blanks.
@@ -66,7 +70,7 @@ int CompareNumbers(double first, double second) {
   if (first == second) return 0;
   const double larger = std::max(std::fabs(first), std::fabs(second));
   const double relative = std::fabs(first - second) / larger;
-  if (std::isfinite(relative) && relative < kRelativeTolerance) return 0;
+  if (std::isfinite(relative) && relative < kRelativeTolerance + kRepresentationSlack) return 0;
   return Sign(first - second);
 }
 

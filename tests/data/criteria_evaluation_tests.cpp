@@ -80,6 +80,8 @@ TEST_F(CriteriaEvaluationTest, SelectsAndDescribesRecords) {
        "AMOUNT is between 120.5,200"},
       {Criteria().If(kAmount, Op::Equal).Number(1.00000000001).EndValues().End(), nearlyOne, true,
        "AMOUNT is equal to 1.00000000001"},
+      {Criteria().If(kAmount, Op::Equal).Number(1.0000000001).EndValues().End(), nearlyOne, true,
+       "AMOUNT is equal to 1.0000000001"},
       {Criteria().If(kAmount, Op::Equal).Number(1.001).EndValues().End(), nearlyOne, false,
        "AMOUNT is equal to 1.001"},
       {Criteria().If(kAmount, Op::Equal).Number(0.125).EndValues().End(), zeroPointOne, true,

@@ -18,6 +18,10 @@ DayNumber Partial(int year, int month, int day) {
 
 TEST_F(Comparisons, NumbersWithinOnePartInTenToTheTenAreEqual) {
   EXPECT_EQ(CompareNumbers(1, 1 + 1e-11), 0);
+  // As written in decimal, one part in 10^10 is still equal, though the doubles differ by more.
+  EXPECT_EQ(CompareNumbers(1.0000000001, 1.0), 0);
+  EXPECT_EQ(CompareNumbers(-2.0000000002, -2.0), 0);
+  EXPECT_GT(CompareNumbers(1.0000000002, 1.0), 0);
   EXPECT_LT(CompareNumbers(1, 1 + 1e-9), 0);
   EXPECT_GT(CompareNumbers(-1, -1 - 1e-9), 0);
   EXPECT_EQ(CompareNumbers(kMissingNumber, 0), 0);
