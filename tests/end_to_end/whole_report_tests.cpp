@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "data/criteria/selection_condition.h"
 #include "model/relation.h"
 #include "tests/end_to_end/report_run_fixture.h"
 #include "zdk/bytes.h"
@@ -839,6 +840,73 @@ TEST_P(ReportLayout, TheSelectionTakesTheGroupsWhoseTotalComputedAheadPasses) {
               .Bands({GroupHeader(0), Band::Detail, GroupFooter(0)});
         },
         stored ? std::vector<std::string>{} : job);
+    EXPECT_EQ(RunPages(), Pages({expected}));
+  }
+}
+
+// Stored criteria of each kind, which the data source applies where it can and the runtime
+// applies again: the records printed are those that SQL's own condition gives.
+TEST_P(ReportLayout, StoredCriteriaSelectWhatTheirConditionSays) {
+  Table("REGION varchar(10), CUSTOMER varchar(20), AMOUNT integer",
+        "('WEST', 'Ames', 120), ('EAST', 'Cole', 75), ('WEST', 'Bell', 30), "
+        "('EAST', 'Dunn', 200), ('WEST', 'Ames', 20), ('NORTH', 'O''Hara', 250), "
+        "('EAST', 'Berg', 20)");
+  // The stored code of one condition: the field, the operator and its values.
+  struct Value {
+    std::string text;
+    double number = 0;
+    bool isText = true;
+  };
+  const auto text = [](std::string value) { return Value{.text = std::move(value)}; };
+  const auto number = [](double value) { return Value{.number = value, .isText = false}; };
+  const auto condition = [](int field, SelectionOperator op, const std::vector<Value>& values) {
+    std::string code;
+    ByteWriter writer(code);
+    writer.U8(32).U16(field).U8(static_cast<std::uint8_t>(op));
+    for (const Value& value : values) {
+      if (value.isText) {
+        writer.U8(34).Text(value.text);
+      } else {
+        writer.U8(35).F64(value.number);
+      }
+    }
+    writer.U8(42);
+    return code;
+  };
+  using enum SelectionOperator;
+  constexpr char kOr = 25;
+  struct Case {
+    std::string criteria;
+    const char* where;
+  };
+  const Case cases[] = {
+      {condition(kCustomer, Matches, {text("B*")}), "CUSTOMER LIKE 'B%'"},
+      {condition(kCustomer, NotMatches, {text("*e*")}), "CUSTOMER NOT LIKE '%e%'"},
+      {condition(kAmount, Between, {number(20), number(120)}), "AMOUNT BETWEEN 20 AND 120"},
+      {condition(kAmount, NotBetween, {number(20), number(120)}), "AMOUNT NOT BETWEEN 20 AND 120"},
+      {condition(kCustomer, InList, {text("Ames"), text("Dunn")}), "CUSTOMER IN ('Ames', 'Dunn')"},
+      {condition(kCustomer, Equal, {text("O'Hara")}), "CUSTOMER = 'O''Hara'"},
+      {condition(kRegion, Equal, {text("EAST")}) + kOr + condition(kAmount, Greater, {number(100)}),
+       "REGION = 'EAST' OR AMOUNT > 100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Write(7, 0, [&](ReportWriter& r) {
+      r.CharacterPage();
+      Columns(r, 3, 0, 3)
+          .Sort(0, kCustomer)
+          .Sort(1, kAmount)
+          .Record(RecordType::Selection, c.criteria + '\0')
+          .Record(RecordType::PrintDetails, "\x02")
+          .Bands({Band::Detail});
+    });
+    std::vector<std::string> expected;
+    for (const std::string& row : Query(std::string("SELECT CUSTOMER, AMOUNT FROM @ WHERE ") +
+                                        c.where + " ORDER BY CUSTOMER, AMOUNT")) {
+      expected.push_back(
+          EndingIn("  " + row.substr(0, row.find(' ')), 16, row.substr(row.find(' ') + 1)));
+    }
+    ASSERT_FALSE(expected.empty());
     EXPECT_EQ(RunPages(), Pages({expected}));
   }
 }
