@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/dates.h"
 #include "data/criteria/selection_condition.h"
 #include "model/relation.h"
 #include "tests/end_to_end/report_run_fixture.h"
@@ -908,6 +909,49 @@ TEST_P(ReportLayout, StoredCriteriaSelectWhatTheirConditionSays) {
     }
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(RunPages(), Pages({expected}));
+  }
+}
+
+// A date condition with parts left open, which only the runtime can apply: the 25th of every
+// month of 1994, and, on or after the 25th of the month, any day of 1994.
+TEST_P(ReportLayout, ADateWithOpenPartsSelectsEveryDateThatHasTheOthers) {
+  Table("D date", "('1994-01-25'), ('1994-02-25'), ('1994-02-26'), ('1995-03-25'), ('1993-12-25')");
+  struct Case {
+    SelectionOperator op;
+    PartialDate date;
+    std::vector<std::string> printed;
+  };
+  const Case cases[] = {
+      {SelectionOperator::Equal,
+       {.year = 1994, .month = PartialDate::kAny, .day = 25},
+       {"1994-01-25", "1994-02-25"}},
+      {SelectionOperator::GreaterOrEqual,
+       {.year = PartialDate::kAny, .month = PartialDate::kAny, .day = 26},
+       {"1994-02-26"}},
+      {SelectionOperator::NotEqual,
+       {.year = 1994, .month = PartialDate::kAny, .day = PartialDate::kAny},
+       {"1993-12-25", "1995-03-25"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.op));
+    std::string criteria;
+    ByteWriter(criteria)
+        .U8(32)
+        .U16(1)
+        .U8(static_cast<std::uint8_t>(c.op))
+        .U8(36)
+        .U32(static_cast<std::uint32_t>(PackPartialDate(c.date)))
+        .U8(42)
+        .U8(0);
+    Write(7, 0, [&](ReportWriter& r) {
+      r.CharacterPage().Master(TableName()).EachInItsOwnColumn();
+      r.Column("D", {.id = 1, .kind = kDate, .format = 0x4010, .line = 0, .width = 12})
+          .Sort(0, 1)
+          .Record(RecordType::Selection, criteria)
+          .Record(RecordType::PrintDetails, "\x02")
+          .Bands({Band::Detail});
+    });
+    EXPECT_EQ(RunPages(), Pages({c.printed}));
   }
 }
 
