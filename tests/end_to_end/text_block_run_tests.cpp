@@ -277,6 +277,46 @@ TEST_P(TextRun, TheStoredCriteriaAreDescribedInWords) {
             TextPage({"Include all records where AMOUNT is", "greater than 50", "  75", " 120"}));
 }
 
+// A condition on a text block reads the block as each record fills it in: a pattern finds the
+// records whose inserted fields make it match.
+TEST_P(TextRun, APatternOnATextBlockSelectsByWhatItsFieldsInsert) {
+  test::WriteTextFile(job_->Work() + "/LETTERS.TXT",
+                      ".LETTER\r\n{Dear \\CUSTOMER\\ of the \\REGION\\ region.}\r\n");
+  constexpr std::uint8_t kMatches = 11;
+  constexpr std::uint8_t kNotMatches = 12;
+  constexpr std::uint8_t kMemoText = 38;
+  struct Case {
+    std::uint8_t op;
+    const char* pattern;
+    std::vector<std::string> printed;
+  };
+  const Case cases[] = {
+      {kMatches, "*WEST*", {"Dear Ames of the WEST region."}},
+      {kNotMatches, "*WEST*", {"Dear Bell of the NORTH region.", "Dear Cole of the EAST region."}},
+      {kMatches, "Dear ?o*", {"Dear Cole of the EAST region."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    std::string criteria;
+    ByteWriter(criteria).U8(32).U16(4).U8(c.op).U8(kMemoText).Text(c.pattern).U8(42).U8(0);
+    job_->Write([&](ReportWriter& r) {
+      r.TextBlockFile("LETTERS.TXT", job_->Work())
+          .Column("LETTER", {.id = 4, .kind = kNeededMemo, .format = kWrapped, .width = 40})
+          .Attributes(kOwnColumn)
+          .BackToMaster();
+      UnplacedColumns(r)
+          .Sort(0, 2)
+          .Record(RecordType::Selection, criteria)
+          .Record(RecordType::PrintDetails, "\x02")
+          .Bands({Band::Detail});
+    });
+    const test::ProgramResult result = job_->Run();
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    ExpectOnePage();
+    EXPECT_EQ(job_->Output(), TextPage(c.printed));
+  }
+}
+
 TEST_P(TextRun, WithoutASelectionEveryRecordIsIncluded) {
   job_->Write(DescribedSelection);
   const test::ProgramResult result = job_->Run();
