@@ -49,7 +49,10 @@ void PrepareReportLayout(ReportSession& session) {
   }
   ValidateCurrentPrinter(report);
   session.fonts = PrinterFontTable::BuildPrinterFontList(report.printer);
-  if (IsCellLayout(report)) MapReportFonts(report, session.fonts, report.fontFile);
+  if (IsCellLayout(report)) {
+    MapReportFonts(report, session.fonts, report.fontFile);
+    PickPaperSize(report);
+  }
   RecomputeFieldWidths(report);
   // A report for a printer or the preview is measured with the printer's fonts, which the print
   // driver can only measure once the printer is open, after the layout.

@@ -35,8 +35,15 @@ std::string Alias(ByteReader record) {
   return std::string(record.Text()) + " = " + alias;
 }
 
-// The output settings: copies, options, the destination and the export format, then the file.
+// The output settings: copies, options, the destination and the export format, then the file,
+// which fills the rest of the record up to version 7.0 and is counted after it.
+constexpr int kCountedOutputFileVersion = 7;  // and a sub-version above 0
 std::string OutputFile(ByteReader record) { return Text(record, kBody + 4); }
+std::string CountedOutputFile(ByteReader record) {
+  return std::string(record.Seek(kBody + 4).CountedText());
+}
+
+bool OutputFileIsCounted(LibraryReaderState& state, std::uint32_t firstChunk);
 
 std::string Destination(ByteReader record) {
   constexpr std::array<const char*, 3> kLetters = {"P", "D", "A"};
@@ -139,6 +146,26 @@ std::optional<std::string> FindRecord(LibraryReaderState& state, std::uint32_t f
   return std::nullopt;
 }
 
+namespace {
+
+bool OutputFileIsCounted(LibraryReaderState& state, std::uint32_t firstChunk) {
+  const std::optional<std::string> record =
+      FindRecord(state, firstChunk, static_cast<int>(RecordType::Version), 0);
+  if (!record) return false;
+  try {
+    ByteReader body(*record);
+    body.Seek(kBody);
+    const int version = body.U8();
+    const int subVersion = body.AtEnd() ? 0 : body.U8();
+    return version > kCountedOutputFileVersion ||
+           (version == kCountedOutputFileVersion && subVersion > 0);
+  } catch (const MalformedData&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 std::optional<std::string> ReportInfo(LibraryReaderState& state, std::uint32_t firstChunk,
                                       std::string_view key) {
   const std::string upper = UpperCase(key);
@@ -153,11 +180,13 @@ std::optional<std::string> ReportInfo(LibraryReaderState& state, std::uint32_t f
       }
       subKey = upper[kAliasKey.size()] - '0';
     }
+    auto output = info.output;
+    if (output == OutputFile && OutputFileIsCounted(state, firstChunk)) output = CountedOutputFile;
     const std::optional<std::string> record =
         FindRecord(state, firstChunk, static_cast<int>(info.type), subKey);
     if (!record) return std::nullopt;
     try {
-      return info.output(ByteReader(*record));
+      return output(ByteReader(*record));
     } catch (const MalformedData&) {
       return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #include "model/measures.h"
 
+#include <iterator>
+
 #include "zdk/units.h"
 
 namespace zdk {
@@ -114,6 +116,30 @@ int ConvertMeasurePitch(int value, WidthUnit toUnit, WidthUnit fromUnit, int pit
   }
 }
 
+std::optional<DevicePaper> PaperOfKind(int kind) {
+  // The printer's codes of letter, legal, executive and A4.
+  constexpr int kDeviceCodes[] = {1, 5, 7, 9};
+  if (!IsPaper(kind)) return std::nullopt;
+  const int paper = kind - static_cast<int>(HeightUnit::Letter);
+  return DevicePaper{.code = kDeviceCodes[paper],
+                     .length = kPaperMetric[paper].longSide,
+                     .width = kPaperMetric[paper].shortSide};
+}
+
+int PaperKindOfHeight(MeasureSystem system, int height, bool landscape) {
+  // A landscape metric page is compared with these widths: legal's is letter's 2159 here, not
+  // the 2129 of its sheet.
+  constexpr int kLandscapeMetric[] = {2159, 2159, 1840, 2100};
+  const bool metric = system == MeasureSystem::Metric;
+  for (int paper = 0; paper < static_cast<int>(std::size(kPaperInches)); ++paper) {
+    const PaperSize& size = metric ? kPaperMetric[paper] : kPaperInches[paper];
+    const int side =
+        !landscape ? size.longSide : (metric ? kLandscapeMetric[paper] : size.shortSide);
+    if (side == height) return static_cast<int>(HeightUnit::Letter) + paper;
+  }
+  return static_cast<int>(HeightUnit::Letter);
+}
+
 int HeightInHundredths(const Report& report, int value) {
   return ConvertMeasure(value, HeightUnit::Hundredths, HeightUnitOf(report.measureSystem));
 }
@@ -150,7 +176,7 @@ int SnapUp(const Report& report, int y) {
 }
 
 int MeasureToDotsYIn(const Report& report, MeasureSystem system, int value, int kind) {
-  const int ppi = SnappedPpiY(report);
+  const int ppi = DesignGrid(report).DesignPerInchY();
   if (kind == kSetInReportMeasure) {
     if (system == MeasureSystem::Metric) {
       value = ConvertMeasure(value, HeightUnit::Hundredths, HeightUnit::Metric);
@@ -174,18 +200,15 @@ int LineSpacing(const Report& report, const ReportLine& line, int otherwise) {
   return spacing > 0 ? spacing : 1;
 }
 
-int SnappedPpiY(const Report& report) {
-  return report.snapToGrid ? SnapUp(report, kLayoutPpi) : kLayoutPpi;
-}
-
 int MeasureToDotsY(const Report& report, int value, int kind) {
   return MeasureToDotsYIn(report, report.measureSystem, value, kind);
 }
 
 int DotsToLineUnit(const Report& report, int kind, int y) {
   const bool metric = report.measureSystem == MeasureSystem::Metric;
+  const int ppi = DesignGrid(report).DesignPerInchY();
   if (report.snapToGrid) {
-    const int hundredths = MulDiv(SnapUp(report, y), 100, SnappedPpiY(report));
+    const int hundredths = MulDiv(SnapUp(report, y), 100, ppi);
     if (kind == kSetInReportMeasure) {
       return metric ? ConvertMeasure(hundredths, HeightUnit::Metric, HeightUnit::Hundredths)
                     : hundredths;
@@ -194,11 +217,11 @@ int DotsToLineUnit(const Report& report, int kind, int y) {
                           HeightUnit::Hundredths);
   }
   if (kind == kSetInReportMeasure) {
-    const int hundredths = y * 100 / kLayoutPpi;
+    const int hundredths = y * 100 / ppi;
     return metric ? ConvertMeasure(hundredths, HeightUnit::Metric, HeightUnit::Hundredths)
                   : hundredths;
   }
-  const int layoutUnits = y * kUnitsPerInch / kLayoutPpi;
+  const int layoutUnits = y * kUnitsPerInch / ppi;
   return kind >= kFirstUnitKind
              ? ConvertMeasure(layoutUnits, UnitOfKind(report.measureSystem, kind),
                               HeightUnit::Layout)

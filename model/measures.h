@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include <optional>
+
 #include "model/report.h"
 #include "zdk/units.h"
 
@@ -27,6 +29,21 @@ constexpr WidthUnit WidthUnitOf(MeasureSystem system) {
   return system == MeasureSystem::Inch ? WidthUnit::Hundredths : WidthUnit::Metric;
 }
 
+// The paper that a printer is asked for: its code, and its size upright in tenths of a
+// millimetre.
+struct DevicePaper {
+  int code = 0;
+  int length = 0;
+  int width = 0;
+  bool operator==(const DevicePaper&) const = default;
+};
+// Letter, legal, executive and A4 (the paper kinds 3 to 6) as the printer knows them; nothing for
+// any other kind.
+std::optional<DevicePaper> PaperOfKind(int kind);
+// The paper kind whose long side (or with `landscape` its short side) is `height` in the report's
+// measure, else letter.
+int PaperKindOfHeight(MeasureSystem system, int height, bool landscape);
+
 // A height or a width in the report's measure, in hundredths of an inch.
 int HeightInHundredths(const Report& report, int value);
 int WidthInHundredths(const Report& report, int value);
@@ -43,11 +60,8 @@ constexpr int InchY(int hundredths) { return MulDiv(hundredths, kLayoutPpi, 100)
 // fonts.
 int LineSpacing(const Report& report, const ReportLine& line, int otherwise);
 
-// The layout's vertical pixels per inch: with the snap flag, rounded up to whole grid lines.
-int SnappedPpiY(const Report& report);
-
-// A set height of the given kind (see ReportLine) in layout pixels, and back. Kinds past 2 go
-// through 1/720 inch.
+// A set height of the given kind (see ReportLine) in design units down, and back. Kinds past 2
+// go through 1/720 inch. With the snap flag a height goes back up to whole grid lines.
 int MeasureToDotsY(const Report& report, int value, int kind);
 int DotsToLineUnit(const Report& report, int kind, int y);
 
@@ -56,7 +70,10 @@ int DotsToLineUnit(const Report& report, int kind, int y);
 void ConvertPictureUnits(Report& report, MeasureSystem from, MeasureSystem to);
 void ConvertLineUnits(Report& report, MeasureSystem from, MeasureSystem to);
 
-// Cells and grid lines are whole pixels, so a design inch is not quite a layout inch.
+// Cells and grid lines are whole pixels, so a design inch is not quite a layout inch. Objects and
+// lines are placed in design units both ways: across in cells of the report's pitch, down in
+// grid lines of its grid. The layout pass measures heights in the same unit that band printing
+// reads them in.
 class DesignGrid {
  public:
   // A report as wide as this many characters fills the widest layout.
@@ -72,6 +89,10 @@ class DesignGrid {
   int GridCell() const { return gridCell_; }  // the height of a grid line, in dots
   int GridLinesPerInch() const { return gridLines_; }
   int Pitch() const { return pitch_; }
+
+  // Design units to the inch.
+  int DesignPerInchX() const { return cellWidth_ * pitch_; }
+  int DesignPerInchY() const { return gridCell_ * gridLines_; }
 
   // The layout height of a font size in 1/720 inch.
   int LayoutToDeviceY(int size) const;

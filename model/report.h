@@ -111,7 +111,7 @@ struct Report {
   std::array<std::uint8_t, 2> pageBreakFlags{};
   bool verticalFlag = false;  // the page-orientation record's, which the output settings clear
   PageGeometry geometry;
-  int paperSize = 0;  // the device's code; 0 leaves it to the printer
+  int paperSize = 0;  // the report's paper: 3 to 6 a paper kind (see PaperOfKind), else none
   PrinterChoice printer;
   std::string printFile;
   std::int32_t firstPage = 1;

@@ -74,8 +74,8 @@ class BandUnits {
  public:
   explicit BandUnits(const Report& report)
       : grid_(report),
-        designPerInchX_(grid_.CellsToDots(1) * grid_.Pitch()),
-        designPerInchY_(grid_.GridCell() * grid_.GridLinesPerInch()) {}
+        designPerInchX_(grid_.DesignPerInchX()),
+        designPerInchY_(grid_.DesignPerInchY()) {}
 
   int LayoutX(int x) const { return MulDiv(kLayoutPpi, x < 0 ? 0 : x, designPerInchX_); }
   int LayoutY(int y) const { return (y * kLayoutPpi + designPerInchY_ / 2) / designPerInchY_; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "model/measures.h"
 #include "model/page_objects.h"
 #include "platform/os/path.h"
 #include "platform/os/profile.h"
@@ -98,6 +99,12 @@ void MapReportFonts(Report& report, const PrinterFontTable& fonts, std::string_v
       object.faceName = *face;
     }
   });
+}
+
+void PickPaperSize(Report& report) {
+  if (PaperOfKind(report.paperSize)) return;
+  report.paperSize =
+      PaperKindOfHeight(report.measureSystem, report.print.pageHeight, report.print.landscape);
 }
 
 }  // namespace zdk

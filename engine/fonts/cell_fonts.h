@@ -18,4 +18,8 @@ constexpr char kPrinterFontFile[] = "ZDKFIF.INI";
 // empty takes the section "None" by the report's pitch.
 void MapReportFonts(Report& report, const PrinterFontTable& fonts, std::string_view fontFile);
 
+// Such a report prints on one of the four papers: its own paper kind when it names one, else the
+// one whose length (the width of a landscape page) its page height is, else letter.
+void PickPaperSize(Report& report);
+
 }  // namespace zdk

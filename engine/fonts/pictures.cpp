@@ -40,6 +40,11 @@ void LoadPicture(Report&, PictureRecord& picture) {
   part.top = std::clamp(part.top, 0, bottom);
   part.right = std::clamp(part.right, part.left, right);
   part.bottom = std::clamp(part.bottom, part.top, bottom);
+  // The device draws the shown part into the picture's frame; a part that is the whole image
+  // needs no copy.
+  if (part != PictureRecord::Part{0, 0, right, bottom}) {
+    picture.deviceBitmap = image->Part(part.left, part.top, part.right, part.bottom);
+  }
   picture.image = std::move(image);
 }
 

@@ -6,7 +6,8 @@
 
 namespace zdk {
 
-// Reads the picture's file and limits its shown part to the image. A failure is fatal.
+// Reads the picture's file, limits its shown part to the image and, when that part is not the
+// whole image, makes the copy of it that the device draws. A failure is fatal.
 void LoadPicture(Report& report, PictureRecord& picture);
 
 }  // namespace zdk

@@ -14,8 +14,7 @@ constexpr int kLastFieldColumn = 253;  // a field ends before this column
 constexpr int kMaxLogicalWidth = 15;
 constexpr int kFirstLineTop = -1;
 
-// A line without a set height and without objects.
-constexpr int DefaultLineHeight() { return kLayoutPpi / 6; }
+constexpr int kDefaultLinesPerInch = 6;  // a line without a set height and without objects
 
 // Hundredths of an inch, whichever system a print setting is in.
 int SettingInHundredths(const Report& report, int value) {
@@ -94,8 +93,10 @@ TextExtent LayoutPass::MeasureObjectText(const ReportObject& object, std::string
   }
   const LineExtent font =
       measurer_.FontExtent(object.fontIndex, object.attributes, object.fontSize);
-  TextExtent extent{.height = MulDiv(font.ascent + font.descent, kLayoutPpi, kUnitsPerInch),
-                    .descent = MulDiv(font.descent, kLayoutPpi, kUnitsPerInch)};
+  // Heights in design units down, as band printing reads them back.
+  const int perInch = grid_.DesignPerInchY();
+  TextExtent extent{.height = MulDiv(font.ascent + font.descent, perInch, kUnitsPerInch),
+                    .descent = MulDiv(font.descent, perInch, kUnitsPerInch)};
   if (text.empty()) {
     sample_.clear();
     if (object.IsField()) {
@@ -234,6 +235,8 @@ void LayoutPass::PlaceDrawnObjectsInCells() {
 bool LayoutPass::IsLaidOut(const ReportObject& object, int line) const {
   return object.line == line && IsTextOrField(object);
 }
+
+int LayoutPass::DefaultLineHeight() const { return grid_.DesignPerInchY() / kDefaultLinesPerInch; }
 
 int LayoutPass::LineTop(int line) const {
   return line == 0 ? kFirstLineTop : report_.lines[line - 1].position;

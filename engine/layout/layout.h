@@ -1,8 +1,9 @@
 // The layout pass: places every object and line with the fonts that will be used, so that lines
 // grow and shrink with them. Also the page geometry that composition works with.
 //
-// Objects and lines are in layout pixels, counted down from the top of the report's layout; an
-// object's top is the pixel above it, like a line's: the first line's top is -1.
+// Objects and lines are in design units (see DesignGrid), counted down from the top of the
+// report's layout; an object's top is the unit above it, like a line's: the first line's top is
+// -1.
 
 #pragma once
 
@@ -11,16 +12,11 @@
 #include <unordered_map>
 
 #include "engine/format/text_measurer.h"
-#include "engine/session.h"
 #include "model/measures.h"
 
 namespace zdk {
 
-// After the load and the job's overrides, with the printer chosen and its fonts listed: gives
-// every object its font and lays the report out.
-void PrepareLayout(ReportSession& session);
-
-// What an object's text takes: across in design units, down in layout pixels.
+// What an object's text takes, in design units.
 struct TextExtent {
   int width = 0;
   int height = 0;
@@ -78,6 +74,7 @@ class LayoutPass {
  private:
   bool IsLaidOut(const ReportObject& object, int line) const;
   int LineTop(int line) const;
+  int DefaultLineHeight() const;
 
   Report& report_;
   TextMeasurer& measurer_;

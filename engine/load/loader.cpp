@@ -48,7 +48,8 @@ constexpr int kPictureObjectFlags = 0x10;
 constexpr std::uint8_t kSkipLibraryBit = 0x10;  // of a picture's locate flags
 constexpr int kPercent = 100;
 constexpr int kCellTenths = 10;
-constexpr int kSpacingTimesTenFirst = 2;  // the old spacing kinds 2 and 3 are stored in tenths
+constexpr int kCountedOutputFileVersion = 7;  // and a sub-version above 0
+constexpr int kSpacingTimesTenFirst = 2;      // the old spacing kinds 2 and 3 are stored in tenths
 constexpr int kSpacingTimesTenLast = 3;
 constexpr std::size_t kPageUnitCodes = 7;  // the last, for the fixed detail height, is optional
 
@@ -161,6 +162,7 @@ class ReportLoader {
 
   void ReadMargins(ByteReader& body);
   void ReadDataExport(ByteReader& body, ExportKind kind);
+  void SizePicturesInDesignUnits();
   TextObjectRecord& NewText(ByteReader& body, std::uint8_t& style);
 
   LoadContext& context_;
@@ -757,7 +759,12 @@ ReportLoader::Step ReportLoader::OutputSettings(ByteReader& body) {
   record.options = body.U8();
   record.outputKind = body.U8();
   record.exportFormat = body.U8();
-  if (!body.AtEnd()) record.outputFile = std::string(body.Text(body.Left()));
+  // Up to version 7.0 the file name fills the rest of the record; later it is counted.
+  const bool counted = report_.version > kCountedOutputFileVersion ||
+                       (report_.version == kCountedOutputFileVersion && report_.subVersion > 0);
+  if (!body.AtEnd()) {
+    record.outputFile = std::string(counted ? body.CountedText() : body.Text(body.Left()));
+  }
   ApplyOutputSettings(report_, record);
   return Step::Go;
 }
@@ -983,6 +990,18 @@ void ResolveTableIds(const Report& report, Table& table) {
   EndAtFirstUnused(table);
 }
 
+// A picture's size was taken in layout pixels while it was read, before the report's pitch and
+// grid were known; it is placed in design units like every other object, so that it prints at the
+// size the report gives it whatever the grid.
+void ReportLoader::SizePicturesInDesignUnits() {
+  const DesignGrid grid(report_);
+  for (PictureRecord& picture : report_.pictures) {
+    picture.width = MulDiv(picture.width, grid.DesignPerInchX(), kLayoutPpi);
+    picture.height = MulDiv(picture.height, grid.DesignPerInchY(), kLayoutPpi);
+    picture.endX = picture.x + picture.width;
+  }
+}
+
 void ReportLoader::Finish() {
   const FormulaScope& scope = context_.formulas;
   if (storedSystem_) {
@@ -1068,6 +1087,7 @@ void ReportLoader::Finish() {
   } else if (designDpiX_ > 0 && designDpiY_ > 0) {
     ScaleObjectsToScreen(report_, designDpiX_, designDpiY_);
   }
+  SizePicturesInDesignUnits();
 
   CreateSelectionField(scope);
   TranslateListedFieldsToSql(scope);

@@ -1,6 +1,7 @@
 #include "engine/print/print_device.h"
 
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "base/messages.h"
@@ -12,14 +13,6 @@ namespace zdk {
 namespace {
 
 constexpr char kFilePortPrefix[] = "file";
-
-// The printer's paper codes of the report's paper kinds, as the sizes the driver is told.
-struct Paper {
-  int code;
-  int width;  // portrait, 1/10 mm
-  int length;
-};
-constexpr Paper kLetter{1, 2159, 2794};
 
 bool PortIsFile(std::string_view port) {
   return port.size() >= 4 && CompareNoCaseAt(port.substr(0, 4), kFilePortPrefix) == 0;
@@ -110,19 +103,26 @@ gui::DeviceMode ReportDeviceMode(const Report& report) {
   mode.defaultSource = print.setting50;
   // The stored height and width are those of the page as it lies; the driver wants the sheet
   // upright.
+  // A paper kind is the printer's paper of that name; otherwise the report's own page size, or
+  // letter without one.
   const int height =
       print.pageHeight > 0 ? ToTenthsOfMillimetre(report, print.pageHeight, false) : 0;
   const int width = print.pageWidth > 0 ? ToTenthsOfMillimetre(report, print.pageWidth, true) : 0;
-  if (height > 0 && width > 0) {
-    mode.paperSize = report.paperSize > 0 ? report.paperSize : gui::kUserPaperSize;
+  if (const std::optional<DevicePaper> paper = PaperOfKind(report.paperSize)) {
+    mode.paperSize = paper->code;
+    mode.paperLength = paper->length;
+    mode.paperWidth = paper->width;
+  } else if (height > 0 && width > 0) {
+    mode.paperSize = gui::kUserPaperSize;
     mode.paperLength = print.landscape ? width : height;
     mode.paperWidth = print.landscape ? height : width;
     mode.fields |= static_cast<std::uint32_t>(gui::DeviceField::PaperLength) |
                    static_cast<std::uint32_t>(gui::DeviceField::PaperWidth);
   } else {
-    mode.paperSize = report.paperSize > 0 ? report.paperSize : kLetter.code;
-    mode.paperLength = kLetter.length;
-    mode.paperWidth = kLetter.width;
+    const DevicePaper letter = *PaperOfKind(static_cast<int>(HeightUnit::Letter));
+    mode.paperSize = letter.code;
+    mode.paperLength = letter.length;
+    mode.paperWidth = letter.width;
   }
   return mode;
 }

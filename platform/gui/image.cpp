@@ -14,6 +14,12 @@ Image::~Image() = default;
 int Image::Width() const { return native_->image.width(); }
 int Image::Height() const { return native_->image.height(); }
 
+std::shared_ptr<const Image> Image::Part(int left, int top, int right, int bottom) const {
+  auto native = std::make_unique<Native>();
+  native->image = native_->image.copy(QRect(QPoint(left, top), QPoint(right, bottom)));
+  return std::make_shared<const Image>(std::move(native));
+}
+
 std::shared_ptr<const Image> Image::Read(std::string_view path, ImageError& error) {
   const QString name = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
   if (!QFileInfo(name).isFile()) {

@@ -21,6 +21,9 @@ class Image {
   int Width() const;
   int Height() const;
 
+  // A copy of the pixels from left, top to right, bottom (inclusive), kept inside the image.
+  std::shared_ptr<const Image> Part(int left, int top, int right, int bottom) const;
+
   struct Native;
   const Native& native() const { return *native_; }
 

@@ -76,5 +76,35 @@ TEST_F(CellFonts, WithoutAFontFileThePitchChoosesTheFaceAndTheSize) {
   }
 }
 
+// A character-cell report prints on the paper its page height is the length of, or across a
+// landscape page the width of; a report that names its paper keeps it.
+TEST(PickPaperSize, ThePageHeightChoosesThePaper) {
+  struct Case {
+    MeasureSystem system;
+    bool landscape;
+    int height;
+    int stored;
+    int kind;
+  };
+  const Case cases[] = {
+      {MeasureSystem::Inch, false, 1400, 0, 4},    // legal
+      {MeasureSystem::Inch, true, 725, 0, 5},      // executive, lying
+      {MeasureSystem::Inch, false, 1234, 0, 3},    // no paper's: letter
+      {MeasureSystem::Metric, false, 2970, 1, 6},  // A4
+      {MeasureSystem::Metric, true, 2159, 2, 3},   // letter comes before legal
+      {MeasureSystem::Metric, false, 2970, 5, 5},  // its own kind
+  };
+  for (const Case& c : cases) {
+    test::ReportBuilder builder;
+    Report& report = builder.report;
+    report.measureSystem = c.system;
+    report.print.landscape = c.landscape;
+    report.print.pageHeight = c.height;
+    report.paperSize = c.stored;
+    PickPaperSize(report);
+    EXPECT_EQ(report.paperSize, c.kind) << c.height;
+  }
+}
+
 }  // namespace
 }  // namespace zdk

@@ -30,18 +30,20 @@ TEST(DriverMeasurer, AsksTheLoadedDriver) {
 
 // Across on the design grid, whose inch is 100 at ten characters to the inch; down in layout
 // pixels.
-TEST(DriverMeasurer, LaysOutOnTheDesignGridAcrossAndInLayoutPixelsDown) {
+TEST(DriverMeasurer, LaysOutOnTheDesignGridBothWays) {
   PageDriver driver = LoadMeasuringDriver();
   DriverMeasurer measurer(driver);
   test::ReportBuilder builder;
   TextObjectRecord text;
   text.text = "abcde";
-  text.fontIndex = 5;   // 15 dots a letter: 75 dots at 300 to the inch, a quarter inch
-  text.fontSize = 300;  // 300 / 720 inch above the baseline, 75 below: 50 pixels, 10 below
+  text.fontIndex = 5;  // 15 dots a letter: 75 dots at 300 to the inch, a quarter inch
+  // 300 / 720 inch above the baseline and 75 below: 52 and 10 of the 100 design units to the
+  // inch of ten grid lines.
+  text.fontSize = 300;
   LayoutPass pass(builder.report, measurer);
   const TextExtent extent = pass.MeasureObjectText(text);
   EXPECT_EQ(extent.width, 25);
-  EXPECT_EQ(extent.height, 50);
+  EXPECT_EQ(extent.height, 52);
   EXPECT_EQ(extent.descent, 10);
   EXPECT_EQ(extent.length, 5);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/bands/band_output.h"
 #include "model/page_objects.h"
 #include "tests/engine/measuring_driver.h"
 #include "tests/support/report_builder.h"
@@ -12,11 +13,14 @@
 namespace zdk {
 namespace {
 
-// The measuring driver at 96 units to the inch: a font of size 120 is 16 pixels high with a
-// descent of 4, size 240 is 32 with 8; letters are a tenth of the size wide, blanks half that.
-// Widths go onto the design grid, whose inch is 100 (ten cells of ten at ten to the inch), so
-// a width of w driver units covers w x 100 / 96 design units, rounded.
+// The measuring driver at 96 units to the inch; letters are a tenth of the size wide, blanks
+// half that. Widths go onto the design grid, whose inch across is 100 (ten cells of ten at ten
+// to the inch), so a width of w driver units covers w x 100 / 96 design units, rounded. Down,
+// the fixture's grid has six lines of 16 to the inch, so a design inch is 96: a font of size 120
+// is 16 high with a descent of 4, size 240 is 32 with 8.
 struct LayoutFixture : ::testing::Test {
+  LayoutFixture() { report.gridLinesPerInch = 6; }
+
   test::ReportBuilder builder;
   Report& report = builder.report;
   test::MeasuringDriver driver;
@@ -120,6 +124,28 @@ TEST_F(LayoutFixture, LinesGrowWithTheirFontsAndObjectsSitOnTheBaseline) {
   ASSERT_EQ(report.pageObjects.size(), 6u);
   EXPECT_EQ(report.pageObjects.front(), &title);
   EXPECT_EQ(report.pageObjects.back(), &big);
+}
+
+// Band printing turns the layout's heights into the page's with the report's grid: whatever the
+// grid, a line as high as its font, and a line of a set height, come back as high as they are.
+TEST_F(LayoutFixture, HeightsAreInTheGridsUnitsThatBandPrintingReadsBack) {
+  for (const int gridLines : {6, 7, 10, 20}) {
+    report.gridLinesPerInch = gridLines;
+    SetLine(0, Band::Detail);
+    SetLine(1, Band::Detail, 1, 360);  // half an inch
+    report.texts.clear();
+    Text("Big", 0, 0, 0, 240);
+    BuildPageObjectList(report);
+    LayoutPass pass(report, driver);
+    pass.CountBandLines();
+    pass.PositionLineObjects(false, false);
+
+    const BandUnits units(report);
+    const int step = kUnitsPerInch / DesignGrid(report).DesignPerInchY() + 1;
+    EXPECT_NEAR(units.DeviceY(report.lines[0].height), 240, step) << gridLines;
+    EXPECT_NEAR(units.DeviceY(report.lines[1].height), 360, step) << gridLines;
+    EXPECT_NEAR(units.DeviceY(report.lines[5].height), kStandardLineHeight, step) << gridLines;
+  }
 }
 
 TEST_F(LayoutFixture, ColumnAndCentreModesPlaceObjectsOnTheirCells) {

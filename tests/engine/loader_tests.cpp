@@ -510,10 +510,11 @@ TEST_F(LoaderTest, PicturesAreLookedForBesideTheLibraryThenAsNamedThenInThePictu
   EXPECT_EQ(loaded[3].fileName, pictures.string() + "/KEPT.BMP");
   EXPECT_EQ(loaded[4].fileName, "LOST.BMP");
 
-  // 150 and 50 hundredths of an inch at 96 pixels to the inch.
-  EXPECT_EQ(loaded[0].width, 144);
-  EXPECT_EQ(loaded[0].height, 48);
-  EXPECT_EQ(loaded[0].endX, 4 + 144);
+  // 150 and 50 hundredths of an inch in design units: ten cells of ten dots across and ten grid
+  // lines of ten dots down make a design inch of 100 both ways.
+  EXPECT_EQ(loaded[0].width, 150);
+  EXPECT_EQ(loaded[0].height, 50);
+  EXPECT_EQ(loaded[0].endX, 4 + 150);
 }
 
 }  // namespace
@@ -785,7 +786,9 @@ TEST_F(LoaderTest, OutputSettingsCollateOnlyFromVersionEightOne) {
     int subVersion;
     bool collated;
   };
-  for (const Case& c : {Case{8, 0, false}, Case{8, 1, true}, Case{7, 1, false}}) {
+  // The file name is counted after version 7.0, and fills the rest of the record up to it.
+  for (const Case& c :
+       {Case{8, 0, false}, Case{8, 1, true}, Case{7, 1, false}, Case{7, 0, false}}) {
     SCOPED_TRACE(testing::Message() << c.version << "." << c.subVersion);
     ResetReportModel(report());
     ASSERT_EQ(Load([](ReportWriter& r) { r.NoMaster().Output(2, 0x08, 2, 0, "OUT.PRN"); },

@@ -61,8 +61,8 @@ TEST_F(LibraryReaderTest, GivesTheStoredDefaultsAsControlFileTexts) {
       .Record(RecordType::Relation, RelationBody(1, "DEPT", "dept.dbf"))
       .Record(RecordType::Relation, RelationBody(2, "BOSS", "emp.dbf"))
       .Record(RecordType::MemoFile, "notes.dbt\0"s)
-      // copies, a byte, the destination (1: the preview), a byte, the output file
-      .Record(RecordType::OutputSettings, "\x03\x00\x01\x00out.txt\0"s)
+      // copies, a byte, the destination (1: the preview), a byte, the output file, counted
+      .Record(RecordType::OutputSettings, "\x03\x00\x01\x00\x07out.txt"s)
       // the printer's name, its driver and its port
       .Record(RecordType::Printer, "\x05Laser\x06PSCRPTLPT1:\0"s)
       .Record(RecordType::PageRange, "\x02\x00\x00\x00\x40\x9c\x00\x00"s)
@@ -70,6 +70,11 @@ TEST_F(LibraryReaderTest, GivesTheStoredDefaultsAsControlFileTexts) {
       .Record(RecordType::UserSql, sql + '\0')
       .Record(RecordType::Server, "payroll\0"s)
       .Record(RecordType::Directories, "\x09/srv/data"s)
+      .Record(RecordType::End);
+  // Up to version 7.0 the output file fills the rest of its record.
+  library.Object("Older")
+      .Record(RecordType::Version, "\x07\x00"s)
+      .Record(RecordType::OutputSettings, "\x01\x00\x00\x00old.txt\0"s)
       .Record(RecordType::End);
   const std::string path = Write(library);
 
@@ -98,6 +103,7 @@ TEST_F(LibraryReaderTest, GivesTheStoredDefaultsAsControlFileTexts) {
       {"RI_NOSUCHKEY", ""},
   };
   for (const auto& [key, expected] : cases) EXPECT_EQ(Info(path, "Staff", key), expected) << key;
+  EXPECT_EQ(Info(path, "Older", "RI_OUTFILE"), "old.txt");
 }
 
 TEST_F(LibraryReaderTest, PrefersTheReportOfExactlyTheAskedName) {

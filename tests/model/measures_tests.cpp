@@ -74,12 +74,16 @@ TEST(Measures, DesignGridCellsAreWholeDots) {
   EXPECT_EQ(ten.RoundToCell(16), 20);
   EXPECT_EQ(ten.GridCell(), 10);
   EXPECT_EQ(ten.LayoutToDeviceY(120), 17);
+  EXPECT_EQ(ten.DesignPerInchX(), 100);
+  EXPECT_EQ(ten.DesignPerInchY(), 100);
 
   builder.report.pitch = 12;
   builder.report.gridLinesPerInch = 8;
   const DesignGrid twelve(builder.report);
   EXPECT_EQ(twelve.CellsToDots(3), 24);
   EXPECT_EQ(twelve.GridCell(), 12);
+  EXPECT_EQ(twelve.DesignPerInchX(), 96);
+  EXPECT_EQ(twelve.DesignPerInchY(), 96);
 }
 
 TEST(Measures, ReportMeasuresInHundredths) {
@@ -106,6 +110,8 @@ TEST(Measures, ReportMeasuresInHundredths) {
 TEST(Measures, SetLineHeights) {
   test::ReportBuilder builder;
   Report& report = builder.report;
+  // Six grid lines of 16 dots: a design inch down is 96 dots.
+  report.gridLinesPerInch = 6;
   struct Case {
     int kind;
     int spacing;
@@ -136,10 +142,15 @@ TEST(Measures, SetLineHeights) {
   report.measureSystem = MeasureSystem::Metric;
   EXPECT_EQ(DotsToLineUnit(report, 2, 48), 127);
 
-  // Snapped to grid lines of 10 dots, an inch is 100 dots high.
+  // Ten grid lines of 10 dots make a design inch of 100 dots, snapped or not; snapped, a height
+  // goes back up to whole grid lines.
   report.measureSystem = MeasureSystem::Inch;
+  report.gridLinesPerInch = 10;
+  EXPECT_EQ(DesignGrid(report).DesignPerInchY(), 100);
+  EXPECT_EQ(MeasureToDotsY(report, 120, 1), 17);
+  EXPECT_EQ(DotsToLineUnit(report, 1, 16), 115);
+  EXPECT_EQ(DotsToLineUnit(report, 2, 16), 16);
   report.snapToGrid = true;
-  EXPECT_EQ(SnappedPpiY(report), 100);
   EXPECT_EQ(MeasureToDotsY(report, 120, 1), 17);
   EXPECT_EQ(DotsToLineUnit(report, 1, 16), 144);  // 20 dots, 20 hundredths
   EXPECT_EQ(DotsToLineUnit(report, 2, 16), 20);
@@ -159,9 +170,9 @@ TEST(Measures, ConvertLineAndPictureUnitsBetweenSystems) {
   ConvertLineUnits(report, MeasureSystem::Inch, MeasureSystem::Metric);
   ConvertPictureUnits(report, MeasureSystem::Inch, MeasureSystem::Metric);
   EXPECT_EQ(report.lines[0].spacing, 127);
-  EXPECT_EQ(report.lines[0].height, 48);
+  EXPECT_EQ(report.lines[0].height, 50);  // half a design inch of 100
   EXPECT_EQ(report.lines[1].spacing, 240);
-  EXPECT_EQ(report.lines[1].height, 32);  // (96 x 240 + 360) / 720
+  EXPECT_EQ(report.lines[1].height, 33);  // (100 x 240 + 360) / 720
   EXPECT_EQ(report.lines[2].height, 7);
   EXPECT_EQ(report.lines[4].spacing, 50);
   EXPECT_EQ(picture.measuredWidth, 254);

@@ -34,7 +34,8 @@ std::string StoredFieldBytes(const StoredField& field) {
   });
 }
 
-ReportWriter::ReportWriter(LibraryObject& object, int version, int subVersion) : object_(object) {
+ReportWriter::ReportWriter(LibraryObject& object, int version, int subVersion)
+    : object_(object), version_(version), subVersion_(subVersion) {
   Record(RecordType::Version, Body([&](ByteWriter& out) { out.U8(version).U8(subVersion); }));
 }
 
@@ -285,7 +286,14 @@ ReportWriter& ReportWriter::Output(int copies, std::uint8_t options, int outputK
                                    int exportFormat, std::string_view file) {
   return Record(RecordType::OutputSettings, Body([&](ByteWriter& out) {
                   out.U8(copies).U8(options).U8(outputKind).U8(exportFormat);
-                  if (!file.empty()) out.Text(file);
+                  // After version 7.0 the name is counted.
+                  const bool counted = version_ > 7 || (version_ == 7 && subVersion_ > 0);
+                  if (file.empty()) return;
+                  if (counted) {
+                    out.CountedText(file);
+                  } else {
+                    out.Text(file);
+                  }
                 }));
 }
 

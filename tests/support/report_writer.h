@@ -196,6 +196,8 @@ class ReportWriter {
   ReportWriter& Placed();
 
   LibraryObject& object_;
+  int version_;
+  int subVersion_;
   bool ownColumns_ = false;
 };
 
