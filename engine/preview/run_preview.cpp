@@ -94,8 +94,11 @@ bool RunPreview(const PrintTarget& target, OutputMode mode, PagedRun& run) {
   driver.Reset(0);
   window.Hide();
   if (preview.PaintFailed()) FatalError(Message::NoMemoryForOutput);
-  // Leaving the preview before its last page is no failure, but the report did not complete.
-  if (preview.StoppedEarly() && !preview.PrintRequested()) CancelRun();
+  // Leaving the preview before its last page is no failure, but the report did not complete. A
+  // test page is all there is to see of its run, so leaving it leaves nothing undone.
+  if (mode == OutputMode::Normal && preview.StoppedEarly() && !preview.PrintRequested()) {
+    CancelRun();
+  }
   return preview.PrintRequested();
 }
 

@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace zdk::test {
@@ -92,6 +93,25 @@ class VirtualScreen {
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, False, CurrentTime);
     XSync(display_, False);
+  }
+
+  // A key pressed while `modifier` is held down.
+  void Chord(KeySym modifier, KeySym symbol) {
+    const KeyCode held = XKeysymToKeycode(display_, modifier);
+    XTestFakeKeyEvent(display_, held, True, CurrentTime);
+    Key(symbol);
+    XTestFakeKeyEvent(display_, held, False, CurrentTime);
+    XSync(display_, False);
+  }
+
+  // Small letters, digits and the characters of a plain file name, one key each.
+  void Type(std::string_view text) {
+    for (const char c : text) {
+      KeySym symbol = static_cast<KeySym>(static_cast<unsigned char>(c));
+      if (c == '.') symbol = XK_period;
+      if (c == '/') symbol = XK_slash;
+      Key(symbol);
+    }
   }
 
   // The left button, at a point of the screen.

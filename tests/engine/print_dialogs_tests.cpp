@@ -183,6 +183,39 @@ TEST(PrintDevice, TheReportsPaperBecomesThePrintersSettings) {
   }
 }
 
+// A paper kind is the printer's paper of that name, whatever page size the report also keeps;
+// without one the report's own size is asked for, and without that letter.
+TEST(PrintDevice, APaperKindIsThePrintersPaperOfThatName) {
+  struct Case {
+    int kind;
+    int height;
+    int width;
+    int code;
+    int length;
+    int across;
+  };
+  const Case cases[] = {
+      {3, 1100, 850, 1, 2794, 2159},                    // letter
+      {4, 0, 0, 5, 3556, 2129},                         // legal, as narrow as it is stored
+      {5, 1050, 725, 7, 2670, 1840},                    // executive
+      {6, 1170, 830, 9, 2970, 2100},                    // A4
+      {1, 1000, 500, gui::kUserPaperSize, 2540, 1270},  // the inch system's code: no kind
+      {0, 0, 0, 1, 2794, 2159},                         // nothing: letter
+  };
+  for (const Case& c : cases) {
+    test::ReportBuilder builder;
+    Report& report = builder.report;
+    report.measureSystem = MeasureSystem::Inch;
+    report.paperSize = c.kind;
+    report.print.pageHeight = c.height;
+    report.print.pageWidth = c.width;
+    const gui::DeviceMode mode = ReportDeviceMode(report);
+    EXPECT_EQ(mode.paperSize, c.code) << c.kind;
+    EXPECT_EQ(mode.paperLength, c.length) << c.kind;
+    EXPECT_EQ(mode.paperWidth, c.across) << c.kind;
+  }
+}
+
 TEST(PrintDevice, AFilePortOrAFileOutputPrintsToAFile) {
   test::ReportBuilder builder;
   Report& report = builder.report;
