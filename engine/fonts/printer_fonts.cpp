@@ -202,10 +202,29 @@ void PrinterFontTable::AssignAllFonts(Report& report) const {
   const int defaultFace = DefaultFace();
   ForEachReportObject(report, [&](ReportObject& object) {
     if (object.IsDrawn()) return;
-    object.fontIndex =
-        object.faceName.empty() ? defaultFace : FindFontFace(object.faceName).value_or(defaultFace);
+    const std::optional<int> found =
+        object.faceName.empty() ? std::nullopt : FindFontFace(object.faceName);
+    object.fontIndex = found.value_or(defaultFace);
     object.fontSize = NearestFontSize(object.fontIndex, object.fontSize);
+    if (object.kind == ObjectKind::Text) {
+      FitLineDrawingText(static_cast<TextObjectRecord&>(object), found.has_value());
+    }
   });
+}
+
+// The line-drawing face draws a hard blank as its dot, and keeps the OEM characters of its lines;
+// a text that wanted it on a printer without it shows those characters as their ANSI likenesses.
+void PrinterFontTable::FitLineDrawingText(TextObjectRecord& text, bool faceFound) const {
+  const bool wantsLineDrawing = os::EqualNoCase(text.faceName, kLineDrawingFace);
+  if (wantsLineDrawing && !faceFound) {
+    text.text = os::OemToAnsi(text.text);
+    return;
+  }
+  const bool printsLineDrawing =
+      text.fontIndex >= 0 && text.fontIndex < std::ssize(entries_) &&
+      os::EqualNoCase(entries_[text.fontIndex].logFont.faceName, kLineDrawingFace);
+  if (!wantsLineDrawing && printsLineDrawing)
+    std::ranges::replace(text.text, kHardBlank, kLineDrawingHardBlank);
 }
 
 }  // namespace zdk

@@ -62,7 +62,8 @@ class PrinterFontTable {
   char SpaceDot(int font) const;
 
   // Gives every field and text the index of its face (the default face for one that the printer
-  // lacks) and a size that the face has.
+  // lacks) and a size that the face has. A text is made fit for the line-drawing face that it
+  // prints with, or that it wanted and the printer lacks.
   void AssignAllFonts(Report& report) const;
 
  private:
@@ -71,6 +72,7 @@ class PrinterFontTable {
   bool EnumAllFaces(const EnumeratedFont& face);
   bool EnumAllFonts(PrinterFontEntry& entry, const EnumeratedFont& style, bool first) const;
   void SortByFace();
+  void FitLineDrawingText(TextObjectRecord& text, bool faceFound) const;
 
   std::vector<PrinterFontEntry> entries_;
   int ppiX_ = 0;

@@ -50,6 +50,41 @@ TEST(PrinterFonts, ObjectsGetTheirFaceOrTheDefault) {
   EXPECT_EQ(text.fontIndex, 1);
 }
 
+// A text in the line-drawing face on a printer without it shows its OEM lines as their ANSI
+// likenesses in the default face; on a printer whose default face it is, a text that wanted
+// another face has its hard blanks drawn as that face's dot.
+TEST(PrinterFonts, TextsAreMadeFitForTheLineDrawingFace) {
+  test::ReportBuilder builder;
+  auto& boxed = *builder.report.texts.emplace_back(std::make_unique<TextObjectRecord>());
+  boxed.faceName = "courier-ld";
+  boxed.text = "\xDA\xC4\xBF x\xFAy";  // corners, a line; its dot is the hard blank
+  auto& plain = *builder.report.texts.emplace_back(std::make_unique<TextObjectRecord>());
+  plain.faceName = "Arial";
+  plain.text =
+      "a\xB7"
+      "b";
+  PrinterFontTable::ForTextFile().AssignAllFonts(builder.report);
+  EXPECT_EQ(boxed.fontIndex, 1);
+  EXPECT_EQ(boxed.text, "+-+ x\xB7y");
+  EXPECT_EQ(plain.text,
+            "a\xB7"
+            "b");
+
+  // A printer whose only device face draws lines.
+  const std::vector<EnumeratedFont> styles = {
+      {.face = "Courier-LD", .kind = FontKind::Device, .characterSet = CharacterSet::Symbol},
+      {.face = "Arial", .kind = FontKind::TrueType}};
+  boxed.text = "\xC4\xB7";
+  plain.faceName = "Gone Roman";
+  PrinterFontTable::FromEnumeration(styles, 300, 300).AssignAllFonts(builder.report);
+  EXPECT_EQ(boxed.fontIndex, 1);  // sorted after Arial
+  EXPECT_EQ(boxed.text, "\xC4\xB7");
+  EXPECT_EQ(plain.fontIndex, 1);
+  EXPECT_EQ(plain.text,
+            "a\xFA"
+            "b");
+}
+
 // A printer's list as it enumerates it. At 288 dots per inch a raster style of cell height h and
 // internal leading l is (h - l) * 72 / 288 points, four dots to the point.
 // The faces that the drawing layer reports become the table's entries: the device's own face is

@@ -205,6 +205,31 @@ TEST_F(PreviewWindowTest, AClickZoomsAroundThePointAndAtDoubleWidthShowsTheWhole
                             }}));
 }
 
+// Shown whole, the page is as high as the window; a window made too narrow for the page's width
+// at that height grows back to it, as far as the screen lets it.
+TEST_F(PreviewWindowTest, AWindowMadeTooNarrowForTheWholePageGrowsToIt) {
+  Open();
+  EXPECT_FALSE(EndPageWith(1, true,
+                           {[&] {
+                              ClickAt({200, 300});
+                            },  // double width
+                            [&] {
+                              ClickAt({300, 300});
+                            },  // the whole page
+                            [&] {
+                              ASSERT_EQ(preview->Zoom(), kWholePage);
+                              window.SetGeometry({300, 0, 500, 600});
+                            },
+                            [&] {
+                              const gui::Rect after = window.Geometry();
+                              const int pageWidth = Context().zoomRecords[2].pageWidth;
+                              EXPECT_GT(after.Width(), 200);
+                              EXPECT_GE(window.ClientRect().Width() + 1, pageWidth);
+                              EXPECT_EQ(after.left, 300);  // room enough on the right
+                              Press(Qt::Key_Escape);
+                            }}));
+}
+
 TEST_F(PreviewWindowTest, KeysScrollTheZoomedPage) {
   Open();
   int afterDown = 0;
