@@ -1,5 +1,6 @@
 #include "engine/fonts/cell_fonts.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -47,6 +48,24 @@ bool StartsWithLineDrawing(std::string_view text) {
   if (text.empty()) return false;
   const auto first = static_cast<unsigned char>(text.front());
   return first >= kFirstLineCharacter && first <= kLastLineCharacter;
+}
+
+// What a character-cell report keeps besides its fonts: the line-drawing dot is no currency
+// character; the page is as wide as its paper, or the stored width, and the stored right margin
+// becomes the room between the left margin and it; a report for the screen prints; its lines are
+// as high as their font sizes; paper comes from the usual source.
+void FinishCellSettings(Report& report) {
+  std::ranges::replace(report.formats.currencyText, kLineDrawingHardBlank, ' ');
+  PrintSettingsBlock& print = report.print;
+  print.pageWidth =
+      PaperOfKind(report.paperSize)
+          ? ConvertMeasurePitch(0, WidthUnitOf(report.measureSystem),
+                                static_cast<WidthUnit>(report.paperSize), 0, print.landscape)
+          : print.pageMeasure6;
+  print.pageMeasure6 = std::max(0, print.pageWidth - print.pageMeasure6 - print.leftMargin);
+  if (print.outputKind == OutputKind::Display) print.outputKind = OutputKind::Printer;
+  print.setting38 = true;
+  print.setting50 = 1;
 }
 
 }  // namespace
@@ -99,6 +118,7 @@ void MapReportFonts(Report& report, const PrinterFontTable& fonts, std::string_v
       object.faceName = *face;
     }
   });
+  FinishCellSettings(report);
 }
 
 void PickPaperSize(Report& report) {

@@ -76,6 +76,40 @@ TEST_F(CellFonts, WithoutAFontFileThePitchChoosesTheFaceAndTheSize) {
   }
 }
 
+// Besides its fonts, such a report takes its page width from its paper (or keeps the stored one),
+// measures its right margin as the room left of that width, prints what it would have shown, and
+// makes its lines as high as their font sizes.
+TEST_F(CellFonts, TheReportsPageAndOutputSettingsFollowItsFormat) {
+  struct Case {
+    int paper;
+    bool landscape;
+    int pageWidth;
+    int room;
+  };
+  // Left margin 50, stored width 800.
+  const Case cases[] = {{3, false, 850, 0}, {3, true, 1100, 250}, {0, false, 800, 0}};
+  for (const Case& c : cases) {
+    test::ReportBuilder report;
+    PrintSettingsBlock& print = report.report.print;
+    report.report.paperSize = c.paper;
+    report.report.formats.currencyText =
+        "\xFA"
+        "Kr";
+    print.landscape = c.landscape;
+    print.pageMeasure6 = 800;
+    print.leftMargin = 50;
+    print.outputKind = OutputKind::Display;
+    print.setting50 = 4;
+    MapReportFonts(report.report, fonts, "");
+    EXPECT_EQ(print.pageWidth, c.pageWidth) << c.paper << c.landscape;
+    EXPECT_EQ(print.pageMeasure6, c.room) << c.paper << c.landscape;
+    EXPECT_EQ(print.outputKind, OutputKind::Printer);
+    EXPECT_TRUE(print.setting38);
+    EXPECT_EQ(print.setting50, 1);
+    EXPECT_EQ(report.report.formats.currencyText, " Kr");
+  }
+}
+
 // A character-cell report prints on the paper its page height is the length of, or across a
 // landscape page the width of; a report that names its paper keeps it.
 TEST(PickPaperSize, ThePageHeightChoosesThePaper) {
