@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/messages.h"
 #include "data/criteria/criteria_fields.h"
@@ -176,6 +178,8 @@ class ReportLoader {
   bool verticalFlag_ = false;
   int designDpiX_ = 0;
   int designDpiY_ = 0;
+  // The pictures placed like fields, with the tenth of an inch they start at.
+  std::vector<std::pair<std::size_t, int>> cellPictures_;
   std::optional<MeasureSystem> storedSystem_;
   std::optional<int> slotOverride_;  // the text-block file's, until a table record says otherwise
 };
@@ -659,6 +663,7 @@ ReportLoader::Step ReportLoader::CellPicture(ByteReader& body) {
   }
   picture.column = 0;
   picture.x = cell * kLayoutPpi / kCellTenths;
+  cellPictures_.emplace_back(report_.pictures.size() - 1, cell);
   picture.format = kPlainTextFormat;
   picture.width = MulDiv(kLayoutPpi, picture.measuredWidth, kPercent);
   picture.height = MulDiv(kLayoutPpi, picture.measuredHeight, kPercent);
@@ -990,11 +995,14 @@ void ResolveTableIds(const Report& report, Table& table) {
   EndAtFirstUnused(table);
 }
 
-// A picture's size was taken in layout pixels while it was read, before the report's pitch and
-// grid were known; it is placed in design units like every other object, so that it prints at the
-// size the report gives it whatever the grid.
+// A picture's place and size were taken in layout pixels while it was read, before the report's
+// pitch and grid were known; it is placed in design units like every other object, so that it
+// prints where and as large as the report says whatever the grid.
 void ReportLoader::SizePicturesInDesignUnits() {
   const DesignGrid grid(report_);
+  for (const auto& [index, cell] : cellPictures_) {
+    report_.pictures[index].x = MulDiv(cell, grid.DesignPerInchX(), kCellTenths);
+  }
   for (PictureRecord& picture : report_.pictures) {
     picture.width = MulDiv(picture.width, grid.DesignPerInchX(), kLayoutPpi);
     picture.height = MulDiv(picture.height, grid.DesignPerInchY(), kLayoutPpi);

@@ -482,6 +482,7 @@ namespace zdk::test {
 namespace {
 
 TEST_F(LoaderTest, PicturesAreLookedForBesideTheLibraryThenAsNamedThenInThePictureDirectory) {
+  using namespace std::string_literals;
   const std::filesystem::path pictures = scratch.Path() / "pictures";
   std::filesystem::create_directory(pictures);
   const auto touch = [](const std::filesystem::path& path) { std::ofstream(path) << "x"; };
@@ -499,11 +500,15 @@ TEST_F(LoaderTest, PicturesAreLookedForBesideTheLibraryThenAsNamedThenInThePictu
                   .Picture({.locate = 0x10, .file = "C:\\OLD\\BESIDE.BMP"})
                   .Picture({.file = asNamed})
                   .Picture({.file = "D:KEPT.BMP"})
-                  .Picture({.file = "LOST.BMP"});
+                  .Picture({.file = "LOST.BMP"})
+                  // Placed like a field: line 0, 1.2 inches in, an inch wide, half an inch high.
+                  .Record(RecordType::CellPicture,
+                          "\x00\x0C\x00\x00\x00\x00\x00\x64\x00\x00\x00\x32\x00"
+                          "BESIDE.BMP"s);
             }),
             LoadResult::Loaded);
   const std::deque<PictureRecord>& loaded = report().pictures;
-  ASSERT_EQ(loaded.size(), 5u);
+  ASSERT_EQ(loaded.size(), 6u);
   EXPECT_EQ(loaded[0].fileName, scratch.File("BESIDE.BMP"));
   EXPECT_EQ(loaded[1].fileName, "C:\\OLD\\BESIDE.BMP");
   EXPECT_EQ(loaded[2].fileName, asNamed);
@@ -515,6 +520,10 @@ TEST_F(LoaderTest, PicturesAreLookedForBesideTheLibraryThenAsNamedThenInThePictu
   EXPECT_EQ(loaded[0].width, 150);
   EXPECT_EQ(loaded[0].height, 50);
   EXPECT_EQ(loaded[0].endX, 4 + 150);
+  EXPECT_EQ(loaded[5].fileName, scratch.File("BESIDE.BMP"));
+  EXPECT_EQ(loaded[5].x, 120);
+  EXPECT_EQ(loaded[5].endX, 120 + 100);
+  EXPECT_EQ(loaded[5].height, 50);
 }
 
 }  // namespace
