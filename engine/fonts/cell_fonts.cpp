@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "engine/layout/layout.h"
 #include "model/measures.h"
 #include "model/page_objects.h"
 #include "platform/os/path.h"
@@ -48,6 +49,30 @@ bool StartsWithLineDrawing(std::string_view text) {
   if (text.empty()) return false;
   const auto first = static_cast<unsigned char>(text.front());
   return first >= kFirstLineCharacter && first <= kLastLineCharacter;
+}
+
+// An object of such a report follows the one before it on its line, without a place of its own,
+// when that one ends where it begins and was not stored as standing at its own column; every other
+// object stands at its own column. The objects are taken from the last, so the one before still
+// shows its flag as stored. Nothing is laid out yet, so line and column give the order.
+void JoinAbuttingObjects(Report& report) {
+  std::vector<ReportObject*> objects;
+  ForEachReportObject(report, [&](ReportObject& object) {
+    if (object.IsDrawn()) return;
+    if (object.IsField()) object.charWidth = FieldDisplayWidth(static_cast<FieldRecord&>(object));
+    objects.push_back(&object);
+  });
+  std::ranges::stable_sort(objects, [](const ReportObject* a, const ReportObject* b) {
+    return a->line != b->line ? a->line < b->line : a->column < b->column;
+  });
+  for (std::size_t i = objects.size(); i-- > 0;) {
+    ReportObject& object = *objects[i];
+    const ReportObject* before = i > 0 ? objects[i - 1] : nullptr;
+    const bool joins = before != nullptr && before->line == object.line &&
+                       !before->objectFlags.Has(ObjectFlag::StartsRun) &&
+                       before->column + before->charWidth == object.column;
+    object.objectFlags.Set(ObjectFlag::StartsRun, !joins);
+  }
 }
 
 // What a character-cell report keeps besides its fonts: the line-drawing dot is no currency
@@ -118,6 +143,7 @@ void MapReportFonts(Report& report, const PrinterFontTable& fonts, std::string_v
       object.faceName = *face;
     }
   });
+  JoinAbuttingObjects(report);
   FinishCellSettings(report);
 }
 

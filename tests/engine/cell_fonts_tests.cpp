@@ -76,6 +76,35 @@ TEST_F(CellFonts, WithoutAFontFileThePitchChoosesTheFaceAndTheSize) {
   }
 }
 
+// An object that begins where the one before it on its line ends follows it, unless that one was
+// stored as standing at its own column; every other object stands at its own column.
+TEST_F(CellFonts, ObjectsThatAbutFollowTheOneBefore) {
+  test::ReportBuilder report;
+  const auto text = [&](int line, int column, std::string content, bool ownColumn) {
+    auto& object = *report.report.texts.emplace_back(std::make_unique<TextObjectRecord>());
+    object.line = line;
+    object.column = column;
+    object.x = column * 10;
+    object.charWidth = static_cast<int>(content.size());
+    object.text = std::move(content);
+    object.objectFlags.Set(ObjectFlag::StartsRun, ownColumn);
+    return &object;
+  };
+  const TextObjectRecord* first = text(0, 0, "ab", false);
+  const TextObjectRecord* follows = text(0, 2, "cd", false);
+  const TextObjectRecord* apart = text(0, 6, "ef", false);
+  const TextObjectRecord* placed = text(1, 0, "gh", true);
+  const TextObjectRecord* afterPlaced = text(1, 2, "ij", false);
+  const TextObjectRecord* nextLine = text(2, 0, "kl", false);
+  MapReportFonts(report.report, fonts, "");
+  EXPECT_TRUE(first->objectFlags.Has(ObjectFlag::StartsRun));
+  EXPECT_FALSE(follows->objectFlags.Has(ObjectFlag::StartsRun));
+  EXPECT_TRUE(apart->objectFlags.Has(ObjectFlag::StartsRun));
+  EXPECT_TRUE(placed->objectFlags.Has(ObjectFlag::StartsRun));
+  EXPECT_TRUE(afterPlaced->objectFlags.Has(ObjectFlag::StartsRun));
+  EXPECT_TRUE(nextLine->objectFlags.Has(ObjectFlag::StartsRun));
+}
+
 // Besides its fonts, such a report takes its page width from its paper (or keeps the stored one),
 // measures its right margin as the room left of that width, prints what it would have shown, and
 // makes its lines as high as their font sizes.
