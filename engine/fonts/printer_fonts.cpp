@@ -217,7 +217,10 @@ void PrinterFontTable::AssignAllFonts(Report& report) const {
 void PrinterFontTable::FitLineDrawingText(TextObjectRecord& text, bool faceFound) const {
   const bool wantsLineDrawing = os::EqualNoCase(text.faceName, kLineDrawingFace);
   if (wantsLineDrawing && !faceFound) {
+    // Converted once: from now on the text wants the face it got.
     text.text = os::OemToAnsi(text.text);
+    if (text.fontIndex >= 0 && text.fontIndex < std::ssize(entries_))
+      text.faceName = entries_[text.fontIndex].logFont.faceName;
     return;
   }
   const bool printsLineDrawing =

@@ -69,12 +69,16 @@ TEST(PrinterFonts, TextsAreMadeFitForTheLineDrawingFace) {
   EXPECT_EQ(plain.text,
             "a\xB7"
             "b");
+  // Given its fonts again, as after a change of printer, the text is not converted twice.
+  PrinterFontTable::ForTextFile().AssignAllFonts(builder.report);
+  EXPECT_EQ(boxed.text, "+-+ x\xB7y");
 
   // A printer whose only device face draws lines.
   const std::vector<EnumeratedFont> styles = {
       {.face = "Courier-LD", .kind = FontKind::Device, .characterSet = CharacterSet::Symbol},
       {.face = "Arial", .kind = FontKind::TrueType}};
   boxed.text = "\xC4\xB7";
+  boxed.faceName = "Courier-LD";
   plain.faceName = "Gone Roman";
   PrinterFontTable::FromEnumeration(styles, 300, 300).AssignAllFonts(builder.report);
   EXPECT_EQ(boxed.fontIndex, 1);  // sorted after Arial
