@@ -119,6 +119,9 @@ bool GroupBreaks::Differs(const Report& report, const FieldRecord& field,
       std::memcpy(&before, saved.data(), sizeof before);
       return value.date != before;
     }
+    case ValueType::Logical:
+      // The stored byte, which a run's first record meets as a byte that no logical holds.
+      return saved[0] != static_cast<char>(value.logical ? 1 : 0);
     default: {
       const std::string_view before(saved.data(), strnlen(saved.data(), saved.size()));
       return report.settings.collation.CompareLeading(value.text, before, kComparedTextLength) != 0;
@@ -135,6 +138,9 @@ void GroupBreaks::Save(const FieldRecord& field, Saved& saved) {
       return;
     case ValueType::Date:
       std::memcpy(saved.data(), &value.date, sizeof value.date);
+      return;
+    case ValueType::Logical:
+      saved[0] = static_cast<char>(value.logical ? 1 : 0);
       return;
     default:
       value.text.copy(saved.data(), kComparedTextLength);

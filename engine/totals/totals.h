@@ -39,8 +39,9 @@ class GroupBreaks {
   bool AnyBroke() const;
 
  private:
-  // What each level's group field held in the current group: a number's or a date's bytes, or a
-  // text. Filled with a byte that no value starts with, so that the first record breaks them all.
+  // What each level's group field held in the current group: a number's, a date's or a logical's
+  // bytes, or a text. Filled with a byte that no value starts with, so that the first record breaks
+  // them all.
   static constexpr char kNeverAValue = 0x1F;
   using Saved = std::array<char, kComparedTextLength + 1>;
   std::array<Saved, kMaxGroups> saved_{};

@@ -1044,6 +1044,33 @@ TEST_P(ReportLayout, TotalsOfGroupFiguresCountAndAddTheGroups) {
                                 EndingIn(EndingIn(EndingIn("", 2, "2"), 6, "2"), 12, "435")}}));
 }
 
+// A logical group field breaks where its value turns: sorted by amount, the orders of 50 or less
+// form one group and the larger ones the next, each footer counting its own.
+TEST_P(ReportLayout, ALogicalGroupFieldBreaksWhereItsValueTurns) {
+  constexpr int kLarge = 5;
+  constexpr std::uint16_t kLogicalFormula = 0x8188;
+  Write(7, 0, [&](ReportWriter& r) {
+    r.CharacterPage()
+        .Master(TableName())
+        .EachInItsOwnColumn()
+        .Calculated("LARGE", "AMOUNT > 50", {.id = kLarge, .kind = kLogicalFormula, .width = 3})
+        .Column("AMOUNT", {.id = kAmount, .kind = kNumber, .line = 1, .position = 6, .width = 5})
+        .Total("ORDERS", kAmount, TotalKind::Count, 0,
+               {.id = 6, .kind = kTotal, .line = 2, .position = 6, .width = 5})
+        .Sort(0, kAmount)
+        .Group(0, kLarge)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({GroupHeader(0), Band::Detail, GroupFooter(0)})
+        .Logicals("Yes", "No");
+  });
+  ASSERT_EQ(Query("SELECT SUM(CASE WHEN AMOUNT > 50 THEN 0 ELSE 1 END), "
+                  "SUM(CASE WHEN AMOUNT > 50 THEN 1 ELSE 0 END) FROM @"),
+            std::vector<std::string>{"2 3"});
+  const auto amount = [](std::string_view figure) { return EndingIn("", 10, figure); };
+  EXPECT_EQ(RunPages(), Pages({{"No", amount("10"), amount("30"), amount("2"), "Yes", amount("75"),
+                                amount("120"), amount("200"), amount("3")}}));
+}
+
 // A line whose only field is empty or has no value prints nothing and takes no room.
 TEST_P(ReportLayout, ALineThatPrintsNothingIsLeftOut) {
   Table("CUSTOMER varchar(20), NOTE varchar(10)", "('Ames', 'x'), ('Bell', ''), ('Cole', NULL)");

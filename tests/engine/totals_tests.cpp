@@ -264,30 +264,37 @@ TEST(GroupBreaks, GroupTotalsStartAgainAndCountGroups) {
                       {1, 1, 1, 1}, {3, 3, 3, 1}, {6, 3, 6, 2}, {4, 4, 10, 1}, {9, 5, 15, 2}}));
 }
 
-TEST(GroupBreaks, NumbersAndDatesCompareByValue) {
+TEST(GroupBreaks, NumbersDatesAndLogicalsCompareByValue) {
   TotalsFixture fixture;
   FieldRecord& year = fixture.Source();
   FieldRecord& day = fixture.builder.Column("day", kMasterSlot, ValueType::Date);
+  FieldRecord& paid = fixture.builder.Column("paid", kMasterSlot, ValueType::Logical);
   fixture.report.groups[0].field = year.index;
   fixture.report.groups[1].field = day.index;
+  fixture.report.groups[2].field = paid.index;
   fixture.Allocate();
   fixture.breaks.SetAll(false);
   struct Step {
     double year;
     DayNumber day;
+    bool paid;
     bool breaks;
   };
-  for (const Step& step : std::vector<Step>{{0, 0, true},
-                                            {0, 0, false},
-                                            {-0.0, 0, false},
-                                            {0, 1, true},
-                                            {2, 1, true},
-                                            {2, 1, false}}) {
+  for (const Step& step : std::vector<Step>{{0, 0, false, true},
+                                            {0, 0, false, false},
+                                            {-0.0, 0, false, false},
+                                            {0, 1, false, true},
+                                            {0, 1, true, true},
+                                            {0, 1, true, false},
+                                            {0, 1, false, true},
+                                            {2, 1, false, true},
+                                            {2, 1, false, false}}) {
     fixture.breaks.ClearBreaks();
     year.current.value.number = step.year;
     day.current.value.date = step.day;
+    paid.current.value.logical = step.paid;
     EXPECT_EQ(fixture.breaks.Detect(fixture.report, nullptr), step.breaks)
-        << step.year << " " << step.day;
+        << step.year << " " << step.day << " " << step.paid;
   }
 }
 
