@@ -619,7 +619,11 @@ Status OutputRun::PageChecks() {
   const bool noRoom = CheckGroupBandRoom();
   const bool quiet = state.detailHeight >= 0 && !noRoom && !state.pageBreakDue &&
                      !state.groupPage && state.footerReserve == 0;
-  if (!quiet) {
+  // In columns most ends are only a move to the next column: the page ends after the last one,
+  // and a page end that came unprepared is met again at the first column of the next page.
+  const bool pageEnds = !state.snaking || state.breakLineOnPage || state.groupPage ||
+                        (state.pageBreakDue ? state.currentColumn == 1 : state.AtLastColumn());
+  if (!quiet && pageEnds) {
     if (!state.pageBreakDue && (state.detailsPrinted > 0 || state.detailHeight < 0))
       state.pageEndRecord = state.detailsPrinted + 1;
     if (state.detailsPrinted > 0) {

@@ -135,6 +135,36 @@ TEST(SnakingColumns, ALineThatDoesNotFitMovesOverToTheNextColumn) {
   EXPECT_EQ(run.Print(), expected + "page\n");
 }
 
+TEST(SnakingColumns, PageTotalsRunOverEveryColumnOfThePage) {
+  // Rows of one each, and a page footer that shows the page's count: nine rows fit a column
+  // above the footer, so page 1 holds R1-R18 in its two columns and page 2 R19 and R20. A column
+  // that ends is no page end, and the page's totals go on over it.
+  test::RecordFixture fixture;
+  Report& report = fixture.report;
+  FieldRecord& one = fixture.Column("one");
+  FieldRecord& onPage = fixture.Total("on page", one, kPageLevel);
+  onPage.total.kind = TotalKind::Count;
+  for (int row = 1; row <= 20; ++row) fixture.rows.rows.push_back({1.0});
+  report.print.printDetails = true;
+  report.print.setting52 = 2;
+  Recorder recorder;
+  PageDriver driver{os::Module::Load(Recorder::Path())};
+  test::StandInBands bands{driver};
+  std::vector<double> footers;
+  bands.bands[Band::Detail] = {[](const RunState&) { return std::string("R"); }};
+  bands.bands[Band::PageFooter] = {[&](const RunState&) {
+    footers.push_back(onPage.PreviousValue().number);
+    return std::string("F");
+  }};
+  test::TextDevice device;
+  test::CountingObserver observer;
+  fixture.Start();
+  OutputRun run(report, fixture.engine, driver, bands, device, observer, {});
+  run.RunReportOutput();
+  EXPECT_EQ(footers, (std::vector<double>{18, 2}));
+  EXPECT_EQ(observer.pages, 2);
+}
+
 TEST(PageEnds, ALineThatDoesNotFitGoesOnUnderTheNextPageHeader) {
   ColumnReport run(5);
   TextObjectRecord dash;
