@@ -127,6 +127,8 @@ bool BandPrinter::BreakAtLine(Band band, int line) {
     return true;
   pages_.ToLastColumn();
   output_.pageEndCause = band;
+  // The boxes that began on the lines above this one are cut here.
+  currentLine_ = line;
   return EndPage();
 }
 
@@ -381,17 +383,20 @@ int BandPrinter::EndLineOf(const ReportObject& object) {
   return std::max(static_cast<const LineBoxRecord&>(object).lastLine, object.line);
 }
 
-// A box that spans lines is cut at the page end: the part on this page has no bottom edge, the
-// part on the next no top edge.
+// A box that spans lines is cut at the page end: the part on this page goes down to the bottom of
+// the page above the page footer, without bottom edge; the part on the next has no top edge.
 bool BandPrinter::EndPage() {
   std::vector<ObjectSlot>& slots = composer_.Slots();
+  const int pageBottom =
+      output_.position +
+      std::max(0, driver_.PageRoom(report_.geometry.bottomMargin) - output_.footerReserve);
   for (std::size_t i = 0; i < slots.size(); ++i) {
     const ObjectSlot& slot = slots[i];
     if (!slot.Waits() || slot.object->kind != ObjectKind::LineBox) continue;
     if (slot.doneLine >= currentLine_) continue;  // starts on the new page
     Flags<BoxSide> sides = static_cast<const LineBoxRecord&>(*slot.object).borders;
     if (continued_[i]) sides = sides.Without(BoxSide::Top);
-    RecordBox(i, objectTops_[i], output_.position, sides.Without(BoxSide::Bottom));
+    RecordBox(i, objectTops_[i], pageBottom, sides.Without(BoxSide::Bottom));
     continued_[i] = true;
   }
   const bool going = pages_.EndPage();
@@ -421,7 +426,14 @@ void BandPrinter::RecordBoxAt(const LineBoxRecord& box, int offset, int top, int
   record.printHatchColour = record.screenHatchColour = BoxColour(box.hatchColour, false);
   record.printFillColour = record.screenFillColour = BoxColour(box.fillColour, true);
   record.alignment = box.format >> 4;
-  driver_.RecordBox(record);
+  if (!driver_.RecordBox(record)) DrawnObjectRefused();
+}
+
+// A box or picture that the driver cannot keep would leave the page without it: the run ends with
+// the message instead.
+void BandPrinter::DrawnObjectRefused() {
+  if (output_.runStatus == RunStatus::Running) ErrorBoxIn(nullptr, Message::NoMemoryForOutput);
+  output_.runStatus = RunStatus::Stopped;
 }
 
 void BandPrinter::RecordWaitingObjects(int line, int lineTop) {
@@ -460,7 +472,7 @@ void BandPrinter::RecordPicture(const PictureRecord& picture, int offset, int bo
       .y = PrinterY(bottom),
       .width = units_.LayoutX(picture.endX) + offset - left,
       .height = units_.LayoutY(picture.extentPosition - picture.linePosition)};
-  driver_.RecordImage(record);
+  if (!driver_.RecordImage(record)) DrawnObjectRefused();
 }
 
 // The boxes, lines and pictures of the labels of a row, once the row line on which they end is

@@ -99,6 +99,7 @@ class BandPrinter {
   void RecordBox(std::size_t slot, int top, int bottom, Flags<BoxSide> sides);
   void RecordBoxAt(const LineBoxRecord& box, int offset, int top, int bottom, Flags<BoxSide> sides);
   void RecordPicture(const PictureRecord& picture, int offset, int bottom);
+  void DrawnObjectRefused();
   void RecordWaitingObjects(int line, int lineTop);
   void RecordLabelObjects(int row, int labels);
   // Writes the row of the first `labels` labels.

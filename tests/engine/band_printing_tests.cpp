@@ -161,6 +161,11 @@ class Recorder {
     return std::string(events, static_cast<std::size_t>(length));
   }
 
+  void RefuseDrawnObjects(bool refuse) {
+    using Refuse = void(int);
+    if (Refuse* set = reader_.Find<Refuse>("RefuseDrawnObjects")) set(refuse ? 1 : 0);
+  }
+
   static std::string Line(const std::string& bytes, int ascent = 100, int descent = 20) {
     return "bol " + std::to_string(ascent) + " 1\nline " + bytes + "\neol " +
            std::to_string(descent) + " 1\n";
@@ -599,6 +604,36 @@ TEST(BandPrinting, CutsABoxThatSpansAPageEnd) {
   expected +=
       line("top") + "box 0 900 1194 1000 7\n" + "page\n" + line("end") + "box 0 0 1194 102 11\n";
   EXPECT_EQ(PrintToRecorder(layout), expected);
+
+  // A page-break line inside a box that starts on the second line (120/720 inch, dot 100) ends
+  // the page there: the first part still goes down to the page's bottom, 1200/720 inch, dot 1000,
+  // and the rest starts at the top of the next page.
+  Layout broken;
+  broken.Text("x", broken.Line(), 0, 9);
+  const int first = broken.Line();
+  LineBoxRecord& framed = broken.Box(first, 0, 199);
+  broken.Text("top", first, 0, 29);
+  broken.report.lines[broken.Line()].lineFlags = LineFlag::PageBreak;
+  const int last = broken.Line();
+  broken.Text("end", last, 0, 29);
+  framed.lastLine = last;
+  framed.extentPosition = broken.report.lines[last].position;
+  EXPECT_EQ(PrintToRecorder(broken), line("x") + line("top") + "box 0 100 1194 1000 7\n" +
+                                         "page\n" + line("end") + "box 0 0 1194 102 11\n");
+}
+
+TEST(BandPrinting, ABoxOrPictureThatTheDriverRefusesStopsTheRun) {
+  Layout layout;
+  const int line = layout.Line();
+  layout.Box(line, 0, 199);
+  layout.Text("In box", line, 10, 69);
+  Recorder recorder;
+  recorder.RefuseDrawnObjects(true);
+  OutputRun run(layout.report, recorder.Driver());
+  EXPECT_TRUE(run.printer.PrintBand(Band::Detail));
+  recorder.RefuseDrawnObjects(false);
+  EXPECT_EQ(run.output.runStatus, RunStatus::Stopped);
+  EXPECT_EQ(recorder.Take().find("\nbox "), std::string::npos);
 }
 
 TEST(BandPrinting, EndsThePageAtABreakLineAndWhenALineDoesNotFit) {

@@ -1,8 +1,8 @@
 // A page driver that writes down the lines, moves, boxes and pictures it is sent, in the order
 // they come, for tests that check what the runtime sends, and says how far down the page they
-// have gone. A text is one column wide, a hundredth of an inch a tenth of a column, and a line
-// 100 units above its baseline and 20 below. The page has room for ten standard lines after
-// each form feed.
+// have gone. It can be told to refuse boxes and pictures, as a driver out of memory does. A text is
+// one column wide, a hundredth of an inch a tenth of a column, and a line 100 units above its
+// baseline and 20 below. The page has room for ten standard lines after each form feed.
 
 #include <array>
 #include <cstdio>
@@ -21,6 +21,7 @@ constexpr int kPageRoom = 10 * 120;
 
 std::string events;
 int used = 0;
+bool refuseDrawn = false;
 
 void Note(const char* format, int a, int b = 0, int c = 0, int d = 0, int e = 0) {
   char text[96];
@@ -62,10 +63,12 @@ int FormFeed(PageWriterContext*, bool) {
   return 1;
 }
 bool RecordBox(PageWriterContext*, const zdk::PageBoxRecord* box) {
+  if (refuseDrawn) return false;
   Note("box %d %d %d %d %d\n", box->x1, box->y1, box->x2, box->y2, box->flags.Stored());
   return true;
 }
 bool RecordImage(PageWriterContext*, const zdk::PageImageRecord* image) {
+  if (refuseDrawn) return false;
   Note("image %d %d %d %d\n", image->x, image->y, image->width, image->height);
   return true;
 }
@@ -102,6 +105,9 @@ ZDK_EXPORT const char* TakeRecordedEvents(int* length) {
   *length = static_cast<int>(taken.size());
   return taken.data();
 }
+
+// From now on every box and picture is refused, or, with 0, taken again.
+ZDK_EXPORT void RefuseDrawnObjects(int refuse) { refuseDrawn = refuse != 0; }
 
 ZDK_EXPORT const ZdkModuleDescriptor ZDK_MODULE = {ZDK_MODULE_VERSION, kEntries.size(),
                                                    kEntries.data()};
