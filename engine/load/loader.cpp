@@ -14,6 +14,7 @@
 #include "data/tables/relation_slots.h"
 #include "data/tables/table_names.h"
 #include "engine/load/field_records.h"
+#include "engine/run/run_preparation.h"
 #include "expr/calculated_fields.h"
 #include "expr/dependencies.h"
 #include "expr/name_qualifying.h"
@@ -357,7 +358,7 @@ ReportLoader::Step ReportLoader::DatabaseField(ByteReader& body) {
   if (!found) {
     if ((storedKind & kMayBeMissingBit) != 0) return Step::Go;
     const Message message =
-        slot == kTextBlockSlot ? Message::TextBlockMissing : Message::ColumnMissing;
+        kind.Has(TypeBit::Memo) ? Message::MemoFieldMissing : Message::ColumnMissing;
     FatalWarning(message, {FieldKindName(kind), name, TableSlotName(report_, slot)});
   }
   // A column that a record marks unused is kept as the last one until the next column record
@@ -1070,15 +1071,7 @@ void ReportLoader::Finish() {
     field.previousWanted = 0;
     field.hasPreviousValue = false;
   }
-  if (report_.version < kOldFontVersion) {
-    for (const ReportLine& line : report_.lines) {
-      if (line.bandCode == Band::End) break;
-      if (line.bandCode == Band::ReportFooter) {
-        if (line.lineFlags.Has(LineFlag::PageBreak)) report_.print.summaryOwnPages = true;
-        break;
-      }
-    }
-  }
+  if (report_.version < kOldFontVersion) ApplyOldSummaryOption(report_);
 
   // A character-cell layout: each object stands in its cell of its line.
   if (report_.oemText || (report_.version == kOemVersion && report_.subVersion == 0)) {

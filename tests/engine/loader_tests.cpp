@@ -292,6 +292,10 @@ TEST_F(LoaderTest, AMissingColumnEndsTheRunUnlessItMayBeMissing) {
   EXPECT_EQ(LoadOrMessage([](ReportWriter& r) { r.NoMaster().Column("AMOUNT", {.id = 1}); }),
             "The numeric field AMOUNT is missing from the table 0x0.");
   ResetReportModel(report());
+  EXPECT_EQ(LoadOrMessage(
+                [](ReportWriter& r) { r.NoMaster().Column("NOTES", {.id = 1, .kind = 0xA000}); }),
+            "The memo field NOTES is missing from 0x0.");
+  ResetReportModel(report());
   EXPECT_EQ(LoadOrMessage([](ReportWriter& r) { r.NoMaster().Column("AMOUNT", {.id = 1}, true); }),
             "loaded");
   EXPECT_EQ(report().fields.Count(), 0);
