@@ -117,7 +117,6 @@ void DeleteField(Report& report, FieldRecord& field, Flags<DeleteOption> options
     if (!options.Has(DeleteOption::KeepSources)) RenumberSources(report, index);
     if (!report.layoutHoldsFieldIds) RenumberLayout(report, index);
     if (report.hooks.renumberCode) report.hooks.renumberCode(report, index);
-    if (report.hooks.loaderRenumbering) report.hooks.loaderRenumbering(report, index);
   }
   ForgetField(report, field);
   report.fields.Erase(index);

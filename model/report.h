@@ -38,12 +38,11 @@ struct EvaluationLists {
 
 struct Report;
 
-// What the layers above the model do when fields come and go. The expression layer installs the
-// first and the last (InstallDependencyHooks); the loader installs its own renumbering while a
-// report loads.
+// What the layers above the model do when fields come and go; the expression layer installs both
+// (InstallDependencyHooks). While a report loads, the sources that are still stored ids are left
+// alone by the renumbering of DeleteField, so the loader needs no hook of its own.
 struct FieldChangeHooks {
   std::function<void(Report&, int deletedIndex)> renumberCode;
-  std::function<void(Report&, int deletedIndex)> loaderRenumbering;
   // Returns the first field that could not be placed, or null.
   std::function<FieldRecord*(Report&)> rebuildEvaluationLists;
 };

@@ -32,9 +32,6 @@ bool MarkBlockReferencesNeeded(Report& report);
 // read.
 bool SelectionUsesLookAhead(const Report& report);
 
-// The fields that needed text blocks insert. Returns whether a field became needed.
-bool MarkBlockReferencesNeeded(Report& report);
-
 // Whether the selection field depends on a field computed ahead whose total resets at another
 // level than the outermost level of the totals computed ahead.
 bool SelectionUsesOtherLevel(const Report& report);

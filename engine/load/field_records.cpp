@@ -1,8 +1,7 @@
 #include "engine/load/field_records.h"
 
-#include <array>
-
 #include "base/messages.h"
+#include "engine/run/run_preparation.h"
 #include "expr/compile.h"
 #include "expr/type_pass.h"
 #include "model/field_editing.h"
@@ -49,11 +48,6 @@ void DropField(Report& report, FieldRecord& field, Message message) {
 }
 
 }  // namespace
-
-std::uint8_t ConvertOldFontStyle(std::uint8_t code) {
-  static constexpr std::array<std::uint8_t, 8> kStyles{0, 1, 4, 2, 5, 3, 6, 7};
-  return kStyles[code & kOldStyleMask];
-}
 
 bool HasOldFontStyles(const Report& report) {
   return report.version < kNewStyleVersion ||

@@ -11,9 +11,6 @@
 
 namespace zdk {
 
-// The style bits of a font from the code that old reports store in the low three bits.
-std::uint8_t ConvertOldFontStyle(std::uint8_t code);
-
 // Whether the report stores its objects in character cells with old style codes.
 bool HasOldFontStyles(const Report& report);
 

@@ -55,6 +55,4 @@ int FontStyleToOld(int style) {
   return low >= 1 && low <= 7 ? kToOld[low] : low;
 }
 
-bool HasSortKeys(const Report& report) { return report.sortKeys[0].field != kNoField; }
-
 }  // namespace zdk

@@ -22,6 +22,4 @@ void ApplyOldSummaryOption(Report& report);
 int ConvertOldFontStyle(int code);
 int FontStyleToOld(int style);
 
-bool HasSortKeys(const Report& report);
-
 }  // namespace zdk
