@@ -112,7 +112,8 @@ bool BandPrinter::IsKeepTogetherFooter(int line, Band band) {
 bool BandPrinter::BreakAtLine(Band band, int line) {
   if (band == Band::ReportHeader || band == Band::ReportFooter) {
     const bool footerBefore = line > 0 && report_.lines[line - 1].bandCode == Band::ReportFooter;
-    return !pages_.ReportBandBreak(band, footerBefore);
+    currentLine_ = line;
+    return !ReportBandBreak(band, footerBefore);
   }
   if (IsLabelBand(band)) {
     // The row line at which the label breaks ends the page when the row is written; the label
@@ -322,7 +323,7 @@ bool BandPrinter::EmitLine(Band band, LineKind kind, int setHeight, int measureL
     // The report's own header and footer go on on a page of their own; a line that an empty
     // page cannot take would ask for new pages for ever.
     if (output_.topOfPage) NeverFits(band);
-    if (pages_.ReportBandBreak(band, false)) return false;
+    if (ReportBandBreak(band, false)) return false;
     if (driver_.PageRoom(bottom) < height) NeverFits(band);
   }
 
@@ -385,7 +386,7 @@ int BandPrinter::EndLineOf(const ReportObject& object) {
 
 // A box that spans lines is cut at the page end: the part on this page goes down to the bottom of
 // the page above the page footer, without bottom edge; the part on the next has no top edge.
-bool BandPrinter::EndPage() {
+void BandPrinter::CutSpanningBoxes() {
   std::vector<ObjectSlot>& slots = composer_.Slots();
   const int pageBottom =
       output_.position +
@@ -399,11 +400,28 @@ bool BandPrinter::EndPage() {
     RecordBox(i, objectTops_[i], pageBottom, sides.Without(BoxSide::Bottom));
     continued_[i] = true;
   }
-  const bool going = pages_.EndPage();
+}
+
+// The boxes that were cut go on from where the new page starts.
+void BandPrinter::ResumeSpanningBoxes() {
+  const std::vector<ObjectSlot>& slots = composer_.Slots();
   for (std::size_t i = 0; i < slots.size(); ++i) {
     if (continued_[i] && slots[i].Waits()) objectTops_[i] = output_.position;
   }
+}
+
+bool BandPrinter::EndPage() {
+  CutSpanningBoxes();
+  const bool going = pages_.EndPage();
+  ResumeSpanningBoxes();
   return going;
+}
+
+bool BandPrinter::ReportBandBreak(Band band, bool footerBefore) {
+  CutSpanningBoxes();
+  const bool stop = pages_.ReportBandBreak(band, footerBefore);
+  ResumeSpanningBoxes();
+  return stop;
 }
 
 void BandPrinter::RecordBox(std::size_t slot, int top, int bottom, Flags<BoxSide> sides) {

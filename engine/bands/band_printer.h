@@ -95,6 +95,9 @@ class BandPrinter {
   bool EmitLine(Band band, LineKind kind, int setHeight, int measureLimit);
   bool SendLine(std::string_view bytes, int ascent, int descent, Band band);
   bool EndPage();
+  bool ReportBandBreak(Band band, bool footerBefore);
+  void CutSpanningBoxes();
+  void ResumeSpanningBoxes();
   static int EndLineOf(const ReportObject& object);
   void RecordBox(std::size_t slot, int top, int bottom, Flags<BoxSide> sides);
   void RecordBoxAt(const LineBoxRecord& box, int offset, int top, int bottom, Flags<BoxSide> sides);

@@ -606,20 +606,23 @@ TEST(BandPrinting, CutsABoxThatSpansAPageEnd) {
   EXPECT_EQ(PrintToRecorder(layout), expected);
 
   // A page-break line inside a box that starts on the second line (120/720 inch, dot 100) ends
-  // the page there: the first part still goes down to the page's bottom, 1200/720 inch, dot 1000,
-  // and the rest starts at the top of the next page.
-  Layout broken;
-  broken.Text("x", broken.Line(), 0, 9);
-  const int first = broken.Line();
-  LineBoxRecord& framed = broken.Box(first, 0, 199);
-  broken.Text("top", first, 0, 29);
-  broken.report.lines[broken.Line()].lineFlags = LineFlag::PageBreak;
-  const int last = broken.Line();
-  broken.Text("end", last, 0, 29);
-  framed.lastLine = last;
-  framed.extentPosition = broken.report.lines[last].position;
-  EXPECT_EQ(PrintToRecorder(broken), line("x") + line("top") + "box 0 100 1194 1000 7\n" +
-                                         "page\n" + line("end") + "box 0 0 1194 102 11\n");
+  // the page there, in the detail as in the report's own footer: the first part still goes down
+  // to the page's bottom, 1200/720 inch, dot 1000, and the rest starts at the top of the next.
+  for (const Band band : {Band::Detail, Band::ReportFooter}) {
+    Layout broken;
+    broken.Text("x", broken.Line(band), 0, 9);
+    const int first = broken.Line(band);
+    LineBoxRecord& framed = broken.Box(first, 0, 199);
+    broken.Text("top", first, 0, 29);
+    broken.report.lines[broken.Line(band)].lineFlags = LineFlag::PageBreak;
+    const int last = broken.Line(band);
+    broken.Text("end", last, 0, 29);
+    framed.lastLine = last;
+    framed.extentPosition = broken.report.lines[last].position;
+    EXPECT_EQ(PrintToRecorder(broken, band), line("x") + line("top") + "box 0 100 1194 1000 7\n" +
+                                                 "page\n" + line("end") + "box 0 0 1194 102 11\n")
+        << static_cast<int>(band);
+  }
 }
 
 TEST(BandPrinting, ABoxOrPictureThatTheDriverRefusesStopsTheRun) {
