@@ -270,7 +270,7 @@ bool BandPrinter::PrintLine(Band band, int line, const ReportLine* entry, int me
     if (!EmitLine(band, kind, setHeight, measureLimit)) return false;
   }
   // The labels' boxes and pictures are recorded with their row.
-  if (measureLimit == 0 && !IsLabelBand(band)) RecordWaitingObjects(line, lineTop_);
+  if (measureLimit == 0 && !IsLabelBand(band)) RecordWaitingObjects(band, line, lineTop_);
   if (measureLimit == 0 && pages_.Cancelled()) output_.runStatus = RunStatus::Cancelled;
   return true;
 }
@@ -386,11 +386,14 @@ int BandPrinter::EndLineOf(const ReportObject& object) {
 
 // A box that spans lines is cut at the page end: the part on this page goes down to the bottom of
 // the page above the page footer, without bottom edge; the part on the next has no top edge.
+int BandPrinter::PageBottom() {
+  return output_.position +
+         std::max(0, driver_.PageRoom(report_.geometry.bottomMargin) - output_.footerReserve);
+}
+
 void BandPrinter::CutSpanningBoxes() {
   std::vector<ObjectSlot>& slots = composer_.Slots();
-  const int pageBottom =
-      output_.position +
-      std::max(0, driver_.PageRoom(report_.geometry.bottomMargin) - output_.footerReserve);
+  const int pageBottom = PageBottom();
   for (std::size_t i = 0; i < slots.size(); ++i) {
     const ObjectSlot& slot = slots[i];
     if (!slot.Waits() || slot.object->kind != ObjectKind::LineBox) continue;
@@ -400,6 +403,7 @@ void BandPrinter::CutSpanningBoxes() {
     RecordBox(i, objectTops_[i], pageBottom, sides.Without(BoxSide::Bottom));
     continued_[i] = true;
   }
+  CutCrossingBoxes();
 }
 
 // The boxes that were cut go on from where the new page starts.
@@ -408,6 +412,47 @@ void BandPrinter::ResumeSpanningBoxes() {
   for (std::size_t i = 0; i < slots.size(); ++i) {
     if (continued_[i] && slots[i].Waits()) objectTops_[i] = output_.position;
   }
+  ResumeCrossingBoxes();
+}
+
+void BandPrinter::CutCrossingBoxes() {
+  if (crossing_.empty()) return;
+  const int pageBottom = PageBottom();
+  for (CrossingBox& open : crossing_) {
+    if (open.awaitingPage) continue;  // cut already, by the band that ended the page
+    Flags<BoxSide> sides = open.box->borders.Without(BoxSide::Bottom);
+    if (open.continued) sides = sides.Without(BoxSide::Top);
+    const int offset = composer_.ColumnOffset(report_.lines[open.box->line].bandCode);
+    RecordBoxAt(*open.box, offset, open.top, pageBottom, sides);
+    open.continued = true;
+    open.awaitingPage = true;
+  }
+}
+
+void BandPrinter::ResumeCrossingBoxes() {
+  for (CrossingBox& open : crossing_) {
+    if (!open.awaitingPage) continue;
+    open.top = output_.position;
+    open.awaitingPage = false;
+  }
+}
+
+void BandPrinter::ForgetCrossingBoxes() {
+  output_.pendingBoxes = std::max(0, output_.pendingBoxes - static_cast<int>(crossing_.size()));
+  crossing_.clear();
+}
+
+void BandPrinter::RecordCrossingBoxes(int line, int lineTop) {
+  std::erase_if(crossing_, [&](const CrossingBox& open) {
+    if (open.awaitingPage || EndLineOf(*open.box) != line) return false;
+    const int bottom = lineTop + units_.DeviceY(open.box->extentPosition - LineTop(line));
+    Flags<BoxSide> sides = open.box->borders;
+    if (open.continued) sides = sides.Without(BoxSide::Top);
+    const int offset = composer_.ColumnOffset(report_.lines[open.box->line].bandCode);
+    RecordBoxAt(*open.box, offset, open.top, bottom, sides);
+    if (output_.pendingBoxes > 0) --output_.pendingBoxes;
+    return true;
+  });
 }
 
 bool BandPrinter::EndPage() {
@@ -454,7 +499,8 @@ void BandPrinter::DrawnObjectRefused() {
   output_.runStatus = RunStatus::Stopped;
 }
 
-void BandPrinter::RecordWaitingObjects(int line, int lineTop) {
+void BandPrinter::RecordWaitingObjects(Band band, int line, int lineTop) {
+  RecordCrossingBoxes(line, lineTop);
   std::vector<ObjectSlot>& slots = composer_.Slots();
   for (std::size_t i = 0; i < slots.size(); ++i) {
     ObjectSlot& slot = slots[i];
@@ -464,6 +510,14 @@ void BandPrinter::RecordWaitingObjects(int line, int lineTop) {
       objectTops_[i] = lineTop + units_.DeviceY(object.linePosition - LineTop(object.line));
     }
     const int endLine = EndLineOf(object);
+    if (endLine > line && object.kind == ObjectKind::LineBox &&
+        report_.lines[endLine].bandCode != band) {
+      // Its last line belongs to a later band: the box outlives this band's pass.
+      crossing_.push_back(
+          {static_cast<const LineBoxRecord*>(&object), objectTops_[i], continued_[i], false});
+      slot.state &= static_cast<std::uint8_t>(~ObjectSlot::Waiting);
+      continue;
+    }
     if (endLine > line) continue;
     // The bottom lies as far into this line as the object's bottom lies into its end line.
     const int bottom = lineTop + units_.DeviceY(object.extentPosition - LineTop(endLine));

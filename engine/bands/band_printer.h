@@ -63,7 +63,21 @@ class BandPrinter {
   // Whether the line's condition lets it print for the current record.
   bool LineConditionHolds(int line) const;
 
+  // A box may run from a line of one band down to a line of a later one, as a frame from a group
+  // header to its footer does: it is recorded when its last line prints. A page end between
+  // bands cuts it; it goes on at the top of the next page. A new copy forgets those still open.
+  void CutCrossingBoxes();
+  void ResumeCrossingBoxes();
+  void ForgetCrossingBoxes();
+
  private:
+  struct CrossingBox {
+    const LineBoxRecord* box;
+    int top;            // 1/720 inch down the page
+    bool continued;     // cut at a page end: no top edge
+    bool awaitingPage;  // cut, and the next page has not started yet
+  };
+
   struct LabelCell {
     std::string bytes;
     int height = 0;
@@ -103,7 +117,9 @@ class BandPrinter {
   void RecordBoxAt(const LineBoxRecord& box, int offset, int top, int bottom, Flags<BoxSide> sides);
   void RecordPicture(const PictureRecord& picture, int offset, int bottom);
   void DrawnObjectRefused();
-  void RecordWaitingObjects(int line, int lineTop);
+  void RecordWaitingObjects(Band band, int line, int lineTop);
+  void RecordCrossingBoxes(int line, int lineTop);
+  int PageBottom();
   void RecordLabelObjects(int row, int labels);
   // Writes the row of the first `labels` labels.
   bool FlushRow(int labels);
@@ -119,11 +135,12 @@ class BandPrinter {
   LineComposer composer_;
   BandUnits units_;
   std::vector<bool> printingLines_;
-  std::vector<int> objectTops_;  // 1/720 inch down the page, for each slot of the band
-  std::vector<bool> continued_;  // a box that a page end has cut
-  std::vector<bool> covered_;    // lines inside a box that spans lines
-  int depth_ = 0;                // bands being printed, one inside the other
-  int emitted_ = 0;              // lines handed to the driver or to a label
+  std::vector<int> objectTops_;        // 1/720 inch down the page, for each slot of the band
+  std::vector<bool> continued_;        // a box that a page end has cut
+  std::vector<bool> covered_;          // lines inside a box that spans lines
+  std::vector<CrossingBox> crossing_;  // boxes open into a later band
+  int depth_ = 0;                      // bands being printed, one inside the other
+  int emitted_ = 0;                    // lines handed to the driver or to a label
   int currentLine_ = 0;
   int lineTop_ = 0;  // where the line being printed starts, 1/720 inch down the page
   std::string scratch_;

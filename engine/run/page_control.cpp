@@ -16,6 +16,7 @@ void OutputRun::SetPageNumber(int number) {
 bool OutputRun::PageEnd(bool groupHeaders) {
   if (state.detailsPrinted != state.pageEndRecord - 1) state.pageBreakDue = true;
   if (!state.topOfPage) {
+    bands_.CutSpanningBoxes(state);
     StartPage(true);
     if (EndPage(false)) return false;
     if (state.AtLastPage() && state.AtLastColumn()) return false;
@@ -24,6 +25,7 @@ bool OutputRun::PageEnd(bool groupHeaders) {
       StartPage(false);
       const bool stepFailed = state.lastStepStatus != Status::Ok && !state.inPageEnd;
       if (!stepFailed && PrintGroupHeaders(2)) return false;
+      bands_.ResumeSpanningBoxes(state);
     }
   }
   return state.IsRunning();

@@ -32,6 +32,7 @@ PrintedBands::PrintedBands(Report& report, PageDriver& driver, FieldFormatter& f
       printer_(report, driver, formatter, fonts, output_, *this, window) {}
 
 bool PrintedBands::PrepareBandOutput() {
+  printer_.ForgetCrossingBoxes();
   output_ = BandOutput{};
   page_ = 0;
   copy_ = -1;
@@ -43,6 +44,21 @@ bool PrintedBands::PrepareBandOutput() {
 std::int32_t PrintedBands::DetailRowCount() {
   const FieldRecord* field = report_.fields.FieldByIndex(report_.labelCountField);
   return printer_.DetailRowCount(field && BandPrinter::IsCountField(*field) ? field : nullptr);
+}
+
+void PrintedBands::ClearLabelCells() {
+  printer_.ClearLabelCells();
+  printer_.ForgetCrossingBoxes();
+}
+
+void PrintedBands::CutSpanningBoxes(const RunState& run) {
+  TakeRunState(run);
+  printer_.CutCrossingBoxes();
+}
+
+void PrintedBands::ResumeSpanningBoxes(const RunState& run) {
+  TakeRunState(run);
+  printer_.ResumeCrossingBoxes();
 }
 
 bool PrintedBands::FlushLabelRow(RunState& run) {

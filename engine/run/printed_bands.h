@@ -30,7 +30,9 @@ class PrintedBands final : public RunBands, public PageBreaker {
   std::int32_t DetailRowCount() override;
   bool LabelsInUse() const override { return printer_.LabelsInUse(); }
   bool FlushLabelRow(RunState& run) override;
-  void ClearLabelCells() override { printer_.ClearLabelCells(); }
+  void ClearLabelCells() override;
+  void CutSpanningBoxes(const RunState& run) override;
+  void ResumeSpanningBoxes(const RunState& run) override;
 
   bool EndPage() override;
   bool Cancelled() override;

@@ -43,11 +43,17 @@ class RunBands {
 
   // Labels across. How many detail rows the current record prints (its label count, else the
   // labels down); whether a row of labels is partly filled; writing that row out (false when the
-  // run stopped); and emptying the row at the start of a copy.
+  // run stopped); and emptying the row at the start of a copy, which also forgets the boxes that
+  // the copy before left open.
   virtual std::int32_t DetailRowCount() { return 1; }
   virtual bool LabelsInUse() const { return false; }
   virtual bool FlushLabelRow(RunState& /*run*/) { return true; }
   virtual void ClearLabelCells() {}
+
+  // A page end between bands cuts the boxes that run on from one band into a later one, before
+  // the page footer prints; they go on once the next page has begun.
+  virtual void CutSpanningBoxes(const RunState& /*run*/) {}
+  virtual void ResumeSpanningBoxes(const RunState& /*run*/) {}
 
  protected:
   ~RunBands() = default;

@@ -165,6 +165,49 @@ TEST(SnakingColumns, PageTotalsRunOverEveryColumnOfThePage) {
   EXPECT_EQ(observer.pages, 2);
 }
 
+// A report of a group header "G", rows R1, R2, ... and the group's footer "F", one line each,
+// framed by a box from the top of the header to the bottom of the footer.
+struct FramedGroup : ColumnReport {
+  TextObjectRecord footer;
+  LineBoxRecord frame;
+
+  explicit FramedGroup(int rows) : ColumnReport(rows) {
+    report.lines[0].bandCode = GroupHeader(0);
+    header.text = "G";
+    AddLine(GroupFooter(0));
+    footer.text = "F";
+    footer.format = 0x10;
+    Place(footer, 2, 0, 9);
+    frame.borders = Flags<BoxSide>{BoxSide::Left, BoxSide::Right, BoxSide::Top, BoxSide::Bottom};
+    Place(frame, 0, 0, 199);
+    frame.extentPosition = report.lines[2].position;
+    report.boxes.push_back(frame);
+    report.pageObjects.back() = &report.boxes.back();
+    report.groups[0].field = Column("same", ValueType::Text).index;
+    for (auto& row : this->rows.rows) row.push_back(std::string("A"));
+  }
+};
+
+TEST(SpanningBoxes, AFrameFromAGroupHeaderToItsFooterEnclosesTheGroup) {
+  // The box ends 17 design units into the footer's line, which starts at 480 (1/720 inch): at
+  // 602/720 inch, dot 502 at 600 to the inch.
+  FramedGroup run(3);
+  std::string expected = Line(0, "G");
+  for (int row = 1; row <= 3; ++row) expected += Line(0, "R" + std::to_string(row));
+  expected += Line(0, "F") + "box 0 0 1194 502 15\npage\n";
+  EXPECT_EQ(run.Print(), expected);
+
+  // Ten rows do not fit under the header: the page ends before R10 and cuts the frame at the
+  // page's bottom (1200/720 inch, dot 1000) without its bottom edge; on page 2 it goes on from
+  // the top without its top edge, down to 17 design units into the footer's line at 120: dot 202.
+  FramedGroup split(10);
+  expected = Line(0, "G");
+  for (int row = 1; row <= 9; ++row) expected += Line(0, "R" + std::to_string(row));
+  expected +=
+      "box 0 0 1194 1000 7\npage\n" + Line(0, "R10") + Line(0, "F") + "box 0 0 1194 202 11\npage\n";
+  EXPECT_EQ(split.Print(), expected);
+}
+
 TEST(PageEnds, ALineThatDoesNotFitGoesOnUnderTheNextPageHeader) {
   ColumnReport run(5);
   TextObjectRecord dash;
