@@ -182,6 +182,43 @@ TEST_P(PrintedReport, EveryWordStandsInTheColumnsOfTheTextFile) {
   EXPECT_FALSE(dark(pictureLeft + 1, headerMiddle - 150 / 6));  // nothing above the margin
 }
 
+// A frame from the group header down to the group footer encloses the whole group: at 150 dots
+// to the inch, below half an inch of margin and eight columns in, its left edge runs beside the
+// header, each row and the footer (lines of the font's height, a little over a sixth of an inch),
+// and stops below the footer, well before eight sixths of an inch.
+TEST_P(PrintedReport, AFrameFromAGroupHeaderToItsFooterIsDrawnRoundTheGroup) {
+  Table("REGION varchar(10), ITEM varchar(20)",
+        "('EAST', 'Hammer'), ('EAST', 'Nails'), "
+        "('EAST', 'Ladder')");
+  Write(7, 0, [&](ReportWriter& r) {
+    r.CharacterPage()
+        .Margins(50, 50, 80, 0, 10, 850)
+        .EachInItsOwnColumn()
+        .Master(TableName())
+        .Column("REGION", {.id = 1, .kind = kText, .line = 0, .position = 2, .width = 10})
+        .Column("ITEM", {.id = 2, .kind = kText, .line = 1, .position = 2, .width = 20})
+        .Sort(0, 2)
+        .Group(0, 1)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({GroupHeader(0), Band::Detail, GroupFooter(0)})
+        .Text(2, 2, "End")
+        .LineBox({.x = 0, .height = 3, .width = 300, .hatch = kNoHatch, .line = 0});
+  });
+  EXPECT_EQ(RunPages(), Pages({{"", "", "", "          EAST", "          Hammer",
+                                "          Ladder", "          Nails", "          End"}}));
+  PrintToPdf();
+  const PdfPicture page = RenderPdfPage(Pdf(), 1, 150);
+  ASSERT_GT(page.width, 0);
+  const auto edge = [&](int y) {
+    const int left = 150 * 8 / 10;
+    return (page.At(left, y) & 0xFF) < 128 || (page.At(left + 1, y) & 0xFF) < 128;
+  };
+  const int top = 150 / 2;
+  const int line = 150 / 6;
+  for (int row = 0; row < 5; ++row) EXPECT_TRUE(edge(top + row * line + line / 2)) << row;
+  EXPECT_FALSE(edge(top + 8 * line));
+}
+
 // A letter on a page of its own for each customer, from a text block whose lines end with line
 // feeds: each wrapped line and each empty one stands where the text file has it.
 TEST_P(PrintedReport, AWrappedTextBlockPrintsItsLinesAsTheTextFileHasThem) {
