@@ -629,7 +629,9 @@ ReportLoader::Step ReportLoader::Picture(ByteReader& body) {
   const std::uint8_t locate = body.U8();
   picture.fileName = body.Text(body.Left());
   LocatePictureFile(report_, picture.fileName, (locate & kSkipLibraryBit) != 0);
-  if (report_.measureSystem == MeasureSystem::Metric) {
+  // The size is in the report's own measure: the one its measure record gave, when that came
+  // first, else the runtime's.
+  if (storedSystem_.value_or(report_.measureSystem) == MeasureSystem::Metric) {
     picture.measuredWidth =
         ConvertMeasurePitch(picture.measuredWidth, WidthUnit::Hundredths, WidthUnit::Metric);
     picture.measuredHeight =

@@ -530,6 +530,33 @@ TEST_F(LoaderTest, PicturesAreLookedForBesideTheLibraryThenAsNamedThenInThePictu
   EXPECT_EQ(loaded[5].height, 50);
 }
 
+// A picture's size is in the measure of the report that holds it, whatever the runtime's own:
+// an inch and a half by half an inch is 144 by 48 pixels from a report in either measure.
+TEST_F(LoaderTest, APicturesSizeIsReadInTheReportsOwnMeasure) {
+  struct Case {
+    MeasureSystem report;
+    MeasureSystem runtime;
+    int width;
+    int height;
+  };
+  for (const Case& c : {Case{MeasureSystem::Metric, MeasureSystem::Inch, 381, 127},
+                        Case{MeasureSystem::Inch, MeasureSystem::Metric, 150, 50},
+                        Case{MeasureSystem::Metric, MeasureSystem::Metric, 381, 127}}) {
+    ResetReportModel(report());
+    builder.settings.measureSystem = c.runtime;
+    ASSERT_EQ(Load([&](ReportWriter& r) {
+                r.NoMaster()
+                    .Record(RecordType::MeasureSystem, std::string(1, static_cast<char>(c.report)))
+                    .Bands({Band::Detail})
+                    .Picture({.width = c.width, .height = c.height, .file = "LOST.BMP"});
+              }),
+              LoadResult::Loaded);
+    ASSERT_EQ(report().pictures.size(), 1u);
+    EXPECT_EQ(report().pictures[0].width, 144) << c.width;
+    EXPECT_EQ(report().pictures[0].height, 48) << c.height;
+  }
+}
+
 }  // namespace
 }  // namespace zdk::test
 
