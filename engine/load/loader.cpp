@@ -612,6 +612,20 @@ ReportLoader::Step ReportLoader::LineBox(ByteReader& body) {
   return Step::Go;
 }
 
+// A picture's size in hundredths of an inch, from tenths of a millimetre when `metric`, and in
+// layout pixels.
+void SizePicture(PictureRecord& picture, bool metric) {
+  if (metric) {
+    picture.measuredWidth =
+        ConvertMeasurePitch(picture.measuredWidth, WidthUnit::Hundredths, WidthUnit::Metric);
+    picture.measuredHeight =
+        ConvertMeasure(picture.measuredHeight, HeightUnit::Hundredths, HeightUnit::Metric);
+  }
+  picture.width = MulDiv(kLayoutPpi, picture.measuredWidth, kPercent);
+  picture.height = MulDiv(kLayoutPpi, picture.measuredHeight, kPercent);
+  picture.endX = picture.x + picture.width;
+}
+
 ReportLoader::Step ReportLoader::Picture(ByteReader& body) {
   PictureRecord& picture = report_.pictures.emplace_back();
   picture.objectFlags = Flags<ObjectFlag>::FromStored(kPictureObjectFlags);
@@ -631,15 +645,7 @@ ReportLoader::Step ReportLoader::Picture(ByteReader& body) {
   LocatePictureFile(report_, picture.fileName, (locate & kSkipLibraryBit) != 0);
   // The size is in the report's own measure: the one its measure record gave, when that came
   // first, else the runtime's.
-  if (storedSystem_.value_or(report_.measureSystem) == MeasureSystem::Metric) {
-    picture.measuredWidth =
-        ConvertMeasurePitch(picture.measuredWidth, WidthUnit::Hundredths, WidthUnit::Metric);
-    picture.measuredHeight =
-        ConvertMeasure(picture.measuredHeight, HeightUnit::Hundredths, HeightUnit::Metric);
-  }
-  picture.width = MulDiv(kLayoutPpi, picture.measuredWidth, kPercent);
-  picture.height = MulDiv(kLayoutPpi, picture.measuredHeight, kPercent);
-  picture.endX = picture.x + picture.width;
+  SizePicture(picture, storedSystem_.value_or(report_.measureSystem) == MeasureSystem::Metric);
   Line(static_cast<std::size_t>(picture.line));
   return Step::Go;
 }
@@ -658,19 +664,11 @@ ReportLoader::Step ReportLoader::CellPicture(ByteReader& body) {
   picture.fileName = body.Text(body.Left());
   LocatePictureFile(report_, picture.fileName, (locate & kSkipLibraryBit) != 0);
   constexpr std::uint8_t kMetricSizeBit = 0x02;
-  if ((locate & kMetricSizeBit) != 0) {
-    picture.measuredWidth =
-        ConvertMeasurePitch(picture.measuredWidth, WidthUnit::Hundredths, WidthUnit::Metric);
-    picture.measuredHeight =
-        ConvertMeasure(picture.measuredHeight, HeightUnit::Hundredths, HeightUnit::Metric);
-  }
   picture.column = 0;
   picture.x = cell * kLayoutPpi / kCellTenths;
   cellPictures_.emplace_back(report_.pictures.size() - 1, cell);
   picture.format = kPlainTextFormat;
-  picture.width = MulDiv(kLayoutPpi, picture.measuredWidth, kPercent);
-  picture.height = MulDiv(kLayoutPpi, picture.measuredHeight, kPercent);
-  picture.endX = picture.x + picture.width;
+  SizePicture(picture, (locate & kMetricSizeBit) != 0);
   Line(static_cast<std::size_t>(picture.line));
   return Step::Go;
 }
