@@ -512,9 +512,13 @@ void BandPrinter::RecordWaitingObjects(Band band, int line, int lineTop) {
     const int endLine = EndLineOf(object);
     if (endLine > line && object.kind == ObjectKind::LineBox &&
         report_.lines[endLine].bandCode != band) {
-      // Its last line belongs to a later band: the box outlives this band's pass.
-      crossing_.push_back(
-          {static_cast<const LineBoxRecord*>(&object), objectTops_[i], continued_[i], false});
+      // Its last line belongs to a later band: the box outlives this band's pass. A box that
+      // starts again before it ended (its last line did not print) starts afresh.
+      const auto* box = static_cast<const LineBoxRecord*>(&object);
+      const auto before =
+          std::erase_if(crossing_, [box](const CrossingBox& open) { return open.box == box; });
+      output_.pendingBoxes = std::max(0, output_.pendingBoxes - static_cast<int>(before));
+      crossing_.push_back({box, objectTops_[i], continued_[i], false});
       slot.state &= static_cast<std::uint8_t>(~ObjectSlot::Waiting);
       continue;
     }

@@ -208,6 +208,26 @@ TEST(SpanningBoxes, AFrameFromAGroupHeaderToItsFooterEnclosesTheGroup) {
   EXPECT_EQ(split.Print(), expected);
 }
 
+TEST(SpanningBoxes, AFrameThatStartsAgainBeforeItEndedIsCutOnce) {
+  // Three groups of four rows whose footer line never prints: each group's header starts the
+  // frame again. The third header does not fit on page 1, whose end cuts only the second
+  // group's frame, from its header at 600/720 inch (dot 500) to the page's bottom (dot 1000).
+  FramedGroup run(12);
+  FieldRecord& shown = run.Column("shown");
+  run.report.lines[2].conditionField = shown.index;
+  for (std::size_t row = 0; row < run.rows.rows.size(); ++row) {
+    run.rows.rows[row][1] = std::string(1, static_cast<char>('A' + row / 4));
+    run.rows.rows[row].push_back(0.0);
+  }
+  std::string expected;
+  for (int row = 1; row <= 12; ++row) {
+    if (row % 4 == 1) expected += Line(0, "G");
+    expected += Line(0, "R" + std::to_string(row));
+    if (row == 8) expected += "box 0 500 1194 1000 7\npage\n";
+  }
+  EXPECT_EQ(run.Print(), expected + "page\n");
+}
+
 TEST(PageEnds, ALineThatDoesNotFitGoesOnUnderTheNextPageHeader) {
   ColumnReport run(5);
   TextObjectRecord dash;
