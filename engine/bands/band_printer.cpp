@@ -510,8 +510,9 @@ void BandPrinter::RecordWaitingObjects(Band band, int line, int lineTop) {
       objectTops_[i] = lineTop + units_.DeviceY(object.linePosition - LineTop(object.line));
     }
     const int endLine = EndLineOf(object);
-    if (endLine > line && object.kind == ObjectKind::LineBox &&
-        report_.lines[endLine].bandCode != band) {
+    const Band endBand = report_.lines[endLine].bandCode;
+    if (endLine > line && object.kind == ObjectKind::LineBox && endBand != band &&
+        !IsLabelBand(endBand)) {
       // Its last line belongs to a later band: the box outlives this band's pass. A box that
       // starts again before it ended (its last line did not print) starts afresh.
       const auto* box = static_cast<const LineBoxRecord*>(&object);
