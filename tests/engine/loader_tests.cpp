@@ -552,8 +552,9 @@ TEST_F(LoaderTest, APicturesSizeIsReadInTheReportsOwnMeasure) {
               }),
               LoadResult::Loaded);
     ASSERT_EQ(report().pictures.size(), 1u);
-    EXPECT_EQ(report().pictures[0].width, 144) << c.width;
-    EXPECT_EQ(report().pictures[0].height, 48) << c.height;
+    // An inch and a half by half an inch, in design units of a hundred to the inch.
+    EXPECT_EQ(report().pictures[0].width, 150) << c.width;
+    EXPECT_EQ(report().pictures[0].height, 50) << c.height;
   }
 }
 
