@@ -238,6 +238,35 @@ TEST(PrintDriver, EveryPageOfTheJobReachesTheFile) {
   }
 }
 
+// Pages before the first one wanted are laid out without output; the boxes on them are recorded
+// all the same, and must not reach paper.
+TEST(PrintDriver, PagesBeforeTheRangeLeaveNothingOnPaper) {
+  PrintJob job;
+  ASSERT_TRUE(job.StartDocument());
+  PageBoxRecord box;
+  box.x1 = box.y1 = 600;
+  box.x2 = box.y2 = 1199;
+  box.printFillColour = Rgb(255, 0, 0);
+  for (int page = 1; page <= 2; ++page) {
+    job.Call(op::PWBOL, 100, false);
+    job.Call(op::PWEOL, 20, false);
+    ASSERT_TRUE(job.Call(op::PWRECORDBOX, &box));
+    EXPECT_EQ(job.Call(op::PWFF, false), 0);
+  }
+  for (int page = 3; page <= 4; ++page) {
+    job.Line(Recorded(
+        [&](auto& line) { line.Font(kArial, {}, 0).Text("Page" + std::to_string(page)); }));
+    EXPECT_EQ(job.EndPage(), 1);
+  }
+  ASSERT_TRUE(job.Finish());
+
+  EXPECT_EQ(PdfPageSizes(job.Path()).size(), 2U);
+  const std::vector<PdfWord> words = PdfWords(job.Path());
+  EXPECT_FALSE(FindWord(words, "Page3", 1).text.empty());
+  EXPECT_FALSE(FindWord(words, "Page4", 2).text.empty());
+  EXPECT_EQ(RenderPdfPage(job.Path(), 1, 100).At(150, 150), kWhite) << "a box of a page before";
+}
+
 TEST(PrintDriver, ADocumentThatCannotBeWrittenIsAnError) {
   {
     PrintJob job({.output = "/dev/full"});

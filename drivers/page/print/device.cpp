@@ -135,7 +135,9 @@ bool CloseDevice(PrintLayout& out, int state) {
 
 int EndPrintedPage(PrintLayout& out, bool endPage) {
   if (out.preview) return 0;
-  RenderPage(out, nullptr);
+  // A page before the first one wanted is laid out but not printed. Its device page is never
+  // started: left open, it would take the drawing of the next page.
+  if (endPage) RenderPage(out, nullptr);
   if (PageEntry* page = CurrentPage(out)) page->Free();
   ResetPageState(out);
   if (!endPage) return 0;

@@ -16,7 +16,7 @@ int OpenDevice(PrintLayout& out, const PageSetupRecord* setup, const char* devic
 bool CloseDevice(PrintLayout& out, int state);
 
 // 1 when the page was printed, a negative number when it was not; 0 in the preview, and for a
-// page that is left open.
+// page before the first one wanted, which is dropped unprinted.
 int EndPrintedPage(PrintLayout& out, bool endPage);
 
 // False when the page could not be printed whole.
