@@ -10,6 +10,7 @@
 #include "engine/print/dialog_host.h"
 #include "engine/run/output_run.h"
 #include "platform/gui/window.h"
+#include "zdk/page_driver.h"
 
 namespace zdk {
 
@@ -17,13 +18,13 @@ namespace zdk {
 enum PreviewCommand : int {
   kPreviewFirstPage = 900,
   kPreviewPreviousPage = 901,
-  kPreviewStop = 902,
+  kPreviewStop = kPreviewStopCommand,
   kPreviewNextPage = 903,
   kPreviewLastPage = 904,
   kPreviewZoomIn = 905,
   kPreviewZoomOut = 906,
   kPreviewPrintReport = 907,
-  kPreviewPause = 908,
+  kPreviewPause = kPreviewPauseCommand,
   kPreviewPrintPage = 909,
 };
 

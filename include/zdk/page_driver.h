@@ -212,6 +212,11 @@ struct LineExtent {
   int descent = 0;
 };
 
+// Commands that the print/preview driver's low-memory guard sends to the preview window: those of
+// its Stop and Pause buttons.
+constexpr int kPreviewStopCommand = 902;
+constexpr int kPreviewPauseCommand = 908;
+
 // Results of PWINIT. Apart from the first two, the magnitude is a message number.
 constexpr int kDeviceOpen = 0;
 constexpr int kDeviceAborted = -1;

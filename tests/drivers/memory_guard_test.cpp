@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "drivers/page/print/page_store.h"
+#include "platform/gui/window.h"
+#include "tests/drivers/print_job.h"
 
 namespace zdk::print_driver {
 namespace {
@@ -56,18 +59,36 @@ TEST_F(Guard, ALowMinimumOfFreeMemoryFreesAPageWhenTheStoreGrows) {
   EXPECT_EQ(store_.pages[kPages - 1].stream, "page" + line);
 }
 
+// The preview window hears the guard's decision as the command of its own Pause or Stop button.
+class CommandsHeard final : public gui::WindowEvents {
+ public:
+  void OnCommand(int command) override { heard.push_back(command); }
+  std::vector<int> heard;
+};
+
 TEST_F(Guard, PauseAndTerminateAreToldToThePreview) {
+  EnsureApplication();
+  gui::Window window("preview");
+  CommandsHeard commands;
+  window.SetHandler(&commands);
+  out_.previewWindow = &window;
+
   ApplyGuardChoice(out_, GuardMode::Pause);
-  EXPECT_TRUE(out_.previewPaused);
-  EXPECT_FALSE(out_.abort);
+  EXPECT_TRUE(out_.previewPaused) << "at once";
   EXPECT_EQ(HeldPages(), kPages);
   out_.previewPaused = false;
   OnMemoryShortage(out_);
   EXPECT_TRUE(out_.previewPaused) << "the pause is asked for again";
-
   ApplyGuardChoice(out_, GuardMode::Terminate);
-  EXPECT_TRUE(out_.abort);
   EXPECT_EQ(HeldPages(), kPages);
+  gui::ProcessEvents(false);
+  EXPECT_EQ(commands.heard,
+            (std::vector<int>{kPreviewPauseCommand, kPreviewPauseCommand, kPreviewStopCommand}));
+  window.SetHandler(nullptr);
+
+  out_.previewWindow = nullptr;  // nobody to tell: nothing more is drawn
+  OnMemoryShortage(out_);
+  EXPECT_TRUE(out_.abort);
 }
 
 TEST_F(Guard, PrintingWatchesNoThreshold) {

@@ -27,15 +27,14 @@ PrinterFontEntry Face(const char* name, bool fixedPitch, bool bold, bool italic,
   return entry;
 }
 
-// Fonts need the window system, offscreen here.
+}  // namespace
+
 void EnsureApplication() {
   static int argc = 1;
   static char name[] = "drivers_tests";
   static char* argv[] = {name, nullptr};
   static gui::Application application(argc, argv);
 }
-
-}  // namespace
 
 const std::vector<PrinterFontEntry> kTestFonts = {
     Face("Arial", false, true, true),

@@ -26,6 +26,9 @@ constexpr int kBoldOnly = 5;  // a face with a bold style and no italic one
 
 extern const std::vector<PrinterFontEntry> kTestFonts;
 
+// Fonts and windows need the window system, offscreen here.
+void EnsureApplication();
+
 constexpr int kLayoutInch = 96;  // layout pixels
 constexpr int kPdfInch = gui::kPdfDotsPerInch;
 

@@ -6,6 +6,7 @@
 #include "drivers/page/print/page_store.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/message_box.h"
+#include "platform/gui/window.h"
 #include "platform/os/process.h"
 #include "platform/os/profile.h"
 
@@ -35,11 +36,16 @@ constexpr std::array<ControlTemplate, 6> kMemoryDialogControls{{
 
 PageStore* StoreOf(PrintLayout& out) { return out.pageStore; }
 
-// Tells the preview window what the guard decided. The window reads it from the context: a
-// pause shows as the preview being paused, an end as the preview's abort.
+// Tells the preview window what the guard decided, as its own Pause and Stop buttons would. The
+// pause shows in the context at once, so that nothing more is asked meanwhile. Without a window
+// to stop, an end at least draws nothing more.
 void TellPreview(PrintLayout& out, int command) {
   if (command == kPreviewPauseCommand) out.previewPaused = true;
-  if (command == kPreviewTerminateCommand) out.abort = true;
+  if (out.previewWindow) {
+    out.previewWindow->PostCommand(command);
+  } else if (command == kPreviewStopCommand) {
+    out.abort = true;
+  }
 }
 
 constexpr int kFirstChoice = static_cast<int>(GuardMode::FreeEarlierPages);
@@ -124,7 +130,7 @@ void OnMemoryShortage(PrintLayout& out) {
       TellPreview(out, kPreviewPauseCommand);
       break;
     case GuardMode::Terminate:
-      TellPreview(out, kPreviewTerminateCommand);
+      TellPreview(out, kPreviewStopCommand);
       break;
     case GuardMode::FreeEarlierPages:
       FreeEarliestPage(out);
@@ -136,7 +142,7 @@ void ApplyGuardChoice(PrintLayout& out, GuardMode choice) {
   StoreOf(out)->guard.mode = choice;
   switch (choice) {
     case GuardMode::Terminate:
-      TellPreview(out, kPreviewTerminateCommand);
+      TellPreview(out, kPreviewStopCommand);
       break;
     case GuardMode::Pause:
       TellPreview(out, kPreviewPauseCommand);

@@ -18,10 +18,6 @@ enum class GuardMode : int {
   Terminate = 105,
 };
 
-// Commands that the guard sends to the preview window.
-constexpr int kPreviewPauseCommand = 908;
-constexpr int kPreviewTerminateCommand = 902;
-
 constexpr int kDefaultMinimumFreeKb = 256;
 // The first pages, which are never freed from the dialog.
 constexpr int kPagesAlwaysKept = 5;
