@@ -61,6 +61,7 @@ TEST(PrintDriverMeasures, StylesAreKeptOnlyWhereTheFaceHasThem) {
            {kBoldOnly, Bold, true, Bold},
            {kBoldOnly, {Bold, Italic, Underline}, false, Underline},
            {kCourier, {Italic, StrikeOut}, false, StrikeOut},
+           {kArial, FontAttributes::FromStored(0xF5), true, {Bold, Underline}},
            {kNoSuchFont, Bold, false, Bold},
        }) {
     FontAttributes attributes = styles.asked;

@@ -14,6 +14,8 @@ constexpr int kHundredthsPerInch = 100;
 constexpr int kBadFontWidth = 10;  // hundredths of an inch, answered for a font that is not there
 
 constexpr FontAttributes kStyleBits{FontStyle::Bold, FontStyle::Italic};
+constexpr FontAttributes kKnownBits{FontStyle::Bold, FontStyle::Italic, FontStyle::Underline,
+                                    FontStyle::StrikeOut};
 
 FontCache& CacheOf(PrintLayout& out) {
   if (!out.fontCache) out.fontCache = new FontCache;
@@ -46,6 +48,7 @@ bool IsFontIndex(const PrintLayout& out, int font) {
 bool FindAttributes(const PrintLayout& out, int font, FontAttributes& attributes) {
   if (!IsFontIndex(out, font)) return false;
   const PrinterFontEntry& entry = out.fontTable[font];
+  attributes = attributes & kKnownBits;
   const bool bold = attributes.Has(FontStyle::Bold);
   const bool italic = attributes.Has(FontStyle::Italic);
   const bool offered = (!bold || entry.boldWeight != 0) && (!italic || entry.italicWeight != 0);

@@ -28,7 +28,8 @@ struct FontCache {
 namespace print_driver {
 
 // Keeps the underline and strike-out bits, and bold, italic or both when the face has that
-// style; otherwise drops both style bits. True when the wanted style exists.
+// style; otherwise drops both style bits. Bits that mean nothing go. True when the wanted style
+// exists; a font outside the table leaves the attributes as they are.
 bool FindAttributes(const PrintLayout& out, int font, FontAttributes& attributes);
 
 bool IsFontIndex(const PrintLayout& out, int font);
