@@ -108,6 +108,17 @@ TEST(PrintPreview, AScrolledPageTakesItsContentAlong) {
   }
 }
 
+TEST(PrintPreview, AZoomedPageNarrowerThanTheWindowHasGreyBeside) {
+  Preview preview(1);
+  ZoomRecord& zoom = *preview.Job().Out().currentZoom;
+  zoom.pageWidth = 1000;  // the window is 1400 wide
+  ASSERT_TRUE(preview.Paint());
+  EXPECT_EQ(preview.Job().Out().previewPageRect.right, 1000);
+  EXPECT_EQ(preview.At(500, 400), kWhite);
+  EXPECT_EQ(preview.At(1000, 400), kBlack) << "the page's edge";
+  EXPECT_EQ(preview.At(1200, 400), kGrey);
+}
+
 TEST(PrintPreview, HatchesLieInsideTheBordersOnThePage) {
   Preview preview(1);
   PageBoxRecord box;

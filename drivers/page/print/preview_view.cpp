@@ -43,7 +43,9 @@ void GreyBand(gui::Surface& dc, const gui::Rect& band, const gui::Rect& edge) {
 void LayOutZoomedPage(PrintLayout& out, gui::Surface& dc, const gui::Rect& client) {
   const ZoomRecord& zoom = *out.currentZoom;
   const int headerBottom = client.top + kHeaderStripHeight;
-  const int slack = std::max(zoom.pageWidth + client.left - client.right, 0);
+  // How much wider than the window the page is; negative for a page that leaves room beside it.
+  const int overhang = zoom.pageWidth + client.left - client.right;
+  const int slack = std::max(overhang, 0);
   gui::Rect page;
   page.left = client.left + (zoom.scrollX < 0 ? -zoom.scrollX : 0);
   page.right = std::min(client.right, page.left + zoom.pageWidth);
@@ -58,7 +60,7 @@ void LayOutZoomedPage(PrintLayout& out, gui::Surface& dc, const gui::Rect& clien
     GreyBand(dc, {client.left, headerBottom, page.left, client.bottom},
              {page.left - 1, headerBottom, page.left, client.bottom});
   }
-  if (slack < zoom.scrollX) {
+  if (overhang < zoom.scrollX) {
     GreyBand(dc, {page.right, headerBottom, client.right, client.bottom},
              {page.right, headerBottom, page.right + 1, client.bottom});
   }

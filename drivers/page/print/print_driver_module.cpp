@@ -50,10 +50,15 @@ int FontHeight(Context context, int font, FontAttributes attributes, int size, b
   return MeasureFontHeight(Out(context), font, attributes, size);
 }
 
-bool NextPreviewPage(Context context, gui::Window*, int state) {
+bool NextPreviewPage(Context context, gui::Window* window, int state) {
   PrintLayout& out = Out(context);
   if (!out.skipOutput) out.pageWait = true;
   if (state >= 0) {
+    // A zoomed view shows the next page where it showed the last.
+    if (window && Zoomed(out)) {
+      window->SetScrollPosition(false, out.currentZoom->scrollX);
+      window->SetScrollPosition(true, out.currentZoom->scrollY);
+    }
     ++out.curPage;
     if (out.curPage >= out.pageCount && !AddPage(out)) {
       --out.curPage;
