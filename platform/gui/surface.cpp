@@ -67,10 +67,6 @@ int Surface::UndrawnCharacters() const { return native_->undrawnCharacters; }
 bool Surface::CanDraw() const { return native_->painter != nullptr; }
 
 void Surface::DrawText(int x, int baselineY, std::string_view text) {
-  DrawJustifiedText(x, baselineY, text, 0);
-}
-
-void Surface::DrawJustifiedText(int x, int baselineY, std::string_view text, int extraWidth) {
   Native& surface = *native_;
   if (text.empty()) return;
   if (!surface.painter || !surface.font) {
@@ -78,9 +74,6 @@ void Surface::DrawJustifiedText(int x, int baselineY, std::string_view text, int
     return;
   }
   const Font::Native& font = surface.font->native();
-  const int blanks = static_cast<int>(std::ranges::count(text, ' '));
-  const int share = blanks > 0 ? extraWidth / blanks : 0;
-  int remainder = blanks > 0 ? extraWidth % blanks : 0;
 
   PendingGlyphs& pending = surface.pending;
   int pen = x;
@@ -100,13 +93,6 @@ void Surface::DrawJustifiedText(int x, int baselineY, std::string_view text, int
     pending.indexes.push_back(glyph.index);
     pending.positions.push_back(QPointF(pen - pending.origin.x(), 0));
     pen += glyph.advance;
-    if (byte == ' ' && blanks > 0) {
-      pen += share;
-      if (remainder > 0) {
-        ++pen;
-        --remainder;
-      }
-    }
   }
 }
 

@@ -53,9 +53,6 @@ class Surface {
   // question mark, and text drawn without a font or while no page is open draws nothing; both
   // are counted in UndrawnCharacters.
   void DrawText(int x, int baselineY, std::string_view text);
-  // Each blank of the text is widened by extra pixels, spread evenly, the first blanks taking
-  // what does not divide (justified text).
-  void DrawJustifiedText(int x, int baselineY, std::string_view text, int extraWidth);
   int UndrawnCharacters() const;
 
   void FillRect(const Rect& rect, Colour colour);

@@ -106,26 +106,6 @@ TEST_F(Drawing, ACharacterThatNoFaceHasIsDrawnAsAQuestionMarkAndCounted) {
   EXPECT_EQ(picture_.UndrawnCharacters(), 6) << "no font, nothing drawn";
 }
 
-TEST_F(Drawing, JustifiedTextWidensItsBlanks) {
-  const Font mono = Make("Courier New", 20, true);  // 12 pixels a character
-  const int advance = mono.CharWidth('x');
-  ASSERT_EQ(advance, 12);
-  picture_.SelectFont(mono);
-  picture_.SetTextColour(0);
-  // Three blanks share 10 pixels: 4, 3 and 3. The last x starts at 7 * 12 + 10.
-  picture_.DrawJustifiedText(0, 50, "x x x x", 10);
-  const auto inkAt = [&](int from, int to) {
-    for (int x = from; x < to; ++x) {
-      for (int y = 30; y < 52; ++y) {
-        if (picture_.PixelAt({x, y}) != kWhite) return true;
-      }
-    }
-    return false;
-  };
-  EXPECT_TRUE(inkAt(6 * advance + 10, 7 * advance + 10));
-  EXPECT_FALSE(inkAt(7 * advance + 10, 9 * advance + 10));
-}
-
 TEST(PdfDocument, WritesItsPagesOrSaysWhyNot) {
   EnsureApplication();
   const ScratchDirectory scratch;
