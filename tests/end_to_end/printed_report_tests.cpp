@@ -101,12 +101,14 @@ constexpr char kLogo[] =
 class PrintedReport : public ReportRunTest {
  protected:
   // The same job printed on the device PDF into OUT.PDF.
-  void PrintToPdf() {
-    WriteTextFile(installation_.Work() + "/job.ini",
-                  "RI_LIBRARY=" + installation_.Work() +
-                      "/reports.zl6\r\nRI_REPORT=REPORT\r\nRI_DSOURCE=" +
-                      std::string(GetParam().source) + "\r\nRI_PRINTER=1\r\nRI_WPTR=PDF\r\n" +
-                      "RI_OUTFILE=" + installation_.Work() + "/OUT.PDF\r\n");
+  void PrintToPdf(const std::vector<std::string>& jobLines = {}) {
+    std::string job =
+        "RI_LIBRARY=" + installation_.Work() +
+        "/reports.zl6\r\nRI_REPORT=REPORT\r\nRI_DSOURCE=" + std::string(GetParam().source) +
+        "\r\nRI_PRINTER=1\r\nRI_WPTR=PDF\r\n" + "RI_OUTFILE=" + installation_.Work() +
+        "/OUT.PDF\r\n";
+    for (const std::string& line : jobLines) job += line + "\r\n";
+    WriteTextFile(installation_.Work() + "/job.ini", job);
     const ProgramResult result = Run();
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
     const std::string status = Status();
@@ -217,6 +219,52 @@ TEST_P(PrintedReport, AFrameFromAGroupHeaderToItsFooterIsDrawnRoundTheGroup) {
   const int line = 150 / 6;
   for (int row = 0; row < 5; ++row) EXPECT_TRUE(edge(top + row * line + line / 2)) << row;
   EXPECT_FALSE(edge(top + 8 * line));
+}
+
+// The pages before the range are laid out and left out: the file holds the pages asked for, as
+// the whole report prints them, each with its frame.
+TEST_P(PrintedReport, PrintsOnlyThePagesOfTheRangeAskedFor) {
+  std::string rows;
+  for (int row = 1; row <= 150; ++row) rows += (row > 1 ? ", (" : "(") + std::to_string(row) + ")";
+  Table("QTY integer", rows);
+  Write(7, 0, [&](ReportWriter& r) {
+    r.CharacterPage()
+        .Margins(50, 50, 80, 0, 10, 850)
+        .EachInItsOwnColumn()
+        .Master(TableName())
+        .Column("QTY", {.id = 1, .kind = kNumber, .line = 2, .position = 2, .width = 5})
+        .Calculated("PAGE", "PAGENO()",
+                    {.id = 2, .kind = kPageNumberFormula, .line = 0, .position = 49, .width = 3})
+        .Sort(0, 1)
+        .Record(RecordType::PrintDetails, "\x02")
+        .Bands({Band::PageHeader, Band::PageHeader, Band::Detail})
+        .Text(0, 44, "Page")
+        .LineBox({.x = 0, .height = 2, .width = 530, .hatch = kNoHatch, .line = 0});
+  });
+  PrintToPdf();
+  ASSERT_EQ(PdfPageSizes(Pdf()).size(), 3U);
+  const std::vector<PdfWord> whole = PdfWords(Pdf());
+  PrintToPdf({"RI_BEGPAGE=2", "RI_ENDPAGE=3"});
+  ASSERT_EQ(PdfPageSizes(Pdf()).size(), 2U);
+  const std::vector<PdfWord> range = PdfWords(Pdf());
+  for (int page = 1; page <= 2; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    const std::vector<PlacedWord> expected = PdfPageWords(whole, page + 1);
+    const std::vector<PlacedWord> printed = PdfPageWords(range, page);
+    ASSERT_EQ(printed.size(), expected.size());
+    EXPECT_EQ(printed.at(1).text, std::to_string(page + 1)) << "the page number";
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(printed[i].text, expected[i].text);
+      EXPECT_NEAR(printed[i].start, expected[i].start, kTolerance);
+      EXPECT_NEAR(printed[i].top, expected[i].top, kTolerance);
+    }
+    const PdfPicture picture = RenderPdfPage(Pdf(), page, 150);
+    ASSERT_GT(picture.width, 0);
+    const int left = 150 * 8 / 10;
+    const int headerMiddle = 150 / 2 + 150 / 12;
+    const auto dark = [&](int x) { return (picture.At(x, headerMiddle) & 0xFF) < 128; };
+    EXPECT_TRUE(dark(left) || dark(left + 1)) << "the frame";
+  }
 }
 
 // A letter on a page of its own for each customer, from a text block whose lines end with line
