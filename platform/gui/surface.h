@@ -15,6 +15,7 @@ namespace zdk::gui {
 
 class Font;
 class Image;
+class Window;
 
 // The hatch styles of a box fill, by their stored numbers.
 enum class Hatch : int {
@@ -79,6 +80,15 @@ class Surface {
 
  private:
   std::unique_ptr<Native> native_;
+};
+
+// The inside of a window while it is being painted, drawn with the painter of that paint, at the
+// screen's resolution. Outside a paint nothing can be drawn on it. It must go before the paint
+// ends.
+class WindowSurface : public Surface {
+ public:
+  explicit WindowSurface(const Window& window);
+  ~WindowSurface() override;
 };
 
 // A picture in memory, for measuring without a device and for tests that look at what was drawn.

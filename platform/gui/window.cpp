@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "platform/gui/qt_text.h"
+#include "platform/gui/surface_native.h"
 #include "platform/gui/window_native.h"
 
 namespace zdk::gui {
@@ -345,6 +346,17 @@ Rect Window::ClientRect() const {
 int Window::DotsPerInchX() const { return native_->widget.logicalDpiX(); }
 
 int Window::DotsPerInchY() const { return native_->widget.logicalDpiY(); }
+
+WindowSurface::WindowSurface(const Window& window) : Surface(std::make_unique<Native>()) {
+  Native& surface = native();
+  const Rect client = window.ClientRect();
+  surface.painter = PainterOf(&window);
+  surface.dotsPerInchX = window.DotsPerInchX();
+  surface.dotsPerInchY = window.DotsPerInchY();
+  surface.physicalSize = {client.Width(), client.Height()};
+}
+
+WindowSurface::~WindowSurface() { Flush(); }
 
 void Window::Invalidate(const Rect& rect) {
   native_->client.update(rect.left, rect.top, rect.Width(), rect.Height());

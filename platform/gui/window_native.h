@@ -1,4 +1,4 @@
-// What a Window is to Qt. Private to the gui layer, and to the drivers that paint into a window.
+// What a Window is to Qt. Private to the gui layer, and to tests that look inside a window.
 
 #pragma once
 

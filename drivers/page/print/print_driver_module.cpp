@@ -19,10 +19,8 @@
 #include "drivers/page/print/page_render.h"
 #include "drivers/page/print/page_store.h"
 #include "drivers/page/print/preview_view.h"
-#include "platform/gui/font.h"
-#include "platform/gui/surface_native.h"
+#include "platform/gui/surface.h"
 #include "platform/gui/window.h"
-#include "platform/gui/window_native.h"
 #include "zdk/module.h"
 #include "zdk/page_driver.h"
 
@@ -69,19 +67,16 @@ bool NextPreviewPage(Context context, gui::Window* window, int state) {
   return true;
 }
 
-// The preview window can be drawn on only while it is being painted: for that time its painter
-// becomes the preview surface. A surface that the runtime gave stays as it was.
+// The preview window can be drawn on only while it is being painted: for that time it is the
+// preview surface. A surface that the runtime gave stays as it was.
 bool PaintPreviewOp(Context context, gui::Window* window, const gui::Rect* update) {
   PrintLayout& out = Out(context);
-  QPainter* painter = gui::PainterOf(window);
-  if (!painter) return out.previewDc && PaintPreview(out, update);
-  const gui::Rect client = window->ClientRect();
-  gui::PainterSurface surface(*painter, {client.Width(), client.Height()}, window->DotsPerInchX(),
-                              window->DotsPerInchY());
+  if (!window) return out.previewDc && PaintPreview(out, update);
+  gui::WindowSurface surface(*window);
+  if (!surface.CanDraw()) return out.previewDc && PaintPreview(out, update);
   gui::Surface* given = out.previewDc;
   out.previewDc = &surface;
   const bool painted = PaintPreview(out, update);
-  surface.Flush();
   // The fonts of the cache were selected on this surface, which ends here.
   if (out.curFontDc == &surface) {
     out.curFontDc = nullptr;
