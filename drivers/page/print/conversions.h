@@ -11,6 +11,20 @@
 
 namespace zdk::print_driver {
 
+constexpr int kHundredthsPerInch = 100;
+
+// n hundredths of an inch in printer dots across.
+inline int HundredthsToDotsX(const PrintLayout& out, int n) {
+  return MulDiv(n, out.printerPpiX, kHundredthsPerInch);
+}
+
+// A resolution of the printer setup, or `fallback` for one that no printer has.
+inline int UsableResolution(int value, int fallback) {
+  constexpr int kLowest = 1;
+  constexpr int kHighest = 1200;
+  return value >= kLowest && value <= kHighest ? value : fallback;
+}
+
 inline int LayoutToDotsX(const PrintLayout& out, int n) {
   return MulDiv(n, out.printerPpiX, out.layoutPpiX);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "drivers/page/print/conversions.h"
 #include "drivers/page/print/font_cache.h"
 #include "drivers/page/print/page_render.h"
 #include "drivers/page/print/page_store.h"
@@ -16,9 +17,6 @@ constexpr char kPreferences[] = "Preferences";
 constexpr char kFastPrintKey[] = "FastPrint";
 constexpr char kPreviewPageTitle[] = "Tovalin Preview Page";
 constexpr std::uint32_t kDriverCanRotate = 0x1;
-constexpr int kHundredthsPerInch = 100;
-constexpr int kLowestResolution = 1;
-constexpr int kHighestResolution = 1200;
 constexpr int kPageNotWritten = -1;
 
 constexpr std::uint32_t Bit(gui::DeviceField field) { return static_cast<std::uint32_t>(field); }
@@ -35,10 +33,6 @@ void EditDeviceMode(gui::DeviceMode& mode, const PageSetupRecord& setup) {
   mode.orientation = setup.landscape ? gui::kLandscape : gui::kPortrait;
   mode.defaultSource = setup.paperSource;
   mode.fields |= Bit(Orientation) | Bit(DefaultSource);
-}
-
-int UsableResolution(int value, int fallback) {
-  return value >= kLowestResolution && value <= kHighestResolution ? value : fallback;
 }
 
 void FreeStore(PrintLayout& out) {
@@ -102,8 +96,7 @@ int OpenDevice(PrintLayout& out, const PageSetupRecord* setup, const char* devic
   out.fontCacheCount = 0;
   out.recording = true;
   out.pageHeight = MulDiv(sheet.height - offset.y, kUnitsPerInch, out.printerPpiY);
-  out.leftOffsetDots =
-      std::max(MulDiv(pageSetup.leftMargin, out.printerPpiX, kHundredthsPerInch) - offset.x, 0);
+  out.leftOffsetDots = std::max(HundredthsToDotsX(out, pageSetup.leftMargin) - offset.x, 0);
   out.unprintableTop = MulDiv(offset.y, kUnitsPerInch, out.printerPpiY);
   out.printerDc = store->printer.get();
 

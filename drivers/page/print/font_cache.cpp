@@ -10,7 +10,6 @@
 namespace zdk::print_driver {
 namespace {
 
-constexpr int kHundredthsPerInch = 100;
 constexpr int kBadFontWidth = 10;  // hundredths of an inch, answered for a font that is not there
 
 constexpr FontAttributes kStyleBits{FontStyle::Bold, FontStyle::Italic};
@@ -59,7 +58,7 @@ bool FindAttributes(const PrintLayout& out, int font, FontAttributes& attributes
 Selection SelectFont(PrintLayout& out, gui::Surface& surface, int font, FontAttributes attributes,
                      int size) {
   if (!IsFontIndex(out, font)) {
-    return {MulDiv(out.printerPpiX, kBadFontWidth, kHundredthsPerInch), nullptr};
+    return {HundredthsToDotsX(out, kBadFontWidth), nullptr};
   }
   if (size == 0) size = kDefaultFontSize;
   const bool onPreview = out.preview && &surface == out.previewDc;

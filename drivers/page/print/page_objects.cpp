@@ -9,9 +9,6 @@
 namespace zdk::print_driver {
 namespace {
 
-constexpr int kLowestResolution = 1;
-constexpr int kHighestResolution = 1200;
-
 // A rectangle by its corner and size; a bar of no size draws nothing.
 gui::Rect Bar(int x, int y, int width, int height) { return {x, y, x + width, y + height}; }
 
@@ -33,10 +30,6 @@ void FillInside(gui::Surface& target, const gui::Rect& inside, const PageBoxReco
   }
   target.FillRect(inside, colours.fill == kNoFill ? background : colours.fill);
   target.HatchRect(inside, static_cast<gui::Hatch>(box.hatch), colours.hatch);
-}
-
-int UsableResolution(int value, int fallback) {
-  return value >= kLowestResolution && value <= kHighestResolution ? value : fallback;
 }
 
 }  // namespace

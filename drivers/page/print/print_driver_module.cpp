@@ -30,8 +30,6 @@ using namespace zdk;
 using namespace zdk::print_driver;
 using page_operation::Context;
 
-constexpr int kHundredthsPerInch = 100;
-
 // The one word that PWSETPALETTE keeps: it takes no context to keep it in.
 std::atomic<int> paletteWord{0};
 
@@ -96,7 +94,7 @@ int CharWidth(Context context, char character, int font, FontAttributes attribut
 }
 
 int DotWidth(Context context, int hundredths) {
-  return MulDiv(Out(context).printerPpiX, hundredths, kHundredthsPerInch);
+  return HundredthsToDotsX(Out(context), hundredths);
 }
 
 bool BeginLine(Context context, int ascent, bool record) {
