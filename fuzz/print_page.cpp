@@ -1,7 +1,7 @@
 // Pages as the print/preview driver records and draws them: recorded lines, boxes and pictures,
 // printed into a PDF file or painted into a preview window at one of its three views, here a
 // picture in memory. The first byte chooses the view and the settings; each part after it is one
-// line, box, picture or page end.
+// line, box, picture or page end, which in the preview may scroll the view.
 
 #include <array>
 #include <cstdlib>
@@ -30,6 +30,7 @@ constexpr gui::Size kWindowSize{320, 240};
 constexpr int kCoarseResolution = 300;  // what the setup asks of the printer, for the pictures
 constexpr std::size_t kBoxBytes = 40;   // the box's fields as a record stores them
 constexpr std::size_t kPictureBytes = 8;
+constexpr std::size_t kScrollBytes = 7;
 constexpr int kBoldWeight = 700;
 
 enum class PartKind : std::uint8_t { Line, Box, Picture, PageEnd };
@@ -161,8 +162,23 @@ void ShowPage(PageWriterContext& context) {
   Call(op::PWPAINTPREV, context, static_cast<gui::Window*>(nullptr), &part);
 }
 
-void EndPage(PageWriterContext& context) {
+// A page end in the preview may first scroll the view: to the offsets that the part gives, then
+// by one scroll-bar action.
+void Scroll(PageWriterContext& context, std::string_view part) {
+  std::string bytes;
+  ByteReader reader = Padded(bytes, part, kScrollBytes);
+  ZoomRecord& zoom = *context.Print().currentZoom;
+  zoom.scrollX = reader.I16();
+  zoom.scrollY = reader.I16();
+  const std::uint8_t action = reader.U8();
+  const int thumb = reader.I16();
+  Call(op::PWSCROLLPREV, context, static_cast<gui::Window*>(nullptr), action & 7, thumb,
+       (action & 8) != 0);
+}
+
+void EndPage(PageWriterContext& context, std::string_view part = {}) {
   if (context.Print().preview) {
+    if (!part.empty()) Scroll(context, part);
     ShowPage(context);
     Call(op::PWNEXTPREVPAGE, context, static_cast<gui::Window*>(nullptr), 0);
   } else {
@@ -231,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case PartKind::PageEnd:
-        EndPage(context);
+        EndPage(context, body);
         break;
     }
   }
