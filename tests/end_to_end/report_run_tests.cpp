@@ -50,7 +50,7 @@ class ReportRun : public testing::TestWithParam<TestDatabase> {
 
   // Writes the library with its one report, and the job that runs it into OUT.TXT.
   void WriteJob(const std::function<void(ReportWriter&)>& describe,
-                std::string_view destination = "RI_PRINTER=T\r\n") {
+                std::string_view destination = "RI_PRINTER=T\r\n", std::string output = {}) {
     LibraryWriter library(LibraryType::Reports, 32);
     // Objects are placed by character column, as reports of this version store them.
     ReportWriter report(library.Object("SALES"), 7, 0);
@@ -59,13 +59,14 @@ class ReportRun : public testing::TestWithParam<TestDatabase> {
     describe(report);
     report.End();
     library.Write(installation_.Work() + "/sales.zl6");
-    test::WriteTextFile(installation_.Work() + "/job.ini",
-                        "RI_LIBRARY=" + installation_.Work() +
-                            "/sales.zl6\r\n"
-                            "RI_REPORT=SALES\r\n"
-                            "RI_DSOURCE=" +
-                            std::string(GetParam().source) + "\r\n" + std::string(destination) +
-                            "RI_OUTFILE=" + installation_.Work() + "/OUT\r\n");
+    test::WriteTextFile(
+        installation_.Work() + "/job.ini",
+        "RI_LIBRARY=" + installation_.Work() +
+            "/sales.zl6\r\n"
+            "RI_REPORT=SALES\r\n"
+            "RI_DSOURCE=" +
+            std::string(GetParam().source) + "\r\n" + std::string(destination) +
+            "RI_OUTFILE=" + (output.empty() ? installation_.Work() + "/OUT" : output) + "\r\n");
   }
 
   // The reports' login: the server wants it, SQLite takes no notice of it. The switches may come
@@ -129,23 +130,29 @@ TEST_P(ReportRun, PrintsTheRowOfTheTableUnderThePageHeader) {
 }
 
 // Where a report cannot go, the job ends with the reason, and its status is never that of a report
-// that completed.
+// that completed: no display for the preview, no such printer, a PDF file that cannot be made or
+// cannot be filled.
 TEST_P(ReportRun, EndsTheJobWithTheReasonWhenItsPagesCannotBeShownOrPrinted) {
   Insert("('WEST', 'Ames', 120)");
   struct Case {
     std::string destination;
     std::string message;
+    std::string output;
   };
+  const std::string pdf = "RI_PRINTER=P\r\nRI_WPTR=PDF\r\n";
   const Case cases[] = {
       {"RI_PRINTER=D\r\n", "there is no display to show it on"},
       {"RI_PRINTER=P\r\nRI_WPTR=No Such Printer\r\n", "No installed printer matches"},
+      {pdf, "Cannot create or open the file /nonexistent-folder/OUT.PDF",
+       "/nonexistent-folder/OUT.PDF"},
+      {pdf, "could not be written to /dev/full", "/dev/full"},
   };
   for (const Case& each : cases) {
     WriteJob(
         [](ReportWriter& r) {
           r.Record(RecordType::PrintDetails, "\x02").Bands({Band::Detail}).Text(0, 0, "Sales");
         },
-        each.destination);
+        each.destination, each.output);
     const test::ProgramResult result = Run();
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
     const std::string status = Status();
