@@ -61,7 +61,8 @@ bool RunPreview(const PrintTarget& target, OutputMode mode, PagedRun& run) {
   PrintSetup setup;
   if (!OpenPrintDevice(target, true, &window, setup)) CancelRun();
   PrintLayout& context = driver.context.Print();
-  context.pageBrush = kWhite;
+  // The page is white on the screen, or the colour of windows when the settings ask for that.
+  context.pageBrush = report.settings.previewWindowColour ? window.WindowColour() : kWhite;
   window.SetMinimumHeight(window.DotsPerInchY() + kStripAndFrame);
 
   PreviewOptions options{.toFile = PrintsToFile(report),

@@ -347,6 +347,12 @@ int Window::DotsPerInchX() const { return native_->widget.logicalDpiX(); }
 
 int Window::DotsPerInchY() const { return native_->widget.logicalDpiY(); }
 
+std::uint32_t Window::WindowColour() const {
+  const QColor colour = native_->client.palette().color(QPalette::Base);
+  return Rgb(static_cast<Colour>(colour.red()), static_cast<Colour>(colour.green()),
+             static_cast<Colour>(colour.blue()));
+}
+
 WindowSurface::WindowSurface(const Window& window) : Surface(std::make_unique<Native>()) {
   Native& surface = native();
   const Rect client = window.ClientRect();

@@ -101,6 +101,8 @@ class Window {
   // The screen's pixels per inch.
   int DotsPerInchX() const;
   int DotsPerInchY() const;
+  // The colour that the window system gives the inside of windows, red in the low byte.
+  std::uint32_t WindowColour() const;
 
   // Everything below the strip is drawn again soon, or at once with Update.
   void Invalidate(const Rect& rect);

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QTimer>
 #include <functional>
 
@@ -122,6 +123,26 @@ TEST(RunPreview, LeavingBeforeTheLastPageEndsTheJobAsCancelled) {
   run.WhenShown({[](QWidget& window) { window.close(); }});
   EXPECT_THROW(run.Preview(), RunEnded);
   EXPECT_EQ(MessageChannel::Current().resultLetter, ResultLetter::Cancelled);
+}
+
+TEST(RunPreview, ThePageTakesTheColourOfWindowsWhenTheSettingsSaySo) {
+  const QPalette before = QApplication::palette();
+  QPalette palette = before;
+  palette.setColor(QPalette::Base, QColor(250, 240, 200));
+  QApplication::setPalette(palette);
+  for (const bool windowColour : {false, true}) {
+    PreviewRun run;
+    ASSERT_TRUE(run.displayReady);
+    run.builder.settings.previewWindowColour = windowColour;
+    Colour shown = 0;
+    run.WhenShown({[&](QWidget& window) {
+      shown = run.driver.context.Print().pageBrush;
+      window.close();
+    }});
+    EXPECT_THROW(run.Preview(), RunEnded);
+    EXPECT_EQ(shown, windowColour ? Rgb(250, 240, 200) : kWhite);
+  }
+  QApplication::setPalette(before);
 }
 
 }  // namespace
