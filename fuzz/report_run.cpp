@@ -86,6 +86,7 @@ std::optional<std::string> FirstReport(const std::string& path) {
 // Every module the runtime loads exports its descriptor under the one name ZDK_MODULE, each found
 // through its own handle. The sanitizer would take two of them for one global defined twice; a
 // true violation, two definitions of different sizes, is still reported.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the sanitizer looks for this very name.
 extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -107,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                     "/D" + directory,
                                     "/I" + directory};
   std::vector<char*> arguments;
+  arguments.reserve(words.size());
   for (std::string& word : words) arguments.push_back(word.data());
   RuntimeMain(std::span<char*>(arguments));
 
