@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "base/messages.h"
-#include "data/sql/column_conversion.h"
-#include "data/sql/result_columns.h"
+#include "data/sql/column_fields.h"
 #include "data/sql/statement.h"
 
 namespace zdk {
@@ -81,19 +80,8 @@ class SqlControlTable final : public ControlTableReader {
     table.path = tableName_;
     const int count = statement_.ColumnCount();
     for (int column = 1; column <= count; ++column) {
-      const ResultColumn described{.typeClass = statement_.ColumnTypeClass(column),
-                                   .sqlType = statement_.ColumnSqlType(column),
-                                   // The field's column length counts the terminator.
-                                   .columnLength = statement_.ColumnLength(column) + 1,
-                                   .precision = statement_.ColumnPrecision(column),
-                                   .scale = statement_.ColumnScale(column),
-                                   .longText = statement_.IsLongTextColumn(column),
-                                   .dateUsable = statement_.ColumnDateUsable(column)};
-      FieldRecord probe;
-      if (described.typeClass == column_class::kUnusable ||
-          !DescribeColumnField(described, probe)) {
-        continue;
-      }
+      const ResultColumn described = ReadResultColumn(statement_, column);
+      if (described.typeClass == column_class::kUnusable) continue;
       FieldRecord& field = report_.fields.CreateField();
       field.name = statement_.ColumnName(column).substr(0, kMaxFieldName);
       field.tableSlot = kMasterSlot;

@@ -6,28 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "data/sql/result_columns.h"
 #include "data/sql/source_traits.h"
 #include "model/field.h"
 
 namespace zdk {
-
-// The type classes kept in a field's column description. The first eight are the library's own.
-namespace column_class {
-constexpr int kFixedText = 1;
-constexpr int kText = 2;
-constexpr int kDecimal = 3;
-constexpr int kInteger32 = 4;
-constexpr int kInteger16 = 5;
-constexpr int kReal4 = 6;
-constexpr int kReal8 = 7;
-constexpr int kDate = 8;
-constexpr int kLogical = 9;
-constexpr int kMoney = 10;  // decimal, shown as currency
-constexpr int kUnusable = 255;
-
-constexpr bool IsNumber(int type) { return (type >= kDecimal && type <= kReal8) || type == kMoney; }
-constexpr bool IsText(int type) { return type < kDecimal || type > kMoney; }
-}  // namespace column_class
 
 // The longest text that a field takes from a column.
 constexpr std::size_t kMaxColumnText = 8000;

@@ -1,13 +1,12 @@
 #include "data/sql/column_fields.h"
 
 #include "expr/formula_scope.h"
+#include "platform/gui/cursor.h"
 
 namespace zdk {
 
 ResultColumn ReadResultColumn(Statement& statement, int column) {
-  int typeClass = statement.ColumnTypeClass(column);
-  if (typeClass == column_class::kUnusable) typeClass = static_cast<int>(ColumnClass::Unusable);
-  return {.typeClass = typeClass,
+  return {.typeClass = statement.ColumnTypeClass(column),
           .sqlType = statement.ColumnSqlType(column),
           // The library counts no terminator; a field's column length does.
           .columnLength = statement.ColumnLength(column) + 1,
@@ -19,6 +18,7 @@ ResultColumn ReadResultColumn(Statement& statement, int column) {
 
 bool DescribeSqlExpressionColumn(Statement& statement, std::string_view text, FieldRecord& field,
                                  ProbeMode mode, bool fatal) {
+  const gui::BusyCursor busy;
   std::string error;
   if (!statement.ExecuteText(text, fatal ? nullptr : &error)) return false;
   if (statement.ColumnCount() != 1) {
@@ -33,7 +33,7 @@ bool DescribeSqlExpressionColumn(Statement& statement, std::string_view text, Fi
   FieldRecord described;
   if (!DescribeColumnField(column, described)) return false;
   // A date that the driver cannot deliver as one suits no field.
-  if (column.typeClass == static_cast<int>(ColumnClass::Date) && !column.dateUsable) return false;
+  if (column.typeClass == column_class::kDate && !column.dateUsable) return false;
   field.source = described.source;
   if (mode == ProbeMode::CheckType) return described.Type() == field.Type();
   field.typeWord.Replace(kValueTypeBits, TypeWordOf(described.Type()));

@@ -6,18 +6,12 @@ namespace zdk {
 
 namespace {
 
-bool IsTextClass(int typeClass) {
-  return typeClass == static_cast<int>(ColumnClass::FixedText) ||
-         typeClass == static_cast<int>(ColumnClass::VariableText) ||
-         typeClass > static_cast<int>(ColumnClass::Money);
-}
-
 void DescribeText(const ResultColumn& column, FieldRecord& field) {
   field.typeWord.Replace(kValueTypeBits, TypeWordOf(ValueType::Text));
   field.source.columnLength = column.columnLength - 1;
   field.displayWidth = std::clamp(column.columnLength - 1, 0, kMaxColumnTextWidth);
   field.displayFormat.word = column.longText ? DisplayFormat::kWrappedText : DisplayFormat::kText;
-  if (column.typeClass == static_cast<int>(ColumnClass::VariableText) || column.longText) {
+  if (column.typeClass == column_class::kText || column.longText) {
     field.optionWord.Clear(OptionBit::FixedLength);
   }
 }
@@ -27,8 +21,8 @@ void DescribeNumber(const ResultColumn& column, FieldRecord& field) {
   field.displayWidth = 6;
   field.decimals = 0;
   field.displayFormat.word = DisplayFormat::kNumber;
-  const bool exact = column.typeClass == static_cast<int>(ColumnClass::Decimal) ||
-                     column.typeClass == static_cast<int>(ColumnClass::Money);
+  const bool exact =
+      column.typeClass == column_class::kDecimal || column.typeClass == column_class::kMoney;
   if (!exact) return;
   const int p = column.precision;
   const int s = column.scale;
@@ -44,7 +38,7 @@ void DescribeNumber(const ResultColumn& column, FieldRecord& field) {
   field.source.precision = p;
   field.source.scale = s;
   field.source.columnLength = p + 1;
-  if (column.typeClass == static_cast<int>(ColumnClass::Money)) {
+  if (column.typeClass == column_class::kMoney) {
     field.displayFormat.word = DisplayFormat::kCurrency;
   }
 }
@@ -52,16 +46,16 @@ void DescribeNumber(const ResultColumn& column, FieldRecord& field) {
 }  // namespace
 
 bool DescribeColumnField(const ResultColumn& column, FieldRecord& field) {
-  if (column.typeClass == static_cast<int>(ColumnClass::Unusable)) return false;
+  if (column.typeClass == column_class::kUnusable) return false;
   field.source.columnClass = column.typeClass;
   field.source.sqlType = column.sqlType;
   field.source.columnLength = column.columnLength;
   field.typeWord.Set(TypeBit::Needed);
   field.optionWord.Set(OptionBit::FixedLength);
   field.decimals = 0;
-  if (IsTextClass(column.typeClass)) {
+  if (column_class::IsText(column.typeClass)) {
     DescribeText(column, field);
-  } else if (column.typeClass == static_cast<int>(ColumnClass::Date)) {
+  } else if (column.typeClass == column_class::kDate) {
     field.optionWord.Clear(OptionBit::FixedLength);
     if (column.dateUsable) {
       field.typeWord.Replace(kValueTypeBits, TypeWordOf(ValueType::Date));
@@ -70,7 +64,7 @@ bool DescribeColumnField(const ResultColumn& column, FieldRecord& field) {
     } else {
       DescribeText(column, field);
     }
-  } else if (column.typeClass == static_cast<int>(ColumnClass::Logical)) {
+  } else if (column.typeClass == column_class::kLogical) {
     field.typeWord.Replace(kValueTypeBits, TypeWordOf(ValueType::Logical));
     field.displayWidth = 1;
     field.displayFormat.word = DisplayFormat::kText;

@@ -9,17 +9,23 @@
 
 namespace zdk {
 
-// The type classes of described columns.
-enum class ColumnClass : int {
-  Unusable = -1,
-  FixedText = 1,
-  VariableText = 2,
-  Decimal = 3,  // exact, with precision and scale
-  // 4 to 7 are the integer and floating-point classes.
-  Date = 8,
-  Logical = 9,
-  Money = 10,  // exact, shown as currency
-};
+// The type classes kept in a field's column description. The first eight are the library's own.
+namespace column_class {
+constexpr int kFixedText = 1;
+constexpr int kText = 2;
+constexpr int kDecimal = 3;  // exact, with precision and scale
+constexpr int kInteger32 = 4;
+constexpr int kInteger16 = 5;
+constexpr int kReal4 = 6;
+constexpr int kReal8 = 7;
+constexpr int kDate = 8;
+constexpr int kLogical = 9;
+constexpr int kMoney = 10;  // exact, shown as currency
+constexpr int kUnusable = 255;
+
+constexpr bool IsNumber(int type) { return (type >= kDecimal && type <= kReal8) || type == kMoney; }
+constexpr bool IsText(int type) { return type < kDecimal || type > kMoney; }
+}  // namespace column_class
 
 struct ResultColumn {
   int typeClass = 0;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "data/sql/select_text.h"
+#include "data/sql/source_traits.h"
 #include "data/sql/sql_dialect.h"
 #include "data/sql/sql_table_open.h"
 #include "tests/support/report_builder.h"
@@ -145,6 +146,40 @@ TEST(SqlPlatforms, StatementsOfTheReportRunWithoutRowsFirst) {
   ASSERT_TRUE(OpenSqlTableAsData(builder.report, connections, {.statement = "myproc 1994"}));
   EXPECT_EQ(library.statements,
             (std::vector<std::string>{"select * from ZDK_myproc", "myproc 1994"}));
+}
+
+// A table's columns are told apart as every result column is: on SQL Server an image column is
+// of no use to a report, and a currency column is money.
+TEST(SqlPlatforms, TablesOpenWithTheirPlatformsTypeClasses) {
+  ScratchDirectory scratch;
+  const std::string settings = scratch.File("ZDKSQL.INI");
+  std::ofstream(settings) << kSettings;
+  ScriptedLibrary library;
+  library.infoTexts = {{db::info::kDbmsName, "MSS"}};
+  Connections connections(library, settings);
+  ASSERT_TRUE(connections.OpenDataSourceByName("src", {}));
+  test::ReportBuilder builder;
+  RelationSlot& table = builder.report.tables[kMasterSlot].emplace();
+  table.path = "sales.dbo.items";
+
+  library.Answer("", {.columns = {{.name = "code"},
+                                  {.name = "picture",
+                                   .columnClass = db::ColumnClass::Text,
+                                   .sqlType = static_cast<db::SqlType>(sql_type::kServerImage)},
+                                  {.name = "price",
+                                   .columnClass = db::ColumnClass::Decimal,
+                                   .sqlType = db::SqlType::Currency,
+                                   .precision = 10,
+                                   .scale = 2}}});
+  ASSERT_TRUE(OpenSqlTableAsData(builder.report, connections, {.slot = kMasterSlot}));
+  ASSERT_EQ(table.fieldCount, 2);
+  const FieldRecord& code = builder.report.fields[table.firstField->index];
+  const FieldRecord& price = builder.report.fields[table.firstField->index + 1];
+  EXPECT_EQ(code.name, "code");
+  EXPECT_EQ(price.name, "price");
+  EXPECT_EQ(price.displayFormat.word, DisplayFormat::kCurrency);
+  EXPECT_EQ(price.decimals, 2);
+  EXPECT_EQ(table.sqlFlags & kAllColumnsUsable, 0);
 }
 
 }  // namespace

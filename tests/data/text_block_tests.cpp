@@ -114,7 +114,7 @@ TEST(ResultColumns, TypeWidthAndDecimalsByClass) {
     EXPECT_TRUE(field.IsNeeded());
   }
   FieldRecord field;
-  EXPECT_FALSE(DescribeColumnField({.typeClass = -1}, field));
+  EXPECT_FALSE(DescribeColumnField({.typeClass = column_class::kUnusable}, field));
   EXPECT_FALSE(field.IsNeeded());
 }
 
