@@ -123,8 +123,7 @@ FieldRecord& CreateTextBlockField(Report& report, std::string_view name, std::in
                                   std::int32_t last) {
   FieldRecord& field = report.fields.CreateField();
   field.name = name.substr(0, kMaxFieldName);
-  SanitizeAlias(field.name);
-  std::ranges::replace(field.name, '.', '_');
+  SanitizeTextBlockName(field.name);
   field.tableSlot = kTextBlockSlot;
   field.typeWord = TypeBit::Memo;
   field.displayWidth = kTextBlockWidth;

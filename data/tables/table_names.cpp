@@ -9,8 +9,20 @@ namespace {
 
 constexpr std::string_view kSeparators = "\\/";
 constexpr std::string_view kSeparatorsAndDrive = "\\/:";
-// What a formula would read as an operator, and what would break a statement.
-constexpr std::string_view kAliasBreakers = ": &+-/*^%(),=#<>$!'[{\"";
+// What a formula would read as an operator.
+constexpr std::string_view kOperators = "+-/*^%(),=#<>$!'[{\"";
+// Besides those, what would break a statement, or a formula's name of a text block.
+constexpr std::string_view kAliasBreakers = ": &";
+constexpr std::string_view kBlockNameBreakers = ": .";
+
+void ReplaceBreakers(std::string& text, std::string_view breakers) {
+  for (char& character : text) {
+    if (breakers.find(character) != std::string_view::npos ||
+        kOperators.find(character) != std::string_view::npos) {
+      character = '_';
+    }
+  }
+}
 constexpr std::string_view kMultiTableMarker = "(TABLENAME='";
 
 std::string_view WithoutDrive(std::string_view path) {
@@ -27,11 +39,9 @@ std::string_view DirectoryOf(std::string_view path) {
 
 std::string_view FilePartOf(std::string_view path) { return path.substr(DirectoryOf(path).size()); }
 
-void SanitizeAlias(std::string& alias) {
-  for (char& character : alias) {
-    if (kAliasBreakers.find(character) != std::string_view::npos) character = '_';
-  }
-}
+void SanitizeAlias(std::string& alias) { ReplaceBreakers(alias, kAliasBreakers); }
+
+void SanitizeTextBlockName(std::string& name) { ReplaceBreakers(name, kBlockNameBreakers); }
 
 std::string UpperBaseName(std::string_view path) {
   std::string_view name = FilePartOf(WithoutDrive(path));

@@ -15,6 +15,8 @@ constexpr std::size_t kMaxFileAlias = 8;  // of an alias made from a file name
 
 // Every character that an alias cannot carry into a statement or a formula becomes "_".
 void SanitizeAlias(std::string& alias);
+// Every character of a text block's name that a formula could not spell becomes "_".
+void SanitizeTextBlockName(std::string& name);
 
 // Upper case, without drive, directory and extension.
 std::string UpperBaseName(std::string_view path);

@@ -460,8 +460,9 @@ namespace {
 
 TEST(TextBlockFields, AreMemosOfTheTextBlockTable) {
   test::ReportBuilder builder;
-  FieldRecord& field = CreateTextBlockField(builder.report, "intro: part 1.a#b", 5, -1);
-  EXPECT_EQ(field.name, "intro__part_1_a_b");
+  FieldRecord& field = CreateTextBlockField(builder.report, "intro: part 1.a#b&c", 5, -1);
+  // Unlike an alias, a block's name keeps its "&".
+  EXPECT_EQ(field.name, "intro__part_1_a_b&c");
   EXPECT_EQ(field.tableSlot, kTextBlockSlot);
   EXPECT_EQ(field.Type(), ValueType::Memo);
   EXPECT_EQ(field.displayWidth, 254);
