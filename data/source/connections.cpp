@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/messages.h"
+#include "platform/gui/cursor.h"
 #include "platform/os/code_page.h"
 #include "platform/os/path.h"
 #include "platform/os/profile.h"
@@ -193,7 +194,12 @@ void Connections::ProbePlatform(ConnectionRecord& record) const {
 }
 
 bool Connections::OpenDataSourceByName(std::string_view name, const Login& login) {
-  ConnectResult result = ConnectDataSource(name, login, false, false);
+  ConnectResult result = ConnectResult::Failed;
+  {
+    // Off again before a login is asked for.
+    const gui::BusyCursor busy;
+    result = ConnectDataSource(name, login, false, false);
+  }
   if (result == ConnectResult::Failed) result = ConnectDataSource(name, login, true, true);
   if (result != ConnectResult::Connected) {
     SetCurrentConnection(std::nullopt);

@@ -4,6 +4,7 @@
 
 #include "base/messages.h"
 #include "base/text.h"
+#include "platform/gui/cursor.h"
 
 namespace zdk {
 
@@ -64,7 +65,11 @@ bool Statement::ExecuteStatement(Report& report, std::string_view text, const St
   // The flag belongs to this execution: closing the previous statement must not clear it.
   const bool positioned = positionedFetch_;
   if (positioned) Library().ExpectRowNumbers(Connection());
-  const bool executed = ExecuteText(text, error);
+  bool executed = false;
+  {
+    const gui::BusyCursor busy;
+    executed = ExecuteText(text, error);
+  }
   positionedFetch_ = positioned && executed;
   return executed && BindFields(report, true);
 }
@@ -83,6 +88,7 @@ bool Statement::ExecuteText(std::string_view text, std::string* error) {
 }
 
 bool Statement::ExecuteAndClose(std::string_view text, std::string* error) {
+  const gui::BusyCursor busy;
   const bool executed = ExecuteText(text, error);
   CloseOpenStatement();
   return executed;

@@ -78,8 +78,8 @@ enum class SqlType : std::int16_t {
 
 // What a length slot holds after a fetch: the length in bytes of the value in the buffer, or one
 // of these. A text that did not fit is cut to the buffer, zero-terminated.
-inline constexpr std::int32_t kLengthNull = -1;
-inline constexpr std::int32_t kLengthCut = -2;
+inline constexpr std::int32_t kLengthCut = -1;
+inline constexpr std::int32_t kLengthNull = -2;
 
 // How a fetch ended.
 enum class Fetched : std::uint8_t { Row, End, Failed };
