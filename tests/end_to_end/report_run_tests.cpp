@@ -48,14 +48,22 @@ class ReportRun : public testing::TestWithParam<TestDatabase> {
     DatabaseWriter(GetParam()).Run("INSERT INTO " + table_ + " VALUES " + std::string(values));
   }
 
-  // Writes the library with its one report, and the job that runs it into OUT.TXT.
+  // Writes the library with its one report, and the job that runs it into OUT.TXT, or into
+  // `output` when one is given. With `ownStatement` the report reads that statement's rows in
+  // place of the table's.
   void WriteJob(const std::function<void(ReportWriter&)>& describe,
-                std::string_view destination = "RI_PRINTER=T\r\n", std::string output = {}) {
+                std::string_view destination = "RI_PRINTER=T\r\n", std::string output = {},
+                std::string_view ownStatement = {}) {
     LibraryWriter library(LibraryType::Reports, 32);
     // Objects are placed by character column, as reports of this version store them.
     ReportWriter report(library.Object("SALES"), 7, 0);
+    if (ownStatement.empty()) {
+      report.Master(table_);
+    } else {
+      report.Record(RecordType::UserSql, ownStatement).Master("");
+    }
     // A letter page without margins, ten characters to the inch and six lines.
-    report.Master(table_).PageHeight(6, 1100).Margins(0, 0, 0, 0, 10, 850);
+    report.PageHeight(6, 1100).Margins(0, 0, 0, 0, 10, 850);
     describe(report);
     report.End();
     library.Write(installation_.Work() + "/sales.zl6");
@@ -127,6 +135,29 @@ TEST_P(ReportRun, PrintsTheRowOfTheTableUnderThePageHeader) {
   // The customer starts in column 4; the amount, a number, ends in the last of its six columns
   // from 14 to 19; the bar stands in column 22.
   EXPECT_EQ(Output(), Page({"Sales", "    Ames" + std::string(9, ' ') + "120  |"}));
+}
+
+// A report may bring its own statement in place of its master table: here a report view that
+// names its columns, with a marker that takes the job's value.
+TEST_P(ReportRun, AReportsOwnStatementNamesItsColumnsAndTakesTheJobsValues) {
+  Insert("('WEST', 'Ames', 120), ('EAST', 'Cole', 75), ('NORTH', 'Bell', 30)");
+  WriteJob(
+      [](ReportWriter& r) {
+        r.Column("Name", {.id = 1, .kind = kNeededText, .line = 0, .position = 0, .width = 10})
+            .Attributes(kOwnColumn)
+            .Column("Amount",
+                    {.id = 2, .kind = kNeededNumber, .line = 0, .position = 10, .width = 6})
+            .Attributes(kOwnColumn)
+            .Record(RecordType::PrintDetails, "\x02")
+            .Bands({Band::Detail});
+      },
+      "RI_PRINTER=T\r\nRI_REPLACE=<<50>>\r\n", {},
+      "define reportview sold (Name, Amount) as select CUSTOMER, AMOUNT from " + table_ +
+          " where AMOUNT > <<0>> order by CUSTOMER");
+  const test::ProgramResult result = Run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  ExpectOneGoodPage();
+  EXPECT_EQ(Output(), Page({"Ames         120", "Cole          75"}));
 }
 
 // Where a report cannot go, the job ends with the reason, and its status is never that of a report
