@@ -270,8 +270,11 @@ std::optional<std::string> Statement::DatabaseName() {
   return Library().InfoText(Connection(), db::info::kDatabaseName);
 }
 
-std::string Statement::GetCurrentDatabaseName() {
-  ExecuteText(LoadMessageText(Message::SqlCurrentDatabase));
+std::optional<std::string> Statement::GetCurrentDatabaseName() {
+  // The platform's own question comes first. A source that does not understand it (the shipped
+  // one is a server's) still says through its driver which database is current.
+  std::string refused;
+  if (!ExecuteText(LoadMessageText(Message::SqlCurrentDatabase), &refused)) return DatabaseName();
   if (FetchNext() != FetchResult::Row) FatalError(Message::NoCurrentDatabase);
   std::string name = RowColumnsText(1, 1, '.');
   if (name.size() > kMaxCurrentDatabaseName) name.resize(kMaxCurrentDatabaseName);
@@ -287,7 +290,7 @@ bool Statement::SetDatabase(std::string_view name) {
 }
 
 void Statement::EnsureDatabase(std::string_view name) {
-  if (name.empty() || name == GetCurrentDatabaseName()) return;
+  if (name.empty() || GetCurrentDatabaseName() == name) return;
   SetDatabase(name);
 }
 

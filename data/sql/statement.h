@@ -115,8 +115,9 @@ class Statement {
 
   // What the driver says of the connection's database; nothing when it does not say.
   std::optional<std::string> DatabaseName();
-  // What the data source's own statement for it says.
-  std::string GetCurrentDatabaseName();
+  // What the data source's own statement for it says, or else its driver; nothing when neither
+  // says.
+  std::optional<std::string> GetCurrentDatabaseName();
   bool SetDatabase(std::string_view name);
   // Makes a non-empty name current unless it already is.
   void EnsureDatabase(std::string_view name);

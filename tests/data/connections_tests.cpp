@@ -11,6 +11,7 @@
 
 #include "base/messages.h"
 #include "data/source/connections.h"
+#include "data/sql/statement.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/scripted_library.h"
 #include "tests/support/test_databases.h"
@@ -363,9 +364,16 @@ TEST_P(RealConnections, FindTheShippedPlatformAndSayWhatTheDriverSaysOfFailures)
   again.database = connections.FindDataSourceRecordByName(source)->databaseName;
   EXPECT_FALSE(again.database.empty());
   EXPECT_TRUE(connections.OpenDataSourceByName(source, again));
+  // So can a report that names it, although neither source knows the server's question for it.
+  const Settings defaults;
+  Statement statement(connections, defaults);
+  EXPECT_EQ(statement.GetCurrentDatabaseName(), again.database);
+  EXPECT_EQ(FatalText([&] { statement.EnsureDatabase(again.database); }), "");
   again.database = "no_such_database";
   const std::string refused = FatalText([&] { connections.OpenDataSourceByName(source, again); });
   EXPECT_EQ(refused.rfind("DB access: " + source + ": ", 0), 0u) << refused;
+  const std::string switched = FatalText([&] { statement.EnsureDatabase(again.database); });
+  EXPECT_EQ(switched.rfind("DB access: ", 0), 0u) << switched;
 
   db::Library& odbc = *library;
   ASSERT_TRUE(odbc.Prepare(record.library, "SELEC 1"));
