@@ -389,6 +389,57 @@ TEST_P(WholeReport, ADamagedReportEndsTheRunWithAMessage) {
   }
 }
 
+// A report whose tables or own statement cannot be had ends the run with a message that says
+// which, whatever the database.
+struct MissingDataCase {
+  const char* label;
+  std::function<void(ReportWriter&)> tables;
+  std::vector<std::string> jobLines;
+  std::string message;
+};
+
+TEST_P(WholeReport, AReportWhoseDataCannotBeHadEndsTheRunWithAMessage) {
+  Table("NAME varchar(10), AMOUNT integer", "('Ames', 120)");
+  const std::string gone = TableName() + "_gone";
+  const std::string own = "select NAME from " + TableName() + " where AMOUNT > <<0>>";
+  const std::vector<MissingDataCase> cases = {
+      {"a master table that is not there",
+       [&](ReportWriter& r) { r.Master(gone); },
+       {},
+       "Cannot open the master table " + gone + "."},
+      {"a related table that is not there",
+       [&](ReportWriter& r) {
+         r.Master(TableName()).RelationKey("AMOUNT").Relation(3, gone, "GONE", "AMOUNT");
+       },
+       {},
+       "Cannot open the related table " + gone + "."},
+      {"a statement of no known form",
+       [](ReportWriter& r) { r.Record(RecordType::UserSql, "update t set a = 1").Master(""); },
+       {},
+       "The report's SQL statement must begin with SELECT, EXEC or DEFINE REPORTVIEW."},
+      {"more values than the statement has markers",
+       [&](ReportWriter& r) { r.Record(RecordType::UserSql, own).Master(""); },
+       {"RI_REPLACE=<<5>>, <<6>>"},
+       "RI_REPLACE cannot be applied: it has more values than the statement has markers."},
+  };
+  for (const MissingDataCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    Write(
+        7, 0,
+        [&](ReportWriter& r) {
+          r.CharacterPage();
+          c.tables(r);
+          r.EachInItsOwnColumn()
+              .Column("NAME", {.id = 1, .kind = kText, .line = 0, .width = 10})
+              .Record(RecordType::PrintDetails, "\x02")
+              .Bands({Band::Detail});
+        },
+        c.jobLines);
+    EXPECT_EQ(RunFailure(), c.message);
+    EXPECT_FALSE(std::filesystem::exists(installation_.Work() + "/OUT.TXT"));
+  }
+}
+
 // Of two jobs in a list, the first prints and the second fails: the status file says that the
 // second failed, not that all went well, and counts the one report that did print.
 TEST_P(WholeReport, AFailedJobAfterAGoodOneIsWhatTheStatusSays) {
