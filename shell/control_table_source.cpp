@@ -10,22 +10,25 @@
 namespace zdk {
 namespace {
 
-constexpr int kUpperCaseNames = 3;
-constexpr int kLowerCaseNames = 2;
 constexpr std::string_view kRowIdColumn = "RI_ID";
 
 bool IsPlainNameCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-char Folded(char c, int identifierCase) {
-  if (identifierCase == kUpperCaseNames && c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
-  if (identifierCase == kLowerCaseNames && c >= 'A' && c <= 'Z') return static_cast<char>(c + 32);
+char Folded(char c, NameFolding identifierCase) {
+  constexpr int kCaseDistance = 'a' - 'A';
+  if (identifierCase == NameFolding::Upper && c >= 'a' && c <= 'z') {
+    return static_cast<char>(c - kCaseDistance);
+  }
+  if (identifierCase == NameFolding::Lower && c >= 'A' && c <= 'Z') {
+    return static_cast<char>(c + kCaseDistance);
+  }
   return c;
 }
 
 std::optional<std::string> QuotedPart(std::string_view part, std::string_view quote,
-                                      int identifierCase) {
+                                      NameFolding identifierCase) {
   if (part.empty()) return std::nullopt;
   std::string folded;
   for (const char c : part) {
@@ -165,7 +168,7 @@ class SqlControlTable final : public ControlTableReader {
 }  // namespace
 
 std::optional<std::string> QuotedTableName(std::string_view name, std::string_view quote,
-                                           int identifierCase) {
+                                           NameFolding identifierCase) {
   std::string quoted;
   for (std::size_t start = 0;;) {
     const std::size_t dot = name.find('.', start);

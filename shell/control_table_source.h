@@ -21,7 +21,7 @@ namespace zdk {
 // it). Nothing for a name that no quoting can make safe: an empty part, a control character, or
 // the quote itself inside the name; without a quote only letters, digits and '_' pass.
 std::optional<std::string> QuotedTableName(std::string_view name, std::string_view quote,
-                                           int identifierCase);
+                                           NameFolding identifierCase);
 
 // Connects to the command line's control-table source and describes its table. The connection
 // is closed again with the reader, so that nothing of the table's login or database reaches the

@@ -20,6 +20,13 @@ constexpr std::size_t kMaxDriverId = 30;
 constexpr std::size_t kMaxDatabaseTerm = 30;
 constexpr std::size_t kMaxDriverPath = 260;
 constexpr std::size_t kMaxSourceValue = 32;
+// What the driver's answers about itself are cut to.
+constexpr std::size_t kMaxDbmsName = 32;
+constexpr std::size_t kMaxDriverName = 20;
+constexpr std::size_t kMaxIdentifierQuote = 10;
+// SQL_IDENTIFIER_CASE's answers run from 1 (upper) to 4 (mixed); mixed stands for no answer.
+constexpr std::uint32_t kFirstCaseAnswer = 1;
+constexpr std::uint32_t kMixedCaseAnswer = 4;
 constexpr std::string_view kHiddenSecret = "***";
 
 constexpr int kOuterJoinsByDriver = 6;
@@ -145,18 +152,23 @@ void Connections::EnterConnection(std::unique_ptr<ConnectionRecord> record) {
 void Connections::ProbePlatform(ConnectionRecord& record) const {
   const db::ConnectionHandle handle = record.library;
   Capabilities& capabilities = record.capabilities;
-  record.dbmsName = Cut(library_.InfoText(handle, db::info::kDbmsName).value_or(""), 32);
-  record.driverName = Cut(library_.InfoText(handle, db::info::kDriverName).value_or(""), 20);
+  record.dbmsName = Cut(library_.InfoText(handle, db::info::kDbmsName).value_or(""), kMaxDbmsName);
+  record.driverName =
+      Cut(library_.InfoText(handle, db::info::kDriverName).value_or(""), kMaxDriverName);
   capabilities.expressionsInOrderBy =
       StartsWithYes(library_.InfoText(handle, db::info::kExpressionsInOrderBy));
   capabilities.ownerNames =
       library_.InfoNumber(handle, db::info::kMaxOwnerNameLength).value_or(0) != 0;
   capabilities.driverOuterJoins = StartsWithYes(library_.InfoText(handle, db::info::kOuterJoins));
-  std::uint32_t identifierCase = library_.InfoNumber(handle, db::info::kIdentifierCase).value_or(4);
-  if (identifierCase < 1 || identifierCase > 4) identifierCase = 4;
-  capabilities.identifierCase = static_cast<IdentifierCase>(identifierCase - 1);
+  std::uint32_t identifierCase =
+      library_.InfoNumber(handle, db::info::kIdentifierCase).value_or(kMixedCaseAnswer);
+  if (identifierCase < kFirstCaseAnswer || identifierCase > kMixedCaseAnswer) {
+    identifierCase = kMixedCaseAnswer;
+  }
+  capabilities.identifierCase = static_cast<IdentifierCase>(identifierCase - kFirstCaseAnswer);
   // A blank quote is no quote: the text ends at its first blank.
-  std::string quote = Cut(library_.InfoText(handle, db::info::kIdentifierQuote).value_or(""), 10);
+  std::string quote =
+      Cut(library_.InfoText(handle, db::info::kIdentifierQuote).value_or(""), kMaxIdentifierQuote);
   record.identifierQuote = quote.substr(0, quote.find(' '));
 
   const os::Profile settings = os::Profile::Read(settingsPath_);
@@ -433,15 +445,15 @@ int Connections::GetOuterJoinStyle() const {
   return capabilities.driverOuterJoins ? kOuterJoinsByDriver : kNoOuterJoins;
 }
 
-int Connections::GetIdentifierCase() const {
-  if (!current_) return 0;
+NameFolding Connections::GetIdentifierCase() const {
+  if (!current_) return NameFolding::None;
   switch (current_->capabilities.identifierCase) {
     case IdentifierCase::Upper:
-      return 3;
+      return NameFolding::Upper;
     case IdentifierCase::Lower:
-      return 2;
+      return NameFolding::Lower;
     default:
-      return 1;
+      return NameFolding::AsWritten;
   }
 }
 

@@ -46,6 +46,9 @@ enum class PlatformType : std::uint8_t {
 // How the driver stores the case of names, as SQL_IDENTIFIER_CASE numbers them less one.
 enum class IdentifierCase : std::uint8_t { Upper = 0, Lower = 1, Sensitive = 2, Mixed = 3 };
 
+// How names sent to the driver are folded to the case it keeps them in; None without a connection.
+enum class NameFolding : std::uint8_t { None = 0, AsWritten = 1, Lower = 2, Upper = 3 };
+
 // What the platform section and the driver say about a source.
 struct Capabilities {
   PlatformType platform = PlatformType::None;
@@ -178,8 +181,7 @@ class Connections {
   std::string_view DesktopPlatformName() const;
   // 1 or 2 as the platform says; else 6 when the driver has outer joins, 7 when not.
   int GetOuterJoinStyle() const;
-  // 3 for upper case, 2 for lower case, 1 for names kept as written.
-  int GetIdentifierCase() const;
+  NameFolding GetIdentifierCase() const;
   std::string GetIdentifierQuote() const;
   const Capabilities* CurrentCapabilities() const;
 

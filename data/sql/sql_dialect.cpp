@@ -8,7 +8,7 @@ SqlDialect CurrentSqlDialect(const Connections& connections) {
   if (!capabilities) return dialect;
   dialect.platform = capabilities->platform;
   dialect.outerJoins = static_cast<OuterJoinStyle>(connections.GetOuterJoinStyle());
-  dialect.identifierCase = static_cast<NameFolding>(connections.GetIdentifierCase());
+  dialect.identifierCase = connections.GetIdentifierCase();
   dialect.identifierQuote = connections.GetIdentifierQuote();
   dialect.expressionsInOrderBy = capabilities->expressionsInOrderBy;
   dialect.ownerNames = capabilities->ownerNames;

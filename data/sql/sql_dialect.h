@@ -19,9 +19,6 @@ enum class OuterJoinStyle : std::uint8_t {
   None = 7,          // plain equalities
 };
 
-// How the generated names are folded, as the driver folds identifiers.
-enum class NameFolding : std::uint8_t { AsWritten = 1, Lower = 2, Upper = 3 };
-
 struct SqlDialect {
   PlatformType platform = PlatformType::None;
   OuterJoinStyle outerJoins = OuterJoinStyle::None;

@@ -166,7 +166,7 @@ TEST_F(ScriptedConnections, ReadsTheSettingsOfThePlatformAndTheDriversAnswers) {
   EXPECT_TRUE(connections.IsSqlServerSource());
   EXPECT_FALSE(connections.IsDesktopFileSource());
   EXPECT_EQ(connections.GetOuterJoinStyle(), 2);
-  EXPECT_EQ(connections.GetIdentifierCase(), 3);  // upper case
+  EXPECT_EQ(connections.GetIdentifierCase(), NameFolding::Upper);
   EXPECT_EQ(connections.GetIdentifierQuote(), "");
   EXPECT_EQ(connections.GetDatabaseTerm(), "DATABASE");
   const Capabilities& server = *connections.CurrentCapabilities();
@@ -186,7 +186,7 @@ TEST_F(ScriptedConnections, ReadsTheSettingsOfThePlatformAndTheDriversAnswers) {
   connections.ConnectDataSource("Custom", {}, false, true);
   connections.SetCurrentConnection("Custom");
   EXPECT_EQ(connections.GetOuterJoinStyle(), 6);
-  EXPECT_EQ(connections.GetIdentifierCase(), 1);
+  EXPECT_EQ(connections.GetIdentifierCase(), NameFolding::AsWritten);
   EXPECT_EQ(connections.GetIdentifierQuote(), "`");
   EXPECT_FALSE(connections.CurrentCapabilities()->addWhereFalse);
   EXPECT_FALSE(connections.CurrentCapabilities()->useFileExt);

@@ -20,13 +20,13 @@ using testing::HasSubstr;
 using testing::StartsWith;
 
 TEST(QuotedTableName, QuotesEachPartOrRefusesTheName) {
-  constexpr int kUpper = 3;
-  constexpr int kLower = 2;
-  constexpr int kAsWritten = 1;
+  constexpr NameFolding kUpper = NameFolding::Upper;
+  constexpr NameFolding kLower = NameFolding::Lower;
+  constexpr NameFolding kAsWritten = NameFolding::AsWritten;
   const struct {
     std::string_view name;
     std::string_view quote;
-    int identifierCase;
+    NameFolding identifierCase;
     std::optional<std::string> quoted;
   } cases[] = {
       {"Jobs", "\"", kAsWritten, "\"Jobs\""},
