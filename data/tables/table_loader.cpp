@@ -96,6 +96,19 @@ std::string JoinPath(std::string_view directory, std::string_view file) {
 
 bool HasSeparator(std::string_view path) { return path.find_first_of("\\/") != path.npos; }
 bool HasDrive(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
+constexpr std::size_t kDriveLength = 2;
+
+// A relative path is taken where the master table is: a bare file name in its directory, a path
+// from the root on its drive. Gives the search state that tries the next place.
+int ResolveRelativePath(std::string& path, std::string_view masterPath) {
+  if (HasDrive(path) || masterPath.empty()) return search::kMasterDirectory;
+  if (!HasSeparator(path)) {
+    path = JoinPath(DirectoryOf(masterPath), path);
+    return search::kConnectionDatabaseThenData;
+  }
+  if (HasDrive(masterPath)) path.insert(0, masterPath.substr(0, kDriveLength));
+  return search::kMasterDirectory;
+}
 
 }  // namespace
 
@@ -431,9 +444,8 @@ void TableLoader::OpenRelatedTable(ByteReader body) {
       path = SearchPath(search::kConnectionDatabase, table.path).value_or(path);
       pathState = search::kConnectionDatabase;
       state = search::kAsGiven;
-    } else if (!HasDrive(path) && !HasSeparator(path) && !report_.masterPath.empty()) {
-      path = JoinPath(DirectoryOf(report_.masterPath), path);
-      state = search::kConnectionDatabaseThenData;
+    } else {
+      state = ResolveRelativePath(path, report_.masterPath);
     }
   } else if (fromSource) {
     if (mode.Has(OpenModeBit::AcrossSources) || searching) {
@@ -470,11 +482,7 @@ void TableLoader::OpenRelatedTable(ByteReader body) {
         table.path = storedPath;
         ApplyAliasOverride(*slot);
         path = table.path;
-        state = search::kMasterDirectory;
-        if (!HasDrive(path) && !HasSeparator(path) && !report_.masterPath.empty()) {
-          path = JoinPath(DirectoryOf(report_.masterPath), path);
-          state = search::kConnectionDatabaseThenData;
-        }
+        state = ResolveRelativePath(path, report_.masterPath);
       } else {
         path = SearchPath(current, storedPath).value_or(storedPath);
       }

@@ -381,6 +381,30 @@ TEST_F(TableLoaderTest, LooksForAFileTableBesideTheMasterThenInTheDatabase) {
   EXPECT_EQ(builder.report.tables[1]->level, 1);
 }
 
+// A stored path that no longer fits is looked for where the master table is.
+TEST_F(TableLoaderTest, LooksForAMovedFileTableBesideTheMaster) {
+  Platform().platform = PlatformType::DBase;
+  library.Answer("ORDERS.DBF", Columns({{.name = "CUSTNO", .columnClass = ColumnClass::Int32}}));
+  library.Answer("CUST.DBF", Columns({{.name = "CUSTNO", .columnClass = ColumnClass::Int32}}));
+  Record(RecordType::Master, "C:\\DATA\\ORDERS.DBF");
+  Record(RecordType::RelationKey, RelationKey("CUSTNO"));
+  library.Fail(ScriptedLibrary::Call::Execute, "no such file");
+  library.statements.clear();
+  Record(RecordType::Relation, Relation(3, 0, "CUSTNO", "D:\\OLD\\CUST.DBF", "CUST"));
+  EXPECT_EQ(library.statements, (std::vector<std::string>{
+                                    "SELECT * FROM D:\\OLD\\CUST.DBF WHERE 1 = 2",
+                                    "SELECT * FROM C:\\DATA\\CUST.DBF WHERE 1 = 2",
+                                }));
+  EXPECT_EQ(builder.report.tables[1]->path, "C:\\DATA\\CUST.DBF");
+
+  // A path from the root is on the master's drive.
+  Record(RecordType::RelationKey, RelationKey("CUSTNO"));
+  library.statements.clear();
+  Record(RecordType::Relation, Relation(4, 0, "CUSTNO", "\\ARCHIVE\\CUST.DBF", "OLD"));
+  EXPECT_EQ(library.statements,
+            std::vector<std::string>{"SELECT * FROM C:\\ARCHIVE\\CUST.DBF WHERE 1 = 2"});
+}
+
 TEST_F(TableLoaderTest, LooksForAFileMasterBesideTheLibraryFirst) {
   Platform().platform = PlatformType::DBase;
   builder.job.paths.library = "/reports/SALES.ZL6";
