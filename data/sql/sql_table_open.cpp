@@ -14,13 +14,20 @@ namespace {
 
 constexpr std::size_t kLongestNamedStatement = 512;
 constexpr std::string_view kViewPrefix = "ZDK_";
+constexpr std::string_view kSelect = "select";
+
+// Whether the text is a SELECT: the word itself, not the start of a procedure's name.
+bool IsSelect(std::string_view text) {
+  return os::StartsWithNoCase(text, kSelect) &&
+         (text.size() == kSelect.size() || IsWhiteSpace(text[kSelect.size()]));
+}
 
 // Runs the statement that describes the columns, returning no rows where that can be had.
 bool RunStatement(Statement& statement, std::string_view text, const SqlDialect& dialect,
                   bool quiet) {
   std::string ignored;
   const std::string_view start = SkipBlanks(text);
-  if (os::StartsWithNoCase(start, "select")) {
+  if (IsSelect(start)) {
     const std::string zeroRows =
         dialect.addWhereFalse ? AddZeroRowCondition(text) : std::string(text);
     if (statement.ExecuteText(zeroRows, &ignored)) return true;

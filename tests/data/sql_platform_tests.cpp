@@ -146,6 +146,11 @@ TEST(SqlPlatforms, StatementsOfTheReportRunWithoutRowsFirst) {
   ASSERT_TRUE(OpenSqlTableAsData(builder.report, connections, {.statement = "myproc 1994"}));
   EXPECT_EQ(library.statements,
             (std::vector<std::string>{"select * from ZDK_myproc", "myproc 1994"}));
+
+  // A procedure whose name begins with the word is no SELECT.
+  library.statements.clear();
+  ASSERT_TRUE(OpenSqlTableAsData(builder.report, connections, {.statement = "selectall 1994"}));
+  EXPECT_EQ(library.statements, std::vector<std::string>{"select * from ZDK_selectall"});
 }
 
 // A table's columns are told apart as every result column is: on SQL Server an image column is
