@@ -11,6 +11,19 @@ namespace zdk {
 namespace {
 
 constexpr std::size_t kMaxCurrentDatabaseName = 31;
+// The library delivers an exact number as its text, which besides its digits may hold a sign, a
+// zero before the point, and the point.
+constexpr std::int32_t kExactNumberTextExtra = 3;
+
+// The room that a column's value takes in its fetch buffer, without the terminator.
+std::int32_t FetchedLength(const ColumnDescription& column) {
+  std::int32_t length = std::max<std::int32_t>(column.columnLength, 0);
+  if (column.columnClass == column_class::kDecimal || column.columnClass == column_class::kMoney) {
+    const std::int32_t digits = std::max(column.precision, column.scale);
+    length = std::max(length, digits + kExactNumberTextExtra);
+  }
+  return length;
+}
 
 }  // namespace
 
@@ -148,7 +161,7 @@ bool Statement::BindColumn(int column, std::span<char> buffer, std::int32_t* len
 
 bool Statement::Bind(FieldRecord& field, int column, std::size_t maxLength, bool newBuffers) {
   const std::size_t length = std::clamp<std::size_t>(
-      std::max<std::int32_t>(field.source.columnLength, 0) + 1, 1, maxLength);
+      static_cast<std::size_t>(FetchedLength(field.source)) + 1, 1, maxLength);
   std::string& buffer = field.source.fetchBuffer;
   if (newBuffers) {
     buffer.assign(length, '\0');

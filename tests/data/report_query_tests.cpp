@@ -396,6 +396,41 @@ TEST_P(ReportQueryOnDatabases, FlagsDatesAndExactNumbersAreSelectedByTheSourceAl
   ownData.query.EndQuery();
 }
 
+// An exact number fills its column's whole precision, with a sign and a point besides, and still
+// arrives with every digit.
+TEST_P(ReportQueryOnDatabases, ExactNumbersArriveWithEveryDigit) {
+  const std::string table =
+      Table("exact",
+            "id INTEGER, price NUMERIC(10,2), rate NUMERIC(2,2), whole NUMERIC(5,0), "
+            "free NUMERIC",
+            {"(1, -12345678.99, -0.99, -12345, -1234567890.125)",
+             "(2, 12345678.99, 0.99, 12345, 0.000244140625)"});
+  test::ReportBuilder own;
+  ReportData ownData{own.report, connections, functions};
+  RecordEngine ownEngine{own.report, evaluator, &ownData.query, &ownData};
+  ownData.query.engine = &ownEngine;
+  ownData.query.markNeeded = [](Report& marked) {
+    for (FieldRecord& field : marked.fields) field.typeWord.Set(TypeBit::Needed);
+  };
+  own.report.tables[kMasterSlot].emplace().path = table;
+  ASSERT_TRUE(OpenSqlTableAsData(own.report, connections, {.slot = kMasterSlot}));
+  const int first = own.report.tables[kMasterSlot]->firstField->index;
+  own.report.sortKeys[0] = {.field = first, .ascending = true};
+
+  ASSERT_TRUE(ownEngine.StartQuery());
+  std::vector<std::vector<double>> rows;
+  while (ownEngine.NextRunRecord({}) == Status::Ok) {
+    std::vector<double>& row = rows.emplace_back();
+    for (int column = 1; column <= 4; ++column) {
+      row.push_back(own.report.fields[first + column].CurrentValue().number);
+    }
+  }
+  EXPECT_EQ(rows, (std::vector<std::vector<double>>{{-12345678.99, -0.99, -12345, -1234567890.125},
+                                                    {12345678.99, 0.99, 12345, 0.000244140625}}))
+      << ownData.query.LastText();
+  ownData.query.EndQuery();
+}
+
 TEST_P(ReportQueryOnDatabases, ALostStatementEndsTheRunWithTheDriversText) {
   ASSERT_TRUE(engine.StartQuery());
   ASSERT_EQ(engine.NextRunRecord({}), Status::Ok);
