@@ -50,10 +50,16 @@ class ConnectionSources final : public DataSourceLookup {
   }
   std::string LoginDatabase() const override { return login_.database; }
   void SetLoginDatabase(std::string_view database) override { login_.database = database; }
+  // A connection stays open from job to job, so the job's database is made current each time;
+  // a job that names none goes back to the database that the source stands for.
   bool UseSource(std::string_view source) override {
-    if (!connections_.IsConnected(source)) return connections_.OpenDataSourceByName(source, login_);
-    connections_.SetCurrentConnection(source);
-    return true;
+    Login login = login_;
+    if (login.database.empty() && connections_.IsConnected(source)) {
+      if (const DataSourceRecord* record = connections_.FindDataSourceRecordByName(source)) {
+        login.database = record->databaseName;
+      }
+    }
+    return connections_.OpenDataSourceByName(source, login);
   }
 
  private:

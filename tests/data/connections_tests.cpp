@@ -12,6 +12,7 @@
 #include "base/messages.h"
 #include "data/source/connections.h"
 #include "data/sql/statement.h"
+#include "data/tables/table_loader.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/scripted_library.h"
 #include "tests/support/test_databases.h"
@@ -70,6 +71,22 @@ class ScriptedConnections : public testing::Test {
   ScriptedLibrary script;
   Connections connections{script, scratch.File("ZDKSQL.INI")};
 };
+
+// Each job reads from the database it names, on a connection that stays open from job to job; a
+// job that names none reads from the one the source stands for, not from an earlier job's.
+TEST_F(ScriptedConnections, EachJobOnAnOpenSourceHasItsOwnDatabase) {
+  script.infoTexts[db::info::kDatabaseName] = "home";
+  const auto job = [&](std::string database) {
+    Login login{.database = std::move(database)};
+    ConnectionSources sources(connections, login);
+    EXPECT_TRUE(sources.UseSource("Sales"));
+  };
+  job("north");
+  job("south");
+  job("");
+  EXPECT_EQ(script.databases, (std::vector<std::string>{"north", "south", "home"}));
+  EXPECT_EQ(connections.ConnectionCount(), 1);
+}
 
 TEST_F(ScriptedConnections, BuildsConnectionStringsWithTheLoginQuoted) {
   struct Case {
