@@ -224,7 +224,9 @@ bool TableLoader::HandleDataSourceRecord(RecordType type, ByteReader body) {
     case RecordType::UnusedSource:
       return true;
     case RecordType::Database:
-      statement_.EnsureDatabase(body.Text());
+      // Made current with the report's source once that is connected: the connection current
+      // now may be another job's.
+      reportDatabase_ = body.Text();
       return true;
     case RecordType::UserSql: {
       const std::string_view text = body.Rest();
@@ -527,6 +529,9 @@ void TableLoader::OpenMaster(std::string_view storedPath) {
   const Job& job = report_.job;
   if (!job.dataSource.empty()) report_.dataSource = job.dataSource;
   const bool picking = job.reportPick != ReportPick::None;
+  if (!reportDatabase_.empty() && sources_.LoginDatabase().empty()) {
+    sources_.SetLoginDatabase(reportDatabase_);
+  }
   if (!picking && !sources_.UseSource(report_.dataSource)) {
     FatalErrorWithValue(Message::CannotConnect, report_.dataSource);
   }

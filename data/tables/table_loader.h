@@ -144,6 +144,7 @@ class TableLoader {
   std::string userSql_;
   std::string userStatementText_;
   std::string sourceDatabase_;
+  std::string reportDatabase_;  // the database the report names, below the job's and its login's
   TypeWord ownLinkKind_;
   std::string ownLinkName_;
   std::vector<PendingLink> pendingLinks_;

@@ -13,6 +13,7 @@
 #include "data/source/connections.h"
 #include "data/sql/statement.h"
 #include "data/tables/table_loader.h"
+#include "tests/support/report_builder.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/scripted_library.h"
 #include "tests/support/test_databases.h"
@@ -86,6 +87,35 @@ TEST_F(ScriptedConnections, EachJobOnAnOpenSourceHasItsOwnDatabase) {
   job("");
   EXPECT_EQ(script.databases, (std::vector<std::string>{"north", "south", "home"}));
   EXPECT_EQ(connections.ConnectionCount(), 1);
+}
+
+// A report that names its database has it made current on its own source, whichever source an
+// earlier job left current; the job's own database comes first.
+TEST_F(ScriptedConnections, AReportsDatabaseIsMadeCurrentOnItsOwnSource) {
+  script.Answer("ORDERS", {.columns = {{.name = "ID"}}});
+  const Settings defaults;
+  Statement statement(connections, defaults);
+  for (const std::string_view jobDatabase : {"", "south"}) {
+    ASSERT_TRUE(connections.OpenDataSourceByName("Stock", {}));
+    script.databases.clear();
+    script.statements.clear();
+    test::ReportBuilder builder;
+    Login login{.database = std::string(jobDatabase)};
+    ConnectionSources sources(connections, login);
+    TableLoader loader(builder.report, statement, sources);
+    for (const auto& [type, body] :
+         {std::pair{RecordType::DataSource, "Sales"}, std::pair{RecordType::Database, "north"},
+          std::pair{RecordType::Master, "ORDERS"}}) {
+      const std::string text = std::string(body) + '\0';
+      const ReportRecordHeader header{static_cast<std::uint16_t>(type),
+                                      static_cast<std::uint16_t>(text.size())};
+      EXPECT_TRUE(loader.HandleRecord(header, ByteReader(text)));
+    }
+    EXPECT_EQ(connections.GetCurrentConnection()->sourceName, "Sales");
+    EXPECT_EQ(script.databases,
+              std::vector<std::string>{jobDatabase.empty() ? "north" : std::string(jobDatabase)});
+    EXPECT_EQ(script.statements, std::vector<std::string>{"SELECT * FROM ORDERS WHERE 1 = 2"});
+  }
 }
 
 TEST_F(ScriptedConnections, BuildsConnectionStringsWithTheLoginQuoted) {
