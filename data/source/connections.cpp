@@ -12,7 +12,6 @@ namespace zdk {
 
 namespace {
 
-constexpr std::string_view kDefaultSource = "Default";
 constexpr std::string_view kPlatformsSection = "Platforms";
 constexpr std::size_t kMaxPlatformName = 80;
 constexpr std::size_t kMaxPattern = 128;
@@ -205,7 +204,9 @@ void Connections::ProbePlatform(ConnectionRecord& record) const {
   capabilities.supportsMaxRows = flag("DataSourceSupportsMaxRows", true);
 }
 
-bool Connections::OpenDataSourceByName(std::string_view name, const Login& login) {
+bool Connections::OpenDataSourceByName(std::string_view given, const Login& login) {
+  // A run that names no source reads from "Default", and each job reuses that connection.
+  const std::string_view name = given.empty() ? kDefaultSource : given;
   ConnectResult result = ConnectResult::Failed;
   {
     // Off again before a login is asked for.

@@ -72,6 +72,9 @@ inline constexpr std::size_t kMaxDatabaseName = 260;
 inline constexpr std::size_t kMaxConnections = 100;
 inline constexpr std::size_t kMaxDataSourceRecords = 100;
 
+// The source that a caller naming none gets.
+inline constexpr std::string_view kDefaultSource = "Default";
+
 // The source names of the two join editors, which never get a data-source record.
 inline constexpr std::string_view kEditJoinSource = "VQ EDIT JOIN";
 inline constexpr std::string_view kSetJoinSource = "VQ SET JOIN";
@@ -129,7 +132,8 @@ class Connections {
                                   bool report);
 
   // Connects if need be, asking for a login when that fails, and makes the source current with
-  // the login's database. False, with no current connection, when any step failed.
+  // the login's database; an empty name stands for "Default". False, with no current
+  // connection, when any step failed.
   bool OpenDataSourceByName(std::string_view name, const Login& login);
 
   // Nothing clears the current connection. A name without a connection keeps the current one.

@@ -52,7 +52,8 @@ class ConnectionSources final : public DataSourceLookup {
   void SetLoginDatabase(std::string_view database) override { login_.database = database; }
   // A connection stays open from job to job, so the job's database is made current each time;
   // a job that names none goes back to the database that the source stands for.
-  bool UseSource(std::string_view source) override {
+  bool UseSource(std::string_view given) override {
+    const std::string_view source = given.empty() ? kDefaultSource : given;
     Login login = login_;
     if (login.database.empty() && connections_.IsConnected(source)) {
       if (const DataSourceRecord* record = connections_.FindDataSourceRecordByName(source)) {

@@ -164,6 +164,14 @@ TEST_F(ScriptedConnections, ReusesANamedConnectionButConnectsTheDefaultAnew) {
   EXPECT_EQ(connections.ConnectionCount(), 3);
   EXPECT_TRUE(script.started);
 
+  // A report that names no source runs on "Default", which each job reuses.
+  connections.CloseAllConnections();
+  for (int job = 0; job < 2; ++job) {
+    ASSERT_TRUE(connections.OpenDataSourceByName("", {}));
+    EXPECT_EQ(connections.GetCurrentConnection()->sourceName, "Default");
+  }
+  EXPECT_EQ(connections.ConnectionCount(), 1);
+
   // A long name is kept, compared and shown as its first 32 characters.
   const std::string longName(40, 'n');
   connections.ConnectDataSource(longName, {}, false, true);
