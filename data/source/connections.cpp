@@ -342,8 +342,9 @@ void Connections::AddDataSourceRecord(std::string_view name, std::string_view da
       DataSourceRecord{Cut(name, kMaxSourceName), Cut(database, kMaxDatabaseName)});
 }
 
-std::optional<std::string> Connections::GetDataSourceDatabase(std::string_view name,
+std::optional<std::string> Connections::GetDataSourceDatabase(std::string_view given,
                                                               const Login& login) {
+  const std::string_view name = given.empty() ? kDefaultSource : given;
   if (const DataSourceRecord* record = FindDataSourceRecordByName(name)) {
     return record->databaseName;
   }

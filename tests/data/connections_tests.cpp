@@ -341,6 +341,9 @@ TEST_F(ScriptedConnections, LearnsTheDatabaseOfASourceAndListsTheSources) {
   EXPECT_EQ(script.connectionStrings.size(), 1u);
   EXPECT_TRUE(connections.RemoveDataSourceRecord("Stock"));
   EXPECT_FALSE(connections.RemoveDataSourceRecord("Stock"));
+  // A report whose source record names nothing asks about "Default".
+  EXPECT_EQ(connections.GetDataSourceDatabase("", {}), "changed");
+  EXPECT_NE(connections.FindDataSourceRecordByName("Default"), nullptr);
 
   EXPECT_EQ(connections.CountDataSources(), 2);
   EXPECT_EQ(connections.DataSourceNames(), (std::vector<std::string>{"Sales", "Stock"}));
