@@ -92,9 +92,16 @@ bool IsListed(JobRecordCode code) {
          std::end(kListedRecords);
 }
 
-// RI_SORTn and RI_GROUPn, which have records of their own.
+// RI_SORT1 to RI_SORT8 and RI_GROUP1 to RI_GROUP8, which have records of their own.
 bool IsOverrideName(std::string_view name) {
-  return StartsWithNoCase(name, kSortPrefix) || StartsWithNoCase(name, kGroupPrefix);
+  for (const auto& [prefix, count] :
+       {std::pair(kSortPrefix, kMaxSortKeys), std::pair(kGroupPrefix, kMaxGroups)}) {
+    if (name.size() == prefix.size() + 1 && StartsWithNoCase(name, prefix)) {
+      const char digit = name.back();
+      return digit >= '1' && digit < '1' + count;
+    }
+  }
+  return false;
 }
 
 std::string TextPayload(std::string_view text) {
@@ -277,6 +284,8 @@ bool JobFileReader::ReadJob(int number, Job& job) {
   int aliases = 0;
   int sorts = 0;
   int groups = 0;
+  std::int32_t negativeFirstPage = 0;  // what the page records held, when below 0
+  std::int32_t negativeLastPage = 0;
   const auto add = [&](std::string name, std::string value, bool list) {
     if (list) listed.push_back({name, value});
     settings.push_back({std::move(name), std::move(value)});
@@ -315,6 +324,11 @@ bool JobFileReader::ReadJob(int number, Job& job) {
         try {
           switch (parameter->kind) {
             case PayloadKind::Text:
+              // A control file's longer value is refused by its length; here it is no
+              // destination.
+              if (record->code == JobRecordCode::Printer && text.size() > kMaxDestinationLength) {
+                FatalErrorWithValue(Message::BadDestination, text);
+              }
               add(std::string(parameter->name), text, IsListed(record->code));
               break;
             case PayloadKind::Flag:
@@ -327,9 +341,17 @@ bool JobFileReader::ReadJob(int number, Job& job) {
               if (record->code == JobRecordCode::RowId) {
                 job.rowId = value;
                 job.number = value;
-              } else if (value >= 0) {  // a negative number leaves the choice to the runtime
+              } else if (value >= 0) {
                 add(std::string(parameter->name), std::to_string(value), false);
+              } else if (record->code == JobRecordCode::Copies) {
+                // A control file cannot give a negative number, but a numeric column can.
+                FatalErrorWithValue(Message::BadCopies, value);
+              } else if (record->code == JobRecordCode::FirstPage) {
+                negativeFirstPage = value;
+              } else if (record->code == JobRecordCode::LastPage) {
+                negativeLastPage = value;
               }
+              // Any other negative number leaves the choice to the runtime.
               break;
             }
           }
@@ -338,6 +360,15 @@ bool JobFileReader::ReadJob(int number, Job& job) {
         }
       }
     }
+  }
+  // A page below 0 makes the range as bad as one that ends before it begins, where both pages
+  // are given; alone it means no page, like 0.
+  if (negativeFirstPage < 0 || negativeLastPage < 0) {
+    const std::int32_t first =
+        negativeFirstPage < 0 ? negativeFirstPage : GetParamNumber(settings, "RI_BEGPAGE", 0);
+    const std::int32_t last =
+        negativeLastPage < 0 ? negativeLastPage : GetParamNumber(settings, "RI_ENDPAGE", 0);
+    if (first != 0 && last != 0) FatalError(Message::BadPageRange, {first, last});
   }
   if (number - 1 == std::ssize(jobStarts_)) {
     jobStarts_.push_back(start);

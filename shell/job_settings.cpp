@@ -15,7 +15,6 @@ constexpr std::size_t kMaxPath = 260;
 constexpr std::size_t kMaxDataSourceName = 32;
 constexpr std::size_t kMaxReplacement = 1024;
 constexpr std::size_t kMaxReportName = 30;
-constexpr std::size_t kMaxDestination = 32;
 constexpr std::size_t kMaxPrinterText = 41;
 constexpr std::size_t kMaxWindowTitle = 201;
 constexpr std::size_t kMaxExportDestination = 8;
@@ -176,7 +175,7 @@ void ReadReportSettings(const ParameterList& list, Job& job) {
   }
 
   job.allowCancel = !GetParamFlag(list, "RI_NOESC", false);
-  job.destination = ReadDestination(GetParamText(list, "RI_PRINTER", kMaxDestination), job);
+  job.destination = ReadDestination(GetParamText(list, "RI_PRINTER", kMaxDestinationLength), job);
 
   const std::int32_t copies = GetParamNumber(list, "RI_COPIES", 0);
   if (copies > kMaxCopies) FatalErrorWithValue(Message::BadCopies, copies);

@@ -14,6 +14,9 @@
 
 namespace zdk {
 
+// The longest RI_PRINTER: a destination letter, or the name of an export type.
+constexpr std::size_t kMaxDestinationLength = 32;
+
 // Lookups of one parameter. A value longer than `maximum`, a number with anything but digits, and
 // a flag that is not one of Y, N, T and F refuse the parameter. An absent parameter, and an empty
 // flag, give `absent`; an empty number is 0. Only the first nine digits of a number count.

@@ -117,6 +117,7 @@ TEST_F(JobFileTest, WritesEachRowAsAFramedJob) {
                      {"RI_SORT2", Kind::Text},
                      {"REGION", Kind::Text},
                      {"NOTE", Kind::Text},
+                     {"RI_SORT9", Kind::Text},
                      {"RI_ALIAS7", Kind::Text},
                      {"AMOUNT", Kind::Number}});
   const std::string bytes =
@@ -128,13 +129,16 @@ TEST_F(JobFileTest, WritesEachRowAsAFramedJob) {
                                {"RI_SORT2", Text("REGION")},
                                {"REGION", Text("WEST")},
                                {"NOTE", Text("   ")},
+                               {"RI_SORT9", Text("CITY")},
                                {"RI_ALIAS7", Text("CUST=/data/c.dbf")},
                                {"AMOUNT", Number(5)}}),
                     table.Row({{"RI_REPORT", Text("Yearly")}, {"RI_ID", Number(-3.7)}})});
   Records expected;
   expected.Add(1).Flag(18, true).Long(19).Long(20).Short(21, 2).Short(3, 7);
   expected.Text(5, "sales.lib").Flag(16).Flag(15).Text(6, "Monthly").Window();
-  expected.Text(45, "REGION").Text(22, "REGION").Text(23, "WEST").Text(32, "CUST=/data/c.dbf");
+  // Beyond the eight sort overrides, RI_SORT9 is a parameter of the user's.
+  expected.Text(45, "REGION").Text(22, "REGION").Text(23, "WEST");
+  expected.Text(22, "RI_SORT9").Text(23, "CITY").Text(32, "CUST=/data/c.dbf");
   expected.Add(2);
   expected.Add(1).Flag(18).Long(19).Long(20).Short(21).Short(3, -3).Flag(16).Flag(15);
   expected.Text(6, "Yearly").Window().Add(2);
@@ -282,6 +286,13 @@ TEST_F(JobFileTest, DamagedFilesAreRefused) {
        "The job names no report library: give RI_LIBRARY."},
       {Records().Add(1).Text(6, "A").Text(5, "/l.lib").Short(21, 1000).Add(2).bytes,
        "RI_COPIES must be from 0 to 999, not 1000."},
+      // A numeric column can hold what no control file could give.
+      {Records().Add(1).Text(6, "A").Text(5, "/l.lib").Short(21, -5).Add(2).bytes,
+       "RI_COPIES must be from 0 to 999, not -5."},
+      {Records().Add(1).Long(19, -3).Long(20, 5).Text(6, "A").Text(5, "/l.lib").Add(2).bytes,
+       "The page range from -3 to 5 is not valid."},
+      {Records().Add(1).Text(9, std::string(33, 'E')).Text(6, "A").Text(5, "/l.lib").Add(2).bytes,
+       "RI_PRINTER does not name a destination: " + std::string(33, 'E') + "."},
   };
   for (const auto& [bytes, text] : cases) {
     Store(bytes);
@@ -290,6 +301,11 @@ TEST_F(JobFileTest, DamagedFilesAreRefused) {
   // Unknown records are passed over, and an empty file holds no job.
   Store(Records().Add(1).Add(99, "xyz").Text(6, "A").Text(5, "/l.lib").Add(2).bytes);
   EXPECT_EQ(ReadJobs().size(), 1u);
+  // A page below 0 without the other page is no page at all.
+  Store(Records().Add(1).Long(19, -3).Long(20).Text(6, "A").Text(5, "/l.lib").Add(2).bytes);
+  const std::vector<Job> jobs = ReadJobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].firstPage, 0);
   Store("");
   EXPECT_TRUE(ReadJobs().empty());
 }
