@@ -4,26 +4,12 @@
 #include <array>
 #include <cstring>
 
+#include "base/checked_module.h"
 #include "base/messages.h"
 #include "base/text.h"
 
 namespace zdk {
 namespace {
-
-constexpr std::uint16_t kRuntimeVersion[] = ZDK_MODULE_VERSION;
-
-// As for every module of the runtime: the first, second and fourth part must be ours.
-bool HasRuntimeVersion(const os::Module& module) {
-  const ZdkModuleDescriptor* descriptor = module.Descriptor();
-  return descriptor && descriptor->version[0] == kRuntimeVersion[0] &&
-         descriptor->version[1] == kRuntimeVersion[1] &&
-         descriptor->version[3] == kRuntimeVersion[3];
-}
-
-std::string VersionText(const std::uint16_t* version) {
-  return std::to_string(version[0]) + '.' + std::to_string(version[1]) + '.' +
-         std::to_string(version[3]);
-}
 
 // The text of a buffer that the host filled, which may lack its terminating zero.
 std::string_view FilledText(const char* buffer, std::size_t size) {
@@ -66,20 +52,19 @@ HostLink HostLink::Start(const HostMode& mode, std::string_view windowText) {
   os::Module module = os::Module::Load(mode.linkModule);
   if (!module) FatalErrorUnrecorded(Message::HostLinkMissing, {mode.linkModule});
 
-  const bool rightVersion = HasRuntimeVersion(module);
+  // Checked as every module of the runtime is, but a link of another version is still told that
+  // the run will not start.
+  const std::string installed = ReadFileVersionText(module);
+  const std::string required = RequiredModuleVersion();
   HostLink link(std::move(module), mode);
   const std::string window(windowText);
-  if (!rightVersion) {
+  if (installed != required) {
     // The host waits for news of the run, so it hears that the run ended before it began.
     if (link.send_) {
       link.Send(ZD_HOST_STARTED, window);
       link.Send(ZD_HOST_DONE, nullptr);
     }
-    const ZdkModuleDescriptor* descriptor = link.module_.Descriptor();
-    FatalErrorUnrecorded(
-        Message::HostLinkWrongVersion,
-        {mode.linkModule, descriptor ? VersionText(descriptor->version) : std::string(),
-         VersionText(kRuntimeVersion)});
+    FatalErrorUnrecorded(Message::HostLinkWrongVersion, {mode.linkModule, installed, required});
   }
   for (const char* name : {ZD_SEND_MESSAGE_NAME, ZD_GET_PARAM_NAME}) {
     if (!link.module_.Find<void()>(name)) {
