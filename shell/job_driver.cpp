@@ -211,6 +211,10 @@ class JobDriver {
 
   // From here on a failure is the report's. True when the report was handled.
   bool StartReport(Job& job) {
+    // RI_WTITLE names the runtime's own window at once, as well as the preview to come.
+    if (!job.windowTitle.empty() && runtime_.mainWindow) {
+      runtime_.mainWindow->SetTitle(job.windowTitle);
+    }
     SetResultLetter(ResultLetter::Report);
     if (!firstJob_ && os::CancelRequested()) CancelRun();
     firstJob_ = false;
