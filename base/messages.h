@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/message_box.h"
 #include "platform/gui/message_box.h"
 #include "resources/message_numbers.h"
 
@@ -146,8 +147,5 @@ void ErrorBox(Message message, MessageValues values = {});
 gui::Button SystemModalMessage(std::string_view text);
 
 void ErrorBeep();
-
-// The runtime's own box, owned by `owner`. Cancel when it cannot be shown.
-using gui::ShowMessageBox;
 
 }  // namespace zdk

@@ -25,7 +25,7 @@ class LauncherWindow : public ReportListView {
   }
 
   void ShowMessage(std::string_view text, std::string_view caption) override {
-    gui::ShowMessageBox(nullptr, text, caption, gui::MessageBoxType::Information);
+    gui::ShowBuiltInMessageBox(nullptr, text, caption, gui::MessageBoxType::Information);
   }
 
   void ShowAbout() override {

@@ -46,7 +46,7 @@ class DialogStyleView : public SpinStyleView {
   }
   void Beep() override { gui::Beep(); }
   void Warn(std::string_view text, std::string_view caption) override {
-    gui::ShowMessageBox(nullptr, text, caption, gui::MessageBoxType::Exclamation);
+    gui::ShowBuiltInMessageBox(nullptr, text, caption, gui::MessageBoxType::Exclamation);
   }
   void End(int result) override {
     ended_ = true;

@@ -78,6 +78,23 @@ std::string ClassKey(std::string_view name) {
   return key;
 }
 
+// What a label without a control to focus shows: a single '&' marks nothing and goes, and "&&"
+// stands for one '&'.
+QString WithoutMnemonics(const QString& text) {
+  QString shown;
+  for (qsizetype at = 0; at < text.size(); ++at) {
+    if (text[at] != QLatin1Char('&')) {
+      shown += text[at];
+    } else if (at + 1 < text.size() && text[at + 1] == QLatin1Char('&')) {
+      shown += text[++at];
+    }
+  }
+  return shown;
+}
+
+// The system's icons are this large, as on the screens that the templates were drawn for.
+constexpr int kIconPixels = 32;
+
 QStyle::StandardPixmap IconNamed(std::string_view name) {
   if (name == "question") return QStyle::SP_MessageBoxQuestion;
   if (name == "information") return QStyle::SP_MessageBoxInformation;
@@ -383,7 +400,10 @@ QWidget* MakeControl(const ControlTemplate& control, DialogWidget* parent) {
   switch (control.kind) {
     case ControlKind::Label:
     case ControlKind::RightLabel: {
-      auto* label = new QLabel(text, parent);
+      auto* label = new QLabel(parent);
+      // A label's text is shown as it stands, never read as markup.
+      label->setTextFormat(Qt::PlainText);
+      label->setText(text);
       label->setWordWrap(true);
       label->setAlignment(
           (control.kind == ControlKind::RightLabel ? Qt::AlignRight : Qt::AlignLeft) |
@@ -440,7 +460,7 @@ QWidget* MakeControl(const ControlTemplate& control, DialogWidget* parent) {
     }
     case ControlKind::Icon: {
       auto* icon = new QLabel(parent);
-      icon->setPixmap(parent->style()->standardIcon(IconNamed(control.text)).pixmap(32));
+      icon->setPixmap(parent->style()->standardIcon(IconNamed(control.text)).pixmap(kIconPixels));
       return icon;
     }
     case ControlKind::Custom: {
@@ -660,7 +680,7 @@ void Dialog::SetText(int control, std::string_view ansi) {
       combo->setCurrentIndex(combo->findText(text));
     }
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-    label->setText(label->buddy() ? text : QString(text).replace(QLatin1Char('&'), QString()));
+    label->setText(label->buddy() ? text : WithoutMnemonics(text));
   } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
     button->setText(text);
   } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
@@ -914,6 +934,27 @@ Rect Dialog::ControlBounds(int control) const {
   if (widget == nullptr) return {};
   const QRect area = widget->geometry();
   return {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+}
+
+void Dialog::PlaceControl(int control, const Rect& bounds) {
+  if (QWidget* widget = ControlOf(*native_, control)) {
+    widget->setGeometry(bounds.left, bounds.top, bounds.Width(), bounds.Height());
+  }
+}
+
+void Dialog::SetIcon(int control, std::string_view name) {
+  if (auto* icon = qobject_cast<QLabel*>(ControlOf(*native_, control))) {
+    icon->setPixmap(native_->widget->style()->standardIcon(IconNamed(name)).pixmap(kIconPixels));
+  }
+}
+
+Rect Dialog::TextExtent(int control, std::string_view ansi, int maxWidth) const {
+  const QWidget* widget = ControlOf(*native_, control);
+  const QFontMetrics metrics(widget != nullptr ? widget->font() : native_->widget->font());
+  const QRect area(0, 0, std::max(maxWidth, 1), QWIDGETSIZE_MAX);
+  const QRect bounds =
+      metrics.boundingRect(area, Qt::TextWordWrap | Qt::TextExpandTabs, ToQString(ansi));
+  return {0, 0, bounds.width(), bounds.height()};
 }
 
 Rect ScreenBounds() {

@@ -136,7 +136,15 @@ class Dialog {
   // The inside of the dialog, where its controls are.
   Rect ClientRect() const;
   void ResizeClient(int width, int height);
-  Rect ControlBounds(int control) const;  // in the dialog
+  Rect ControlBounds(int control) const;  // in the dialog; empty for a control it lacks
+  // Moves and sizes a control, in pixels of the dialog's inside.
+  void PlaceControl(int control, const Rect& bounds);
+  // An icon control shows the system's icon of that name: "stop", "exclamation", "question" or
+  // "information".
+  void SetIcon(int control, std::string_view name);
+  // The size of the text in the control's font, broken into lines at most `maxWidth` wide; the
+  // rectangle starts at 0, 0.
+  Rect TextExtent(int control, std::string_view ansi, int maxWidth) const;
 
   struct Native;
   Native& native() const { return *native_; }

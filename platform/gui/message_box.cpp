@@ -160,8 +160,8 @@ Button RunBox(const Window* owner, std::string_view text, std::string_view capti
 
 void SetMessageBoxHelp(std::function<void()> help) { HelpHandler() = std::move(help); }
 
-Button ShowMessageBox(const Window* owner, std::string_view text, std::string_view caption,
-                      MessageBoxType type) {
+Button ShowBuiltInMessageBox(const Window* owner, std::string_view text, std::string_view caption,
+                             MessageBoxType type) {
   return RunBox(owner, text, caption, StyleOfMessageBox(type), false);
 }
 

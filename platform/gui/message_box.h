@@ -39,9 +39,11 @@ MessageBoxStyle StyleOfMessageBox(MessageBoxType type);
 // While a handler is set, every box has a Help button that calls it; the box stays open.
 void SetMessageBoxHelp(std::function<void()> help);
 
-// Modal to `owner`, which may be null. Cancel when the box cannot be shown.
-Button ShowMessageBox(const Window* owner, std::string_view text, std::string_view caption,
-                      MessageBoxType type);
+// The box built in to the layer, for the modules that have no templates of their own; the
+// runtime shows its templates of the same kinds. Modal to `owner`, which may be null. Cancel when
+// the box cannot be shown.
+Button ShowBuiltInMessageBox(const Window* owner, std::string_view text, std::string_view caption,
+                             MessageBoxType type);
 
 // A box with the text and an OK button only, for messages given before the runtime's own texts are
 // at hand.

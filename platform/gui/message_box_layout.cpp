@@ -35,7 +35,7 @@ MessageBoxStyle StyleOfMessageBox(MessageBoxType type) {
     case MessageBoxType::OkCancel:
       return {MessageIcon::Exclamation, {Ok, Cancel}, Cancel};
     case MessageBoxType::Ignore:
-      return {MessageIcon::Stop, {Ok, Cancel}, Ok};
+      return {MessageIcon::Stop, {Ok}, Ok};
   }
   return {MessageIcon::None, {Ok}, Ok};
 }

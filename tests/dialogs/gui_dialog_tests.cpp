@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cstdlib>
 #include <iterator>
 #include <vector>
 
@@ -313,6 +314,47 @@ TEST(MessageBoxHelp, TheHelpButtonOpensTheMessagesSectionAndTheBoxStays) {
                           gui::MessageBoxType::YesNoDefaultYes);
   EXPECT_EQ(helpTitle, "Messages");
   EXPECT_EQ(answer, gui::Button::No);
+}
+
+// Each kind of box is its template: the text as it stands, the kind's buttons in one row under
+// the frame, 10 pixels apart and centred, and Enter answering the kind's default button.
+TEST(MessageBoxes, ShowTheirKindsTemplateLaidOutForTheText) {
+  const struct {
+    gui::MessageBoxType type;
+    std::vector<int> buttons;
+    gui::Button enter;
+  } cases[] = {
+      {gui::MessageBoxType::OkCancel, {1, 2, 300}, gui::Button::Cancel},
+      {gui::MessageBoxType::YesNoDefaultNo, {6, 7, 300}, gui::Button::No},
+      {gui::MessageBoxType::YesNoCancel, {6, 7, 2, 300}, gui::Button::Yes},
+      {gui::MessageBoxType::Stop, {1, 300}, gui::Button::Ok},
+  };
+  const std::string text = "Replace R&D <b>totals</b>.txt, which holds a long line of figures?";
+  for (const auto& [type, buttons, enter] : cases) {
+    const int kind = static_cast<int>(type);
+    test::DialogScript script;
+    script.Then([&](QDialog& box) {
+      EXPECT_EQ(box.windowTitle().toStdString(), "Export") << kind;
+      EXPECT_EQ(test::ControlAs<QLabel>(box, 200).text().toStdString(), text) << kind;
+      const QRect frame = test::Control(box, 202).geometry();
+      const QRect label = test::Control(box, 200).geometry();
+      EXPECT_TRUE(frame.contains(label)) << kind;
+      std::vector<QRect> row;
+      for (const int button : buttons) row.push_back(test::Control(box, button).geometry());
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        EXPECT_GT(row[i].top(), frame.bottom()) << kind;
+        EXPECT_EQ(row[i].top(), row[0].top()) << kind;
+        if (i > 0) {
+          EXPECT_EQ(row[i].left() - row[i - 1].right() - 1, 10) << kind;
+        }
+      }
+      const int leftMargin = row.front().left();
+      const int rightMargin = box.width() - row.back().right() - 1;
+      EXPECT_LE(std::abs(leftMargin - rightMargin), 1) << kind;
+      test::Press(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(ShowMessageBox(nullptr, text, "Export", type), enter) << kind;
+  }
 }
 
 }  // namespace
