@@ -204,7 +204,8 @@ TEST_P(ProcessFault, ACancelSignalInEachPassEndsTheRunAsCancelled) {
     const std::string context = std::string(pass) + ": " + Status() + result.standardError;
     EXPECT_EQ(result.exitCode, 0) << context;
     EXPECT_EQ(StatusValue(Status(), "RO_EMSG"), "The report was cancelled.") << context;
-    EXPECT_NE(StatusValue(Status(), "RO_ECODE"), "N") << context;
+    EXPECT_EQ(StatusValue(Status(), "RO_ECODE"), "C") << context;
+    EXPECT_EQ(StatusValue(Status(), "RO_REPORTS"), "0") << context;
     ExpectNoWorkFileLeft(context);
   }
 }
@@ -257,7 +258,7 @@ TEST_P(ProcessFault, TheDatabaseGoingAwayMidReportIsRecorded) {
   ASSERT_TRUE(writing) << Status() << result.standardError;
   ASSERT_TRUE(gone) << "the run's connection was not found";
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
-  EXPECT_NE(StatusValue(Status(), "RO_ECODE"), "N") << Status();
+  EXPECT_EQ(StatusValue(Status(), "RO_ECODE"), "R") << Status();
   EXPECT_THAT(StatusValue(Status(), "RO_EMSG"), StartsWith("DB access:")) << Status();
   ExpectNoWorkFileLeft(Status());
 }
