@@ -1,7 +1,10 @@
 #include "platform/gui/application.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include "platform/os/process.h"
 
@@ -25,9 +28,35 @@ void PassOnlyCriticalMessages(QtMsgType type, const QMessageLogContext&, const Q
   }
 }
 
+// Qt keeps its runtime files where XDG_RUNTIME_DIR says, and where nothing says so it makes a
+// folder in the temporary directory and leaves it there. A run started without one, as a
+// scheduler starts it, gets a private folder that goes with the application, and the variable
+// goes with it.
+class RuntimeFolder {
+ public:
+  RuntimeFolder() {
+    if (!qEnvironmentVariableIsEmpty(kVariable)) return;
+    folder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zdk-XXXXXX"));
+    if (folder_->isValid()) {
+      qputenv(kVariable, QFile::encodeName(folder_->path()));
+    } else {
+      folder_.reset();
+    }
+  }
+  RuntimeFolder(const RuntimeFolder&) = delete;
+  ~RuntimeFolder() {
+    if (folder_) qunsetenv(kVariable);
+  }
+
+ private:
+  static constexpr char kVariable[] = "XDG_RUNTIME_DIR";
+  std::unique_ptr<QTemporaryDir> folder_;
+};
+
 }  // namespace
 
 struct Application::Native {
+  RuntimeFolder runtimeFolder;  // outlives the application that uses it
   QApplication application;
 
   Native(int& argc, char** argv) : application(argc, argv) {}

@@ -74,6 +74,20 @@ TEST_F(ZdkrunStart, WorksOffscreenWhenTheDisplayCannotBeReached) {
   }
 }
 
+// As a scheduler starts it: without a runtime directory for the window system, which must not
+// leave one in the temporary directory.
+TEST_F(ZdkrunStart, LeavesNothingInTheTemporaryDirectoryWithoutARuntimeDirectory) {
+  std::vector<std::string> environment = installation.Environment();
+  std::erase_if(environment,
+                [](const std::string& entry) { return entry.starts_with("XDG_RUNTIME_DIR="); });
+  const test::ProgramResult result = test::RunProgram(
+      installation.Bin() / "zdkrun", {"/TTnot-there.ini"}, installation.Work(), environment);
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  for (const fs::directory_entry& left : fs::directory_iterator(installation.Temp())) {
+    ADD_FAILURE() << left.path() << " is left";
+  }
+}
+
 TEST_F(ZdkrunStart, EndsWithOneWhenTheStatusFileCannotBeWritten) {
   test::WriteTextFile(installation.Work() + "/job.ini", "RI_LIBRARY=sales\r\n");
   const std::string statusPath = installation.Work() + "/missing/run.out";
