@@ -284,7 +284,10 @@ bool JobFileReader::ReadJob(int number, Job& job) {
   int aliases = 0;
   int sorts = 0;
   int groups = 0;
-  std::int32_t negativeFirstPage = 0;  // what the page records held, when below 0
+  // What the copies and page records held, when below 0: a control file cannot give such a
+  // number, but a numeric column can. They are judged once the job's RI_ID is known.
+  std::int32_t negativeCopies = 0;
+  std::int32_t negativeFirstPage = 0;
   std::int32_t negativeLastPage = 0;
   const auto add = [&](std::string name, std::string value, bool list) {
     if (list) listed.push_back({name, value});
@@ -344,8 +347,7 @@ bool JobFileReader::ReadJob(int number, Job& job) {
               } else if (value >= 0) {
                 add(std::string(parameter->name), std::to_string(value), false);
               } else if (record->code == JobRecordCode::Copies) {
-                // A control file cannot give a negative number, but a numeric column can.
-                FatalErrorWithValue(Message::BadCopies, value);
+                negativeCopies = value;
               } else if (record->code == JobRecordCode::FirstPage) {
                 negativeFirstPage = value;
               } else if (record->code == JobRecordCode::LastPage) {
@@ -361,6 +363,7 @@ bool JobFileReader::ReadJob(int number, Job& job) {
       }
     }
   }
+  if (negativeCopies < 0) FatalErrorWithValue(Message::BadCopies, negativeCopies);
   // A page below 0 makes the range as bad as one that ends before it begins, where both pages
   // are given; alone it means no page, like 0.
   if (negativeFirstPage < 0 || negativeLastPage < 0) {
