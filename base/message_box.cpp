@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/dialog_support.h"
+#include "base/messages.h"
 #include "platform/gui/application.h"
 #include "platform/gui/dialog.h"
 
@@ -109,9 +110,11 @@ void LayOutBox(gui::Dialog& dialog, std::string_view text) {
 
 gui::Button ShowMessageBox(const gui::Window* owner, std::string_view text,
                            std::string_view caption, gui::MessageBoxType type) {
-  // Nobody could answer a box: the line that stands for it is the built-in box's.
-  if (!gui::Application::HasDisplay())
+  // Nobody could answer a box: the line that stands for it is the built-in box's. Before the
+  // resource library is at hand, the built-in box is the only one there is.
+  if (!gui::Application::HasDisplay() || !MessageChannel::HasCurrent()) {
     return gui::ShowBuiltInMessageBox(owner, text, caption, type);
+  }
 
   const gui::MessageBoxStyle style = gui::StyleOfMessageBox(type);
   const int defaultButton = static_cast<int>(style.defaultButton);
