@@ -334,9 +334,15 @@ bool JobFileReader::ReadJob(int number, Job& job) {
               }
               add(std::string(parameter->name), text, IsListed(record->code));
               break;
-            case PayloadKind::Flag:
-              add(std::string(parameter->name), payload.U8() ? "Y" : "N", false);
+            case PayloadKind::Flag: {
+              const bool on = payload.U8() != 0;
+              // As in a control file, the job's wish decides how its own refusals are shown.
+              if (record->code == JobRecordCode::DisplayErrors) {
+                MessageChannel::Current().displayErrors = on;
+              }
+              add(std::string(parameter->name), on ? "Y" : "N", false);
               break;
+            }
             case PayloadKind::Short:
             case PayloadKind::Long: {
               const std::int32_t value =

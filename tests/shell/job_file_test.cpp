@@ -310,14 +310,26 @@ TEST_F(JobFileTest, DamagedFilesAreRefused) {
   EXPECT_TRUE(ReadJobs().empty());
 }
 
-// The status file names the row of a job that is refused, whichever record it stumbles on.
-TEST_F(JobFileTest, ARefusedJobStillKnowsItsRowId) {
-  Store(Records().Add(1).Short(21, -5).Short(3, 7).Text(6, "A").Text(5, "/l.lib").Add(2).bytes);
+// A refused job is shown as it asks, and the status file names its row, whichever record it
+// stumbles on.
+TEST_F(JobFileTest, ARefusedJobIsShownAsItAsksAndKnowsItsRowId) {
+  Store(Records()
+            .Add(1)
+            .Flag(18, true)
+            .Short(21, -5)
+            .Short(3, 7)
+            .Text(6, "A")
+            .Text(5, "/l.lib")
+            .Add(2)
+            .bytes);
   const os::File file = os::File::OpenForReading(path);
   JobFileReader reader(file, settings);
   Job job;
+  MessageChannel::Current().displayErrors = false;
   EXPECT_EQ(FatalText([&] { reader.ReadJob(1, job); }), "RI_COPIES must be from 0 to 999, not -5.");
+  EXPECT_TRUE(MessageChannel::Current().displayErrors);
   EXPECT_EQ(job.rowId, 7);
+  MessageChannel::Current().displayErrors = false;
 }
 
 TEST_F(JobFileTest, AFailedWriteIsFatal) {
