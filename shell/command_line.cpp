@@ -13,8 +13,6 @@
 namespace zdk {
 namespace {
 
-constexpr std::size_t kMaxDataSourceName = 32;
-
 // Each switch may be given once.
 enum class Switch {
   TableDatabase,
@@ -184,7 +182,7 @@ class SwitchReader {
       case 'S':
         Once(Switch::TableDataSource);
         if (value.empty()) FatalError(Message::NoDataSourceName);
-        line_.tableDataSource = value.substr(0, kMaxDataSourceName);
+        line_.tableDataSource = KeptSourceName(value);
         return;
       case 'U':
         Once(Switch::TableUser);

@@ -13,10 +13,8 @@
 namespace zdk {
 namespace {
 
-constexpr std::string_view kAliasPrefix = "RI_ALIAS";
 constexpr std::string_view kSortPrefix = "RI_SORT";
 constexpr std::string_view kGroupPrefix = "RI_GROUP";
-constexpr std::size_t kMaxAliasPath = 260;
 constexpr std::uint16_t kMaxPayload = std::numeric_limits<std::uint16_t>::max();
 
 enum class PayloadKind { Text, Flag, Short, Long };
@@ -309,7 +307,7 @@ bool JobFileReader::ReadJob(int number, Job& job) {
       case JobRecordCode::Alias: {
         ++aliases;
         const std::size_t equals = text.find('=');
-        if (equals == std::string::npos || text.size() - equals - 1 > kMaxAliasPath) {
+        if (equals == std::string::npos || text.size() - equals - 1 > kMaxPathLength) {
           JobFailure(Message::BadAlias, {aliases});
         }
         add(std::string(kAliasPrefix) + std::to_string(aliases), text, true);

@@ -5,14 +5,13 @@
 
 #include "base/messages.h"
 #include "base/text.h"
+#include "data/source/connections.h"
 #include "platform/os/path.h"
 
 namespace zdk {
 namespace {
 
 // The longest values, in characters.
-constexpr std::size_t kMaxPath = 260;
-constexpr std::size_t kMaxDataSourceName = 32;
 constexpr std::size_t kMaxReplacement = 1024;
 constexpr std::size_t kMaxReportName = 30;
 constexpr std::size_t kMaxPrinterText = 41;
@@ -26,7 +25,6 @@ constexpr std::size_t kMaxNumberDigits = 9;
 
 constexpr int kMaxCopies = 999;
 constexpr std::string_view kLibraryExtension = "ZL6";
-constexpr std::string_view kAliasPrefix = "RI_ALIAS";
 constexpr std::string_view kExportToFile = "F";
 
 const std::string* FindValue(const ParameterList& list, std::string_view name) {
@@ -79,14 +77,14 @@ Destination ReadDestination(const std::string& value, Job& job) {
 }
 
 std::string ReadLibraryPath(const ParameterList& list, const Settings& settings) {
-  std::string library = GetParamText(list, "RI_LIBRARY", kMaxPath);
+  std::string library = GetParamText(list, "RI_LIBRARY", kMaxPathLength);
   if (library.empty()) FatalError(Message::NoLibraryNamed);
   if (!os::HasDirectory(library)) library = os::JoinPath(settings.GetLibraryDirectory(), library);
   return os::ApplyDefaultExtension(library, kLibraryExtension);
 }
 
 std::string ReadOutputFile(const ParameterList& list) {
-  std::string output = GetParamText(list, "RI_OUTFILE", kMaxPath);
+  std::string output = GetParamText(list, "RI_OUTFILE", kMaxPathLength);
   if (output.empty()) return output;
   if (os::IsSeparator(output.back()) || output.find(' ') != std::string::npos) {
     FatalError(Message::BadOutputFile);
@@ -146,7 +144,7 @@ void ReadAliases(const ParameterList& list, Job& job) {
     while (!alias.empty() && IsBlankOrTab(alias.back())) alias.remove_suffix(1);
     std::string_view path = value.substr(equals + 1);
     while (!path.empty() && IsBlankOrTab(path.front())) path.remove_prefix(1);
-    if (alias.size() > kMaxAliasName || path.size() > kMaxPath) RefuseParameter(node.name);
+    if (alias.size() > kMaxAliasName || path.size() > kMaxPathLength) RefuseParameter(node.name);
 
     job.aliases.push_back({*number, std::string(alias), std::string(path)});
   }
@@ -248,11 +246,11 @@ bool GetParamFlag(const ParameterList& list, std::string_view name, bool absent)
 bool ReadJobSettings(const ParameterList& list, const Settings& settings, Job& job) {
   job.displayErrors = GetParamFlag(list, "RI_DISPERR", false);
   job.showProgress = GetParamFlag(list, "RI_STATUS", false);
-  job.paths.master = GetParamText(list, "RI_MASTER", kMaxPath);
-  job.dataSource = GetParamText(list, "RI_DSOURCE", kMaxDataSourceName);
-  job.database = GetParamText(list, "RI_DB", kMaxPath);
-  job.paths.memo = GetParamText(list, "RI_MEMO", kMaxPath);
-  job.paths.fontFile = GetParamText(list, "RI_FONTFIL", kMaxPath);
+  job.paths.master = GetParamText(list, "RI_MASTER", kMaxPathLength);
+  job.dataSource = GetParamText(list, "RI_DSOURCE", kMaxSourceName);
+  job.database = GetParamText(list, "RI_DB", kMaxPathLength);
+  job.paths.memo = GetParamText(list, "RI_MEMO", kMaxPathLength);
+  job.paths.fontFile = GetParamText(list, "RI_FONTFIL", kMaxPathLength);
   job.replacement = GetParamText(list, "RI_REPLACE", kMaxReplacement);
   job.paths.library = ReadLibraryPath(list, settings);
   job.reportName = GetParamText(list, "RI_REPORT", kMaxReportName);

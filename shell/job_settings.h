@@ -16,6 +16,10 @@ namespace zdk {
 
 // The longest RI_PRINTER: a destination letter, or the name of an export type.
 constexpr std::size_t kMaxDestinationLength = 32;
+// The longest path that a parameter may name, an alias's included.
+constexpr std::size_t kMaxPathLength = 260;
+// RI_ALIASn: the name of each alias parameter begins so.
+constexpr std::string_view kAliasPrefix = "RI_ALIAS";
 
 // Lookups of one parameter. A value longer than `maximum`, a number with anything but digits, and
 // a flag that is not one of Y, N, T and F refuse the parameter. An absent parameter, and an empty
