@@ -55,6 +55,8 @@ std::string FillSql(const TestDatabase& database, const std::string& table, int 
 }
 
 constexpr int kUnsorted = 0;
+// The field that only the runtime can compute, so that it sorts the rows itself.
+constexpr int kRuntimeSortKey = 3;
 
 // Lines: 0 page header, 1 detail with the customer and the amount.
 void DescribeList(ReportWriter& r, int sortField) {
@@ -62,8 +64,18 @@ void DescribeList(ReportWriter& r, int sortField) {
   r.Column("CUSTOMER", {.id = 1, .kind = kNeededText, .line = 1, .position = 0, .width = 10})
       .Attributes(kOwnColumn)
       .Column("AMOUNT", {.id = 2, .kind = kNeededNumber, .line = 1, .position = 10, .width = 8})
-      .Attributes(kOwnColumn)
-      .Record(RecordType::PrintDetails, "\x02")
+      .Attributes(kOwnColumn);
+  if (sortField == kRuntimeSortKey) {
+    // The database has no form of UPPER.
+    r.Calculated("CUSTKEY", "UPPER(CUSTOMER)",
+                 {.id = kRuntimeSortKey,
+                  .kind = test::stored::kCalculatedText,
+                  .line = 1,
+                  .position = 20,
+                  .width = 10})
+        .Attributes(kOwnColumn);
+  }
+  r.Record(RecordType::PrintDetails, "\x02")
       .Bands({Band::PageHeader, Band::Detail})
       .Text(0, 0, "Customers")
       .Attributes(kOwnColumn);
@@ -101,6 +113,22 @@ ProcessUse UseOf(pid_t process) {
     ++use.openFiles;
   }
   return use;
+}
+
+// Whether the process holds open a work file whose name begins with `prefix`. Work files are made
+// in the temporary directory and leave it at once, but the process still names them.
+bool HoldsWorkFile(pid_t process, const std::string& temporaryDirectory, std::string_view prefix) {
+  std::error_code error;
+  for (fs::directory_iterator it("/proc/" + std::to_string(process) + "/fd", error), end;
+       !error && it != end; it.increment(error)) {
+    std::error_code unreadable;
+    const fs::path target = fs::read_symlink(it->path(), unreadable);
+    if (!unreadable && target.string().starts_with(temporaryDirectory + "/") &&
+        target.filename().string().starts_with(prefix)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Waits until `reached` holds; false when the program ended first or it took too long.
@@ -176,27 +204,35 @@ class ProcessFault : public testing::TestWithParam<TestDatabase> {
 };
 
 // The signal comes at the moment each pass is seen from outside: as soon as the status file is
-// there; while the database sorts the rows, before the first page is written; and while the
-// pages are being written.
+// there; while the database sorts the rows, before the first page is written; while the runtime
+// reads the rows into its own sort, and while it merges the sort's runs, each seen by its work
+// file; and while the pages are being written.
 TEST_P(ProcessFault, ACancelSignalInEachPassEndsTheRunAsCancelled) {
   Fill(kLongTableRows);
-  WriteLibrary(1);
   WriteControlFile("job.ini", "OUT");
   const std::string output = Work() + "/OUT.TXT";
   const std::string status = Work() + "/zdkrun.out";
+  pid_t process = 0;
   const struct {
     std::string_view pass;
+    int sortField;
     std::function<bool()> reached;
   } passes[] = {
-      {"start", [&] { return fs::exists(status); }},
-      {"sorting", [&] { return FileSize(output) == 0; }},
-      {"writing", [&] { return FileSize(output) > 64 * 1024; }},
+      {"start", 1, [&] { return fs::exists(status); }},
+      {"sorting", 1, [&] { return FileSize(output) == 0; }},
+      {"reading for its own sort", kRuntimeSortKey,
+       [&] { return HoldsWorkFile(process, installation_.Temp(), "SRT"); }},
+      {"merging its own sort", kRuntimeSortKey,
+       [&] { return HoldsWorkFile(process, installation_.Temp(), "000"); }},
+      {"writing", 1, [&] { return FileSize(output) > 64 * 1024; }},
   };
-  for (const auto& [pass, reached] : passes) {
+  for (const auto& [pass, sortField, reached] : passes) {
     fs::remove(output);
     fs::remove(status);
+    WriteLibrary(sortField);
     const test::StartedProgram run = Start({"/TTjob.ini"});
     ASSERT_GT(run.process, 0);
+    process = run.process;
     const bool inPass = WaitUntil(run, reached);
     if (inPass) kill(run.process, SIGTERM);
     const test::ProgramResult result = test::WaitForProgram(run);
