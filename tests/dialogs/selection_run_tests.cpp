@@ -133,16 +133,16 @@ TEST_P(SelectionRun, TheConditionChosenInTheDialogDecidesWhichRecordsPrint) {
 // query dialog offers.
 TEST_P(SelectionRun, TheDictionaryHidesDescribesAndAddsFieldsThatTheDialogsShow) {
   test::DatabaseWriter database(GetParam());
-  database.Run("DROP TABLE IF EXISTS zdk_dialog_selection");
+  database.Run("DROP TABLE IF EXISTS zdk_dialog_described");
   database.Run(
-      "CREATE TABLE zdk_dialog_selection (CUSTOMER varchar(20), AMOUNT integer, NOTE varchar(10))");
+      "CREATE TABLE zdk_dialog_described (CUSTOMER varchar(20), AMOUNT integer, NOTE varchar(10))");
   database.Run(
-      "INSERT INTO zdk_dialog_selection VALUES ('Ames', 120, 'a'), ('Bell', 40, 'b'), "
+      "INSERT INTO zdk_dialog_described VALUES ('Ames', 120, 'a'), ('Bell', 40, 'b'), "
       "('Cole', 75, 'c')");
   {
     LibraryWriter library(LibraryType::Reports, 32);
     test::ReportWriter report(library.Object("SALES"), 7, 0);
-    report.Master("zdk_dialog_selection").PageHeight(6, 1100).Margins(0, 0, 0, 0, 10, 850);
+    report.Master("zdk_dialog_described").PageHeight(6, 1100).Margins(0, 0, 0, 0, 10, 850);
     report.Column("CUSTOMER", {.id = 1, .kind = kNeededText, .line = 0, .position = 0, .width = 10})
         .Attributes(kOwnColumn)
         .Column("AMOUNT", {.id = 2, .kind = kNeededNumber, .line = 0, .position = 12, .width = 6})
@@ -161,9 +161,9 @@ TEST_P(SelectionRun, TheDictionaryHidesDescribesAndAddsFieldsThatTheDialogsShow)
   }
   const testing::DictionaryFiles files = testing::WriteDictionary(
       scratch.Path().string(),
-      {{.table = "zdk_dialog_selection", .field = "AMOUNT", .comment = "Amount of the sale"},
-       {.table = "zdk_dialog_selection", .field = "NOTE", .comment = "Kept back", .marks = "FTFF"},
-       {.table = "zdk_dialog_selection",
+      {{.table = "zdk_dialog_described", .field = "AMOUNT", .comment = "Amount of the sale"},
+       {.table = "zdk_dialog_described", .field = "NOTE", .comment = "Kept back", .marks = "FTFF"},
+       {.table = "zdk_dialog_described",
         .field = "DOUBLED",
         .comment = "Twice the amount",
         .formula = "AMOUNT * 2"}},
