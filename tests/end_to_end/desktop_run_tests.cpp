@@ -9,6 +9,7 @@
 #include <future>
 #include <string>
 
+#include "tests/end_to_end/example_on_screen.h"
 #include "tests/end_to_end/installation.h"
 #include "tests/support/program_output.h"
 // Last: the X headers define short names as macros.
@@ -28,22 +29,9 @@ class DesktopRun : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(screen_.Ready()) << "no virtual X screen could be started";
-    const std::string work = installation_.Work();
-    std::ofstream(work + "/odbc.ini") << "[ZdkExample]\nDriver=SQLite3\nDatabase=" << work
-                                      << "/sample.db\nStepAPI=1\nTimeout=10000\n";
-    // The display's system libraries keep a few blocks until the process ends.
-    std::ofstream(work + "/leaks.supp")
-        << "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libxcb\n";
-    environment_ = {
-        "ODBCSYSINI=" + std::string(std::getenv("ODBCSYSINI")), "ODBCINI=" + work + "/odbc.ini",
-        "LSAN_OPTIONS=suppressions=" + work + "/leaks.supp", "DISPLAY=" + screen_.Name()};
-    const test::ProgramResult made = test::RunProgram(
-        ZDK_MAKE_EXAMPLE, {work, "DSN=ZdkExample"}, work,
-        {"PATH=/usr/bin:/bin", "ODBCSYSINI=" + std::string(std::getenv("ODBCSYSINI")),
-         "ODBCINI=" + work + "/odbc.ini"},
-        60);
-    ASSERT_EQ(made.exitCode, 0) << made.standardError;
-    fs::copy_file(ZDK_EXAMPLE_PICTURE, work + "/logo.xpm");
+    const test::ExampleOnScreen example = test::MakeExampleOnScreen(installation_, screen_.Name());
+    ASSERT_EQ(example.failure, "");
+    environment_ = example.environment;
   }
 
   // Starts the job of the Invoices with these further lines.
