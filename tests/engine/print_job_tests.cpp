@@ -11,6 +11,7 @@
 #include "engine/print/printing.h"
 #include "platform/os/file.h"
 #include "tests/engine/run_fixture.h"
+#include "tests/engine/silent_dialog_view.h"
 
 namespace zdk {
 namespace {
@@ -161,19 +162,7 @@ class CancellingHost final : public DialogHost {
   int pumps = 0;
 
  private:
-  struct View final : DialogView {
-    void SetTitle(std::string_view) override {}
-    void SetText(int, std::string_view) override {}
-    void Show(int, bool) override {}
-    void Focus(int) override {}
-    void SendCommand(int, std::intptr_t) override {}
-    void End(int) override {}
-    void ClearList(int) override {}
-    int AddLine(int, std::string_view) override { return 0; }
-    int Selection(int) const override { return -1; }
-    void Select(int, int) override {}
-    std::string LineText(int, int) const override { return {}; }
-  };
+  using View = test::SilentDialogView;
   DialogHandler abort;
 };
 

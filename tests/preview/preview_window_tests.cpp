@@ -12,6 +12,7 @@
 #include "engine/print/dialog_host.h"
 #include "platform/gui/window_native.h"
 #include "platform/os/module.h"
+#include "tests/engine/silent_dialog_view.h"
 #include "tests/preview/display.h"
 
 namespace zdk::test {
@@ -303,19 +304,7 @@ class PageDialogHost final : public DialogHost {
   bool abortedByFocus = false;
 
  private:
-  struct View final : DialogView {
-    void SetTitle(std::string_view) override {}
-    void SetText(int, std::string_view) override {}
-    void Show(int, bool) override {}
-    void Focus(int) override {}
-    void SendCommand(int, std::intptr_t) override {}
-    void End(int) override {}
-    void ClearList(int) override {}
-    int AddLine(int, std::string_view) override { return 0; }
-    int Selection(int) const override { return -1; }
-    void Select(int, int) override {}
-    std::string LineText(int, int) const override { return {}; }
-  };
+  using View = test::SilentDialogView;
   std::function<bool()> aborted_;
 };
 
