@@ -616,7 +616,9 @@ int BandPrinter::MeasureLine(int line, bool force, Band band) {
       continue;
     }
     tallest = std::max(tallest, FontHeight(*object));
-    bool shows = alwaysShows;
+    // Only whether anything on the line shows matters, so once something does, the other
+    // values need not be formatted to find out.
+    bool shows = alwaysShows || showing > 0;
     if (!shows && object->IsField()) {
       scratch_.clear();
       composer_.Formatter().FormatFieldValue(static_cast<const FieldRecord&>(*object), scratch_);

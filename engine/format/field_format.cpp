@@ -26,6 +26,8 @@ constexpr int kGeneralDigits = 15;
 constexpr int kExponentRoom = 6;
 constexpr std::size_t kIdentifierLength = 10;
 constexpr std::size_t kReservedText = 1024;
+// The most that goes in front of a field's text: a position, a font and a colour command.
+constexpr std::size_t kMaxFieldCommands = 3 * 8;
 // The bits of a number's display format that tell the zero-padded format from the others.
 constexpr std::uint16_t kZeroPaddedBits = 0x0FFF;
 
@@ -240,7 +242,7 @@ std::size_t WrapFormattedText(const FieldRecord& field, std::string& out, std::s
                               JustifyKind kind, bool forLine, FormatMode mode,
                               TextMeasurer* measurer) {
   if (!forLine || out.size() <= start) return 0;
-  // Built in place at the end, then rotated to the front of the text, so nothing is allocated.
+  // Built in place at the end, then moved in front of the text, so nothing is allocated.
   const std::size_t textEnd = out.size();
   RecordedLineWriter writer(out);
   switch (kind) {
@@ -262,8 +264,10 @@ std::size_t WrapFormattedText(const FieldRecord& field, std::string& out, std::s
         .TextColour(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF);
   }
   const std::size_t added = out.size() - textEnd;
-  std::rotate(out.begin() + static_cast<std::ptrdiff_t>(start),
-              out.begin() + static_cast<std::ptrdiff_t>(textEnd), out.end());
+  std::array<char, kMaxFieldCommands> commands;
+  std::copy(out.begin() + static_cast<std::ptrdiff_t>(textEnd), out.end(), commands.begin());
+  out.resize(textEnd);
+  out.insert(start, commands.data(), added);
   return added;
 }
 

@@ -66,10 +66,12 @@ class RecordedLineWriter {
   // Text ends at a zero byte, which would end the stream; an escape byte in it is doubled, so
   // that it stays text.
   RecordedLineWriter& Text(std::string_view text) {
-    for (const char byte : text.substr(0, text.find('\0'))) {
-      if (byte == kEscape) line_.push_back(kEscape);
-      line_.push_back(byte);
+    text = text.substr(0, text.find('\0'));
+    for (std::size_t escape; (escape = text.find(kEscape)) != std::string_view::npos;) {
+      line_.append(text.substr(0, escape + 1)).push_back(kEscape);
+      text.remove_prefix(escape + 1);
     }
+    line_.append(text);
     return *this;
   }
 
@@ -92,11 +94,15 @@ class RecordedLineWriter {
   RecordedLineWriter& EndLine(int distance) { return Command(LineCommand::EndLine, distance); }
 
  private:
+  // Assembled whole and appended at once: lines are written for every record.
   template <typename... Words>
   RecordedLineWriter& Command(LineCommand command, Words... arguments) {
-    ByteWriter writer(line_);
-    writer.U8(kEscape).U8(static_cast<std::uint8_t>(command));
-    (writer.U16(arguments), ...);
+    std::array<char, 2 + 2 * sizeof...(Words)> bytes{kEscape, static_cast<char>(command)};
+    [[maybe_unused]] std::size_t at = 2;
+    ((bytes[at++] = static_cast<char>(arguments & 0xFF),
+      bytes[at++] = static_cast<char>(arguments >> 8 & 0xFF)),
+     ...);
+    line_.append(bytes.data(), bytes.size());
     return *this;
   }
 

@@ -40,6 +40,12 @@ constexpr std::string_view kVersion = "6.0.18";
 // The longest text a cell keeps; longer values are cut, which the delivery reports.
 constexpr std::size_t kMaxCellText = 64 * 1024;
 constexpr std::size_t kChunkUnits = 2048;
+// What the piecewise read of a text keeps at most: whole pieces until it has kMaxCellText.
+constexpr std::size_t kMaxReadUnits =
+    (kMaxCellText + kChunkUnits - 2) / (kChunkUnits - 1) * (kChunkUnits - 1);
+// Columns are bound to buffers, so that the driver fills a whole row in one call, as long as
+// their buffers stay within this; the columns after them are read one by one.
+constexpr std::size_t kMaxBoundBytes = 4 * 1024 * 1024;
 constexpr std::int32_t kDefaultTextLength = 255;
 constexpr std::int32_t kDefaultLongTextLength = 8000;
 constexpr std::int32_t kDateLength = 10;
@@ -186,6 +192,14 @@ struct Binding {
   std::int32_t* lengthSlot = nullptr;
 };
 
+// Where the driver leaves one column of each fetched row.
+struct BoundColumn {
+  SQLSMALLINT type = SQL_C_WCHAR;
+  std::size_t offset = 0;  // into the statement's row buffer, in bytes
+  std::size_t bytes = 0;
+  SQLLEN indicator = 0;
+};
+
 struct Statement {
   SQLHSTMT handle = SQL_NULL_HSTMT;  // null for a list made by the library itself
   std::uint16_t connection = 0;      // the one it runs on; 0 for a list
@@ -199,6 +213,10 @@ struct Statement {
   bool exhausted = false;     // the driver has no more rows
   std::vector<Row> listRows;  // the rows of a list made by the library
   RowSpool spool;
+  bool boundToDriver = false;      // the leading columns are bound, from the first fetch on
+  std::vector<BoundColumn> bound;  // those leading columns
+  // Their buffers, left uninitialised: pages the driver never writes take no memory.
+  std::unique_ptr<std::uint64_t[]> rowBuffer;
 
   ~Statement() {
     if (handle != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, handle);
@@ -287,6 +305,7 @@ class OdbcLibrary final : public Library {
 
   SQLHDBC TryConnect(const std::vector<ConnectionPair>& pairs, std::string_view password);
   void AddStreamingKeys(std::vector<ConnectionPair>& pairs) const;
+  void BindRow(Statement& statement);
   bool ReadRow(Statement& statement, Row& row);
   bool ReadCell(Statement& statement, int column, Cell& cell);
   Fetched Stream(Statement& statement);
@@ -696,7 +715,9 @@ bool OdbcLibrary::ReadCell(Statement& statement, int column, Cell& cell) {
     default:
       break;
   }
-  // A text comes in pieces; each piece but the last fills the chunk up to its terminator.
+  // A text comes in pieces; each piece but the last fills the chunk up to its terminator. Most
+  // come whole in the first, which goes straight into the cell; a longer one is gathered first,
+  // so that a character split between two pieces is converted whole.
   SQLWCHAR chunk[kChunkUnits];
   std::u16string text;
   cell.isNull = false;
@@ -711,17 +732,90 @@ bool OdbcLibrary::ReadCell(Statement& statement, int column, Cell& cell) {
     }
     const bool whole = indicator != SQL_NO_TOTAL && indicator < static_cast<SQLLEN>(sizeof chunk);
     const std::size_t units = whole ? indicator / sizeof(SQLWCHAR) : kChunkUnits - 1;
-    text.append(reinterpret_cast<const char16_t*>(chunk), units);
+    const std::u16string_view piece(reinterpret_cast<const char16_t*>(chunk), units);
+    if (whole && text.empty()) {
+      os::AppendUtf16AsAnsi(cell.bytes, piece);
+      return true;
+    }
+    text.append(piece);
     if (whole || text.size() >= kMaxCellText) break;
   }
-  cell.bytes = os::Utf16ToAnsi(text);
+  os::AppendUtf16AsAnsi(cell.bytes, text);
   return true;
+}
+
+// The C type that a column of the class is read as, and its size; a text's buffer holds as much
+// as the piecewise read keeps, and its terminator.
+std::pair<SQLSMALLINT, std::size_t> BoundTypeOf(ColumnClass columnClass) {
+  switch (columnClass) {
+    case ColumnClass::Int32:
+      return {SQL_C_SLONG, sizeof(std::int32_t)};
+    case ColumnClass::Int16:
+      return {SQL_C_SSHORT, sizeof(std::int16_t)};
+    case ColumnClass::Real32:
+      return {SQL_C_FLOAT, sizeof(float)};
+    case ColumnClass::Real64:
+      return {SQL_C_DOUBLE, sizeof(double)};
+    default:
+      return {SQL_C_WCHAR, (kMaxReadUnits + 1) * sizeof(SQLWCHAR)};
+  }
+}
+
+// Binds the leading columns whose buffers fit in kMaxBoundBytes. Reading them one by one costs
+// the driver manager a call for each cell, which for narrow rows is most of the fetch.
+void OdbcLibrary::BindRow(Statement& statement) {
+  statement.boundToDriver = true;
+  std::size_t total = 0;
+  for (const ColumnInfo& column : statement.columns) {
+    const auto [type, bytes] = BoundTypeOf(column.columnClass);
+    const std::size_t words = (bytes + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
+    if ((total + words) * sizeof(std::uint64_t) > kMaxBoundBytes) break;
+    statement.bound.push_back({type, total * sizeof(std::uint64_t), bytes});
+    total += words;
+  }
+  if (statement.bound.empty()) return;
+  statement.rowBuffer = std::make_unique_for_overwrite<std::uint64_t[]>(total);
+  auto* base = reinterpret_cast<char*>(statement.rowBuffer.get());
+  for (std::size_t column = 0; column < statement.bound.size(); ++column) {
+    BoundColumn& slot = statement.bound[column];
+    if (!SQL_SUCCEEDED(SQLBindCol(statement.handle, static_cast<SQLUSMALLINT>(column + 1),
+                                  slot.type, base + slot.offset, static_cast<SQLLEN>(slot.bytes),
+                                  &slot.indicator))) {
+      // A driver that cannot bind a column has every cell read one by one.
+      SQLFreeStmt(statement.handle, SQL_UNBIND);
+      statement.bound.clear();
+      return;
+    }
+  }
+}
+
+// A bound column's value as ReadCell would have read it.
+void TakeBound(const BoundColumn& slot, const char* base, Cell& cell) {
+  cell.bytes.clear();
+  cell.isNull = slot.indicator == SQL_NULL_DATA;
+  if (cell.isNull) return;
+  const char* data = base + slot.offset;
+  if (slot.type != SQL_C_WCHAR) {
+    cell.bytes.assign(data, slot.bytes);
+    return;
+  }
+  const bool whole =
+      slot.indicator != SQL_NO_TOTAL && slot.indicator < static_cast<SQLLEN>(slot.bytes);
+  const std::size_t units =
+      whole ? static_cast<std::size_t>(slot.indicator) / sizeof(SQLWCHAR) : kMaxReadUnits;
+  os::AppendUtf16AsAnsi(cell.bytes,
+                        std::u16string_view(reinterpret_cast<const char16_t*>(data), units));
 }
 
 bool OdbcLibrary::ReadRow(Statement& statement, Row& row) {
   row.resize(statement.columns.size());
+  const auto* base = reinterpret_cast<const char*>(statement.rowBuffer.get());
   for (std::size_t column = 0; column < row.size(); ++column) {
-    if (!ReadCell(statement, static_cast<int>(column + 1), row[column])) return false;
+    if (column < statement.bound.size()) {
+      TakeBound(statement.bound[column], base, row[column]);
+    } else if (!ReadCell(statement, static_cast<int>(column + 1), row[column])) {
+      return false;
+    }
   }
   return true;
 }
@@ -738,6 +832,7 @@ Fetched OdbcLibrary::Stream(Statement& statement) {
     }
     statement.current = statement.listRows[statement.streamed];
   } else {
+    if (!statement.boundToDriver) BindRow(statement);
     const SQLRETURN result = SQLFetch(statement.handle);
     if (result == SQL_NO_DATA) {
       statement.exhausted = true;

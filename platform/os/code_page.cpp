@@ -239,15 +239,27 @@ std::u16string AnsiToUtf16(std::string_view text) {
 
 std::string Utf16ToAnsi(std::u16string_view text) {
   std::string result;
-  result.reserve(text.size());
+  AppendUtf16AsAnsi(result, text);
+  return result;
+}
+
+void AppendUtf16AsAnsi(std::string& out, std::u16string_view text) {
+  // Every unit gives at most one character: written in place, then cut to what was written.
+  const std::size_t start = out.size();
+  out.resize(start + text.size());
+  char* next = out.data() + start;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t unit = text[i];
+    if (unit < 0x80) {
+      *next++ = static_cast<char>(unit);
+      continue;
+    }
     const bool pair = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() &&
                       text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
     i += pair;  // no character beyond the basic plane is in ANSI
-    result += pair ? '?' : UnicodeToAnsi(unit);
+    *next++ = pair ? '?' : UnicodeToAnsi(unit);
   }
-  return result;
+  out.resize(static_cast<std::size_t>(next - out.data()));
 }
 
 std::string AnsiToUtf8(std::string_view text) {

@@ -20,6 +20,8 @@ char UnicodeToAnsi(char32_t character);  // '?' for a character that ANSI lacks
 
 std::u16string AnsiToUtf16(std::string_view text);
 std::string Utf16ToAnsi(std::u16string_view text);
+// The same, appended to `out`, which allocates only when `out` has to grow.
+void AppendUtf16AsAnsi(std::string& out, std::u16string_view text);
 std::string AnsiToUtf8(std::string_view text);
 std::string Utf8ToAnsi(std::string_view text);
 bool IsUtf8(std::string_view text);

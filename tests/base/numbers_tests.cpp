@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "base/numbers.h"
 
@@ -31,6 +35,32 @@ TEST(Numbers, FixedIsWhatPrintfWrites) {
     std::string out = "=";
     AppendFixed(out, c.number, c.decimals);
     EXPECT_EQ(out, "=" + std::string(c.expected)) << c.number << " " << c.decimals;
+  }
+}
+
+// Money, counts and near ties take a shorter way than other numbers; printf is the judge of both.
+TEST(Numbers, FixedAgreesWithPrintfAcrossMagnitudesAndNearTies) {
+  std::mt19937_64 random(20261229);
+  std::uniform_int_distribution<int> places(0, 17);
+  std::uniform_int_distribution<int> magnitude(-12, 18);
+  std::uniform_int_distribution<std::int64_t> cents(-10'000'000, 10'000'000);
+  std::vector<double> numbers = {0.0,           -0.0,   0.5,        1.5,   0.05, 0.15,
+                                 0.25,          0.35,   2.675,      1.115, -2.5, 1e15 + 0.5,
+                                 0x1p51 - 0.25, 0x1p51, 0x1p52 + 1, 9.995};
+  for (int i = 0; i < 20000; ++i) {
+    numbers.push_back(static_cast<double>(cents(random)) / 100);
+    numbers.push_back(static_cast<double>(cents(random)) / 1000 * 1.1);
+    const double spread = std::ldexp(static_cast<double>(random() >> 11), -53);  // [0, 1)
+    numbers.push_back((spread - 0.5) * std::pow(10.0, magnitude(random)));
+  }
+  for (const double number : numbers) {
+    for (const int decimals : {0, 1, 2, 3, places(random)}) {
+      char expected[400];
+      std::snprintf(expected, sizeof expected, "%.*f", decimals, number);
+      std::string out;
+      AppendFixed(out, number, decimals);
+      ASSERT_EQ(out, expected) << number << " " << decimals;
+    }
   }
 }
 

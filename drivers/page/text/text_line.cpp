@@ -2,6 +2,7 @@
 
 #include "drivers/page/text/text_line.h"
 
+#include <algorithm>
 #include <span>
 
 #include "drivers/page/text/text_output.h"
@@ -72,6 +73,13 @@ char InFileCharacterSet(const TextFileLayout& out, char character) {
   return character;
 }
 
+// A text that goes into the file as it stands: no hard blank and nothing beyond ASCII.
+bool IsPlainText(const TextFileLayout& out, std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [&](char character) {
+    return character == out.spaceDot || static_cast<unsigned char>(character) >= 0x80;
+  });
+}
+
 bool PutText(TextFileLayout& out, char character, Spread& spread) {
   const char shown = character == out.spaceDot ? ' ' : InFileCharacterSet(out, character);
   bool written = PutChar(out, shown);
@@ -116,6 +124,10 @@ bool WriteLine(TextFileLayout& out, std::string_view line) {
     switch (item.command) {
       case LineCommand::Text:
       case LineCommand::Escape:
+        if (!spread.Any() && IsPlainText(out, item.text)) {
+          written = PutChars(out, item.text) && written;
+          break;
+        }
         for (const char character : item.text) written = PutText(out, character, spread) && written;
         break;
       case LineCommand::MoveTo: {

@@ -93,6 +93,29 @@ bool PutChar(TextFileLayout& out, char character) {
   return written;
 }
 
+bool PutChars(TextFileLayout& out, std::string_view characters) {
+  bool written = true;
+  while (!characters.empty() && out.insertState != InsertState::Append) {
+    written = PutChar(out, characters.front()) && written;
+    characters.remove_prefix(1);
+  }
+  if (characters.empty()) return written;
+  if (!out.lineBuffer || !out.writeBuffer) {
+    out.writeFailed = true;
+    return false;
+  }
+  while (!characters.empty()) {
+    if (out.lineFill >= kLineBufferLimit) written = FlushLine(out) && written;
+    const auto room = static_cast<std::size_t>(kLineBufferLimit - out.lineFill);
+    const std::size_t count = std::min(room, characters.size());
+    std::copy_n(characters.begin(), count, out.lineBuffer + out.lineFill);
+    out.lineFill += static_cast<int>(count);
+    out.column += static_cast<int>(count);
+    characters.remove_prefix(count);
+  }
+  return written;
+}
+
 bool MoveToColumn(TextFileLayout& out, int column) {
   if (column < out.column && column < out.tabColumn) {
     // Back over characters still buffered; what has reached the file stays as it is.
@@ -108,8 +131,15 @@ bool MoveToColumn(TextFileLayout& out, int column) {
   }
   out.insertState = InsertState::Append;
   out.insertCount = 0;
+  constexpr std::string_view kBlanks = "                                ";
   bool written = true;
-  while (out.column < column) written = PutChar(out, ' ') && written;
+  while (out.column < column) {
+    const int before = out.column;
+    const auto count =
+        std::min<std::size_t>(static_cast<std::size_t>(column - out.column), kBlanks.size());
+    written = PutChars(out, kBlanks.substr(0, count)) && written;
+    if (out.column == before) break;  // no buffers to put them in
+  }
   out.column = column;
   return written;
 }

@@ -7,6 +7,8 @@
 
 #pragma once
 
+#include <string_view>
+
 #include "zdk/page_driver.h"
 
 namespace zdk::text_driver {
@@ -26,6 +28,9 @@ bool AllocateBuffers(TextFileLayout& out);
 int ColumnOf(const TextFileLayout& out, int x);
 
 bool PutChar(TextFileLayout& out, char character);
+// The same as PutChar for each character in turn, a block at a time where nothing is being
+// overwritten.
+bool PutChars(TextFileLayout& out, std::string_view characters);
 
 // Moves output to `column`: right by appending blanks, or left by going back to overwrite what
 // is still buffered.
