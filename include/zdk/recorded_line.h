@@ -136,7 +136,10 @@ class RecordedLineReader {
   bool NextText(LineItem& item) {
     std::size_t length = 1;
     while (length < rest_.size() && rest_[length] != kEscape && rest_[length] != '\0') ++length;
-    item = LineItem{LineCommand::Text, rest_.substr(0, length)};
+    item.command = LineCommand::Text;
+    item.text = rest_.substr(0, length);
+    item.arguments = {};
+    item.closes = false;
     rest_.remove_prefix(length);
     return true;
   }
@@ -149,8 +152,12 @@ class RecordedLineReader {
     ByteReader arguments(rest_.substr(2));
     if (arguments.Left() < 2 * count) return false;
 
-    item = LineItem{command, command == LineCommand::Escape ? rest_.substr(1, 1) : ""};
+    // Set member by member: a whole new item built and copied over costs a stall for every
+    // command of every line.
+    item.command = command;
+    item.text = command == LineCommand::Escape ? rest_.substr(1, 1) : std::string_view();
     item.closes = closes;
+    item.arguments = {};
     for (std::size_t i = 0; i < count; ++i) item.arguments[i] = arguments.I16();
     if (command == LineCommand::Justify) justifying_ = !closes;
     rest_ = arguments.Rest();

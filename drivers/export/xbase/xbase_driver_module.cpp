@@ -7,7 +7,9 @@
 // piece, so that it never counts a record that is not on disk. There is no end-of-file byte.
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <string_view>
@@ -207,6 +209,15 @@ int CreateFile(Context context, const ExportFieldHandle* fields, ExportGoodField
   return 1;
 }
 
+// As "%0*d" writes a number of a calendar date, which is never negative.
+void AppendDigits(std::string& out, int number, int width) {
+  char digits[12];
+  const auto result = std::to_chars(std::begin(digits), std::end(digits), number);
+  const auto length = static_cast<int>(result.ptr - digits);
+  if (length < width) out.append(static_cast<std::size_t>(width - length), '0');
+  out.append(digits, result.ptr);
+}
+
 // The column types that the table can hold; a field of any other type fails the store, empty or
 // not.
 bool IsWritableType(char type) { return type == 'C' || type == 'D' || type == 'L' || type == 'N'; }
@@ -226,9 +237,10 @@ void FieldText(char type, const ExportValue& value, int length, int decimals, st
         return;
       }
       const CalendarDate date = DayNumberToDate(value.date);
-      char text[16];
-      std::snprintf(text, sizeof text, "%04d%02d%02d", date.year, date.month, date.day);
-      out = text;
+      out.clear();
+      AppendDigits(out, date.year, 4);
+      AppendDigits(out, date.month, 2);
+      AppendDigits(out, date.day, 2);
       return;
     }
     case 'L':

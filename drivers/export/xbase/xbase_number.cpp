@@ -1,16 +1,15 @@
 #include "drivers/export/xbase/xbase_number.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "platform/os/number_text.h"
 
 namespace zdk::xbase_driver {
 
 std::string NumberText(double value, int length, int decimals) {
   if (!std::isfinite(value)) return std::string(length, '*');
-  const int size = std::snprintf(nullptr, 0, "%.*f", decimals, value);
-  std::string text(static_cast<std::size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
-  text.resize(static_cast<std::size_t>(size));
+  std::string text;
+  os::AppendFixed(text, value, decimals);
 
   int excess = 0;
   if (decimals > 0) {
