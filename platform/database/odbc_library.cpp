@@ -1,10 +1,12 @@
 // The database library over the ODBC driver manager, through its Unicode calls.
 //
-// Every row is read whole, column by column, into cells in ANSI; the cells are then delivered to
-// the buffers that the caller bound, and appended to the statement's spool. A fetch by row number
-// reads the spool when the row has been seen and streams on to it when not, so the driver's cursor
-// only ever goes forward and the sources can stream (SQLite's with StepAPI=1, PostgreSQL's with
-// UseDeclareFetch=1) while any row can still be read again, with the values it had.
+// Every row is read whole into cells in ANSI: the driver fills buffers bound to its columns in one
+// call, and columns past what those buffers may take are read one by one. The cells are then
+// delivered to the buffers that the caller bound, and appended to the statement's spool. A fetch by
+// row number reads the spool when the row has been seen and streams on to it when not, so the
+// driver's cursor only ever goes forward and the sources can stream (SQLite's with StepAPI=1,
+// PostgreSQL's with UseDeclareFetch=1) while any row can still be read again, with the values it
+// had.
 
 #include <odbcinst.h>
 #include <sql.h>

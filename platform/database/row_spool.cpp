@@ -1,5 +1,6 @@
 #include "platform/database/row_spool.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zdk::db {
@@ -14,6 +15,16 @@ void Put(std::string& out, Number number) {
   char bytes[sizeof number];
   std::memcpy(bytes, &number, sizeof number);
   out.append(bytes, sizeof number);
+}
+
+// The bytes in front of each cell: whether it is null, and its length.
+constexpr std::size_t kCellHeaderSize = sizeof(std::uint8_t) + sizeof(std::uint32_t);
+
+// Writes the number's bytes at `at`, which has room for them, and returns what follows them.
+template <typename Number>
+char* Place(char* at, Number number) {
+  std::memcpy(at, &number, sizeof number);
+  return at + sizeof number;
 }
 
 template <typename Number>
@@ -44,15 +55,20 @@ bool RowSpool::Flush() {
 
 bool RowSpool::Append(const Row& row) {
   if (!Open()) return false;
+  // The row's whole size first, so that it is written in place with one growth at most.
+  std::size_t size = sizeof(std::uint32_t);
+  for (const Cell& cell : row) size += kCellHeaderSize + cell.bytes.size();
   const std::size_t before = pendingRows_.size();
   Put(pendingPositions_, written_);
-  Put(pendingRows_, static_cast<std::uint32_t>(row.size()));
+  pendingRows_.resize(before + size);
+  char* at = pendingRows_.data() + before;
+  at = Place(at, static_cast<std::uint32_t>(row.size()));
   for (const Cell& cell : row) {
-    Put(pendingRows_, static_cast<std::uint8_t>(cell.isNull));
-    Put(pendingRows_, static_cast<std::uint32_t>(cell.bytes.size()));
-    pendingRows_ += cell.bytes;
+    at = Place(at, static_cast<std::uint8_t>(cell.isNull));
+    at = Place(at, static_cast<std::uint32_t>(cell.bytes.size()));
+    at = std::copy(cell.bytes.begin(), cell.bytes.end(), at);
   }
-  written_ += static_cast<std::int64_t>(pendingRows_.size() - before);
+  written_ += static_cast<std::int64_t>(size);
   ++count_;
   return pendingRows_.size() < kFlushSize || Flush();
 }

@@ -27,7 +27,8 @@ std::string NumberText(double value, int length, int decimals) {
     return std::string(length, '*');
   }
   if (std::ssize(text) > length) text.resize(length);
-  return std::string(length - text.size(), ' ') + text;
+  text.insert(0, length - text.size(), ' ');
+  return text;
 }
 
 }  // namespace zdk::xbase_driver
