@@ -256,6 +256,39 @@ TEST_P(DatabaseLibrary, CutsALongTextToItsBufferAndSaysSo) {
   library->Close(statement);
 }
 
+// The driver fills the leading columns of a row in one call; a row wider than their buffers may
+// take has its further columns read one by one, and a text far longer than the usual piece is
+// still kept to the length that any cell keeps.
+TEST_P(DatabaseLibrary, ReadsWideRowsAndLongTextsWhole) {
+  constexpr int kColumns = 40;
+  constexpr int kRows = 3;
+  std::string select = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                       std::to_string(kRows) + ") SELECT ";
+  for (int column = 1; column <= kColumns; ++column) {
+    select += "CASE WHEN i % 3 = " + std::to_string(column % 3) + " THEN NULL ELSE 'c" +
+              std::to_string(column) + "-' || i END, ";
+  }
+  select += IsServer() ? "repeat('ab', 35000)" : "replace(hex(zeroblob(35000)), '00', 'ab')";
+  const StatementHandle statement = Open(select + " FROM n ORDER BY i");
+  for (int row = 1; row <= kRows; ++row) {
+    ASSERT_EQ(library->FetchNext(statement), Fetched::Row) << row;
+    for (int column = 1; column <= kColumns; ++column) {
+      const std::string expected = row % 3 == column % 3
+                                       ? "<null>"
+                                       : "c" + std::to_string(column) + "-" + std::to_string(row);
+      EXPECT_EQ(library->ColumnText(statement, column, "<null>", 100), expected)
+          << row << " " << column;
+    }
+    const std::string text = *library->ColumnText(statement, kColumns + 1, "", 100'000);
+    EXPECT_GE(text.size(), 64u * 1024u);
+    EXPECT_LE(text.size(), 70'000u);
+    EXPECT_EQ(text.find_first_not_of("ab"), std::string::npos);
+    EXPECT_EQ(text.substr(0, 4), "abab");
+  }
+  EXPECT_EQ(library->FetchNext(statement), Fetched::End);
+  library->Close(statement);
+}
+
 // Rows 1 to 1000, of which row 500 cannot be computed: a driver that holds the whole result
 // fails at executing, one that streams only when it gets there.
 std::string FailingAtRow500(bool isServer) {
