@@ -257,10 +257,16 @@ DayNumber ParseDateText(std::string_view text) {
 
 void FormatDateByPicture(std::string& out, const std::optional<CalendarDate>& date,
                          std::string_view picture) {
+  // The weekday is worked out only for a picture that names the day.
   int weekday = -1;
-  if (date) {
-    if (const auto number = DateToDayNumber(*date)) weekday = DayNumberToDate(*number).weekday;
-  }
+  bool weekdayKnown = false;
+  const auto weekdayOf = [&] {
+    if (!weekdayKnown && date) {
+      if (const auto number = DateToDayNumber(*date)) weekday = DayNumberToDate(*number).weekday;
+    }
+    weekdayKnown = true;
+    return weekday;
+  };
   std::size_t i = 0;
   while (i < picture.size()) {
     const char character = picture[i];
@@ -279,7 +285,8 @@ void FormatDateByPicture(std::string& out, const std::optional<CalendarDate>& da
     // A run counts only the same letter in the same case.
     std::size_t length = 1;
     while (i + length < picture.size() && picture[i + length] == character) ++length;
-    AppendDateToken(out, letter, length, date, weekday);
+    const bool namesDay = letter == 'D' && (length == 3 || length == 4);
+    AppendDateToken(out, letter, length, date, namesDay ? weekdayOf() : weekday);
     i += length;
   }
 }
