@@ -15,13 +15,14 @@ namespace {
 // What the characters of a run ahead add up to. Every character takes one column.
 struct RunExtent {
   int characters = 0;
-  int blanks = 0;
-  bool holdsText = false;  // something other than blanks
+  int blanks = 0;          // when counted
+  bool holdsText = false;  // something other than blanks, when counted
   int edgeX = 0;           // the first word of the command that ends the run, 0 when none did
 };
 
-// Walks a copy of the reader, so the run is still to be written afterwards.
-RunExtent MeasureRun(RecordedLineReader reader, LineCommand end, char spaceDot) {
+// Walks a copy of the reader, so the run is still to be written afterwards. Only a justified run
+// needs its blanks counted; an aligned one needs its width alone.
+RunExtent MeasureRun(RecordedLineReader reader, LineCommand end, char spaceDot, bool countBlanks) {
   RunExtent run;
   LineItem item;
   while (reader.Next(item)) {
@@ -30,8 +31,9 @@ RunExtent MeasureRun(RecordedLineReader reader, LineCommand end, char spaceDot) 
       break;
     }
     if (item.command != LineCommand::Text && item.command != LineCommand::Escape) continue;
+    run.characters += static_cast<int>(item.text.size());
+    if (!countBlanks) continue;
     for (const char character : item.text) {
-      ++run.characters;
       if (character == ' ' || character == spaceDot) {
         ++run.blanks;
       } else {
@@ -93,8 +95,8 @@ bool PutText(TextFileLayout& out, char character, Spread& spread) {
 
 // Starts a right-aligned or centred run where it ends at, or is centred on, its closing x.
 bool PlaceAlignedRun(TextFileLayout& out, const RecordedLineReader& reader, bool centred) {
-  const RunExtent run =
-      MeasureRun(reader, centred ? LineCommand::EndCentre : LineCommand::EndRight, out.spaceDot);
+  const RunExtent run = MeasureRun(reader, centred ? LineCommand::EndCentre : LineCommand::EndRight,
+                                   out.spaceDot, false);
   const int edge = run.edgeX == 0 ? run.characters + 1 : ColumnOf(out, run.edgeX);
   const int before = centred ? run.characters / 2 : run.characters;
   if (before >= edge) {
@@ -141,9 +143,10 @@ bool WriteLine(TextFileLayout& out, std::string_view line) {
         out.spaceDot = FontSpaceDot(out.fontTable, out.fontCount, out.spaceDotFace, out.curFont);
         break;
       case LineCommand::Justify:
-        spread = item.closes ? Spread{}
-                             : SpreadOver(MeasureRun(reader, LineCommand::Justify, out.spaceDot),
-                                          item.arguments[0]);
+        spread = item.closes
+                     ? Spread{}
+                     : SpreadOver(MeasureRun(reader, LineCommand::Justify, out.spaceDot, true),
+                                  item.arguments[0]);
         break;
       case LineCommand::BeginRight:
       case LineCommand::BeginCentre:
