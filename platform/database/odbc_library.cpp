@@ -190,6 +190,7 @@ std::int32_t Deliver(const Cell& cell, ColumnClass columnClass, std::span<char> 
 }
 
 struct Binding {
+  bool bound = false;
   std::span<char> buffer;
   std::int32_t* lengthSlot = nullptr;
 };
@@ -206,7 +207,7 @@ struct Statement {
   SQLHSTMT handle = SQL_NULL_HSTMT;  // null for a list made by the library itself
   std::uint16_t connection = 0;      // the one it runs on; 0 for a list
   std::vector<ColumnInfo> columns;
-  std::map<int, Binding> bindings;
+  std::vector<Binding> bindings;  // by column, from 1 at index 0
   Row current;
   bool hasCurrent = false;
   std::int32_t position = 0;  // number of the current row, 0 before the first
@@ -689,7 +690,9 @@ bool OdbcLibrary::UsableAsDate(StatementHandle statement, int column) {
 bool OdbcLibrary::Bind(StatementHandle statement, int column, std::span<char> buffer,
                        std::int32_t* lengthSlot) {
   if (!FindColumn(statement, column)) return false;
-  FindStatement(statement)->bindings[column] = {buffer, lengthSlot};
+  Statement& open = *FindStatement(statement);
+  open.bindings.resize(open.columns.size());
+  open.bindings[static_cast<std::size_t>(column - 1)] = {true, buffer, lengthSlot};
   return Succeed();
 }
 
@@ -855,9 +858,11 @@ Fetched OdbcLibrary::Stream(Statement& statement) {
 }
 
 void OdbcLibrary::DeliverCurrent(Statement& statement) {
-  for (auto& [column, binding] : statement.bindings) {
-    const std::int32_t length = Deliver(statement.current[column - 1],
-                                        statement.columns[column - 1].columnClass, binding.buffer);
+  for (std::size_t column = 0; column < statement.bindings.size(); ++column) {
+    const Binding& binding = statement.bindings[column];
+    if (!binding.bound) continue;
+    const std::int32_t length =
+        Deliver(statement.current[column], statement.columns[column].columnClass, binding.buffer);
     if (binding.lengthSlot) *binding.lengthSlot = length;
   }
 }
