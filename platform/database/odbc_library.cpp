@@ -2,11 +2,12 @@
 //
 // Every row is read whole into cells in ANSI: the driver fills buffers bound to its columns in one
 // call, and columns past what those buffers may take are read one by one. The cells are then
-// delivered to the buffers that the caller bound, and appended to the statement's spool. A fetch by
-// row number reads the spool when the row has been seen and streams on to it when not, so the
-// driver's cursor only ever goes forward and the sources can stream (SQLite's with StepAPI=1,
-// PostgreSQL's with UseDeclareFetch=1) while any row can still be read again, with the values it
-// had.
+// delivered to the buffers that the caller bound, and appended to the statement's spool when it was
+// announced to be read by row number. A fetch by row number reads the spool when the row has been
+// seen and streams on to it when not, so the driver's cursor only ever goes forward and the
+// sources can stream (SQLite's with StepAPI=1, PostgreSQL's with UseDeclareFetch=1) while any row
+// can still be read again, with the values it had. A statement read only forward writes no work
+// file at all.
 
 #include <odbcinst.h>
 #include <sql.h>
@@ -23,6 +24,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "platform/database/connection_string.h"
 #include "platform/database/row_spool.h"
@@ -215,6 +217,7 @@ struct Statement {
   std::int32_t rowLimit = 0;  // 0 for none
   bool exhausted = false;     // the driver has no more rows
   std::vector<Row> listRows;  // the rows of a list made by the library
+  bool keepsRows = true;      // spools what it delivers, so that it can go back to a row
   RowSpool spool;
   bool boundToDriver = false;      // the leading columns are bound, from the first fetch on
   std::vector<BoundColumn> bound;  // those leading columns
@@ -230,7 +233,8 @@ struct Connection {
   SQLHDBC handle = SQL_NULL_HDBC;
   std::string text;  // the statement text handed over last
   std::int32_t rowLimit = 0;
-  std::string password;  // kept only to keep it out of error texts
+  bool expectRowNumbers = false;  // for the next statement
+  std::string password;           // kept only to keep it out of error texts
 
   ~Connection() {
     if (handle != SQL_NULL_HDBC) {
@@ -557,9 +561,11 @@ bool OdbcLibrary::SetRowLimit(ConnectionHandle connection, std::int32_t rows) {
   return Succeed();
 }
 
-// Every statement can be read by row number already; nothing needs to change beforehand.
 void OdbcLibrary::ExpectRowNumbers(ConnectionHandle connection) {
-  if (FindConnection(connection)) Succeed();
+  Connection* open = FindConnection(connection);
+  if (!open) return;
+  open->expectRowNumbers = true;
+  Succeed();
 }
 
 bool OdbcLibrary::Prepare(ConnectionHandle connection, std::string_view sql) {
@@ -616,6 +622,8 @@ StatementHandle OdbcLibrary::Execute(ConnectionHandle connection) {
   std::unique_ptr<Statement> statement = open ? NewStatement(*open, connection) : nullptr;
   if (!statement) return StatementHandle::None;
   statement->rowLimit = open->rowLimit;
+  // Only a statement that will be read again by number keeps its rows in a work file.
+  statement->keepsRows = std::exchange(open->expectRowNumbers, false);
   if (open->rowLimit > 0) {
     // Saves the server work where the driver knows the attribute; the limit holds either way.
     // ODBC takes an integer attribute in place of the pointer.
@@ -850,7 +858,7 @@ Fetched OdbcLibrary::Stream(Statement& statement) {
     if (!ReadRow(statement, statement.current)) return Fetched::Failed;
   }
   ++statement.streamed;
-  if (!statement.spool.Append(statement.current)) {
+  if (statement.keepsRows && !statement.spool.Append(statement.current)) {
     Fault("the rows cannot be kept in a work file");
     return Fetched::Failed;
   }
@@ -875,6 +883,15 @@ Fetched OdbcLibrary::MoveTo(Statement& statement, std::int32_t row) {
     return Fetched::End;
   }
   if (row <= statement.streamed) {
+    if (!statement.keepsRows) {
+      if (row == statement.position && statement.hasCurrent) {
+        DeliverCurrent(statement);
+        Succeed();
+        return Fetched::Row;
+      }
+      Fault("the statement was not opened to be read again by row number");
+      return Fetched::Failed;
+    }
     if (!statement.spool.Read(row, statement.current)) {
       Fault("a row kept in the work file cannot be read again");
       return Fetched::Failed;

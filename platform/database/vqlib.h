@@ -138,7 +138,8 @@ class Library {
   // Rows that the following statements of the connection may return; 0 for no limit.
   virtual bool SetRowLimit(ConnectionHandle connection, std::int32_t rows) = 0;
 
-  // The next statement will be read by row number too, not only forward.
+  // The next statement will be read by row number too, not only forward: it keeps every row it
+  // delivers, which a statement read only forward is spared.
   virtual void ExpectRowNumbers(ConnectionHandle connection) = 0;
 
   // A statement runs in two steps: its text is handed over, then executed. The text stays with
@@ -164,8 +165,9 @@ class Library {
   virtual bool Bind(StatementHandle statement, int column, std::span<char> buffer,
                     std::int32_t* lengthSlot) = 0;
 
-  // Rows are numbered from 1. Fetching by row number works on every statement; going back to a
-  // row gives exactly the values it had the first time.
+  // Rows are numbered from 1. Fetching by row number goes forward on every statement; going back
+  // works on a statement announced by ExpectRowNumbers and on the library's own lists, and gives
+  // exactly the values the row had the first time.
   virtual Fetched FetchNext(StatementHandle statement) = 0;
   virtual Fetched FetchRow(StatementHandle statement, std::int32_t row) = 0;
 

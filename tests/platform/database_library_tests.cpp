@@ -202,6 +202,7 @@ constexpr std::string_view kRandomRows =
     "SELECT i, random() FROM n";
 
 TEST_P(DatabaseLibrary, FetchesByRowNumberTheRowsOfTheFirstPass) {
+  library->ExpectRowNumbers(connection);
   const StatementHandle statement = Open(kRandomRows);
   Bound number, random;
   ASSERT_TRUE(library->Bind(statement, 1, number.buffer, &number.length));
@@ -236,6 +237,35 @@ TEST_P(DatabaseLibrary, FetchesByRowNumberTheRowsOfTheFirstPass) {
   EXPECT_EQ(library->FetchRow(statement, 1001), Fetched::End);
   EXPECT_EQ(library->FetchRow(statement, 0), Fetched::End);
   library->Close(statement);
+}
+
+// A statement that was not announced keeps no rows: it goes forward by number, may deliver its
+// current row again, and refuses to go back rather than give other values.
+TEST_P(DatabaseLibrary, GoesBackOnlyOnAStatementAnnouncedForRowNumbers) {
+  const StatementHandle statement = Open(kRandomRows);
+  Bound number;
+  ASSERT_TRUE(library->Bind(statement, 1, number.buffer, &number.length));
+  const ColumnClass numberClass = *library->ClassOf(statement, 1);
+  ASSERT_EQ(library->FetchRow(statement, 10), Fetched::Row);
+  EXPECT_EQ(number.Value(numberClass), "10");
+  ASSERT_EQ(library->FetchRow(statement, 10), Fetched::Row);
+  EXPECT_EQ(number.Value(numberClass), "10");
+  EXPECT_EQ(library->FetchRow(statement, 3), Fetched::Failed);
+  EXPECT_NE(library->LastErrorText().find("row number"), std::string::npos);
+  ASSERT_EQ(library->FetchNext(statement), Fetched::Row);
+  EXPECT_EQ(number.Value(numberClass), "11");
+  library->Close(statement);
+
+  // The announcement holds for the next statement only.
+  library->ExpectRowNumbers(connection);
+  const StatementHandle announced = Open(kRandomRows);
+  ASSERT_EQ(library->FetchRow(announced, 5), Fetched::Row);
+  EXPECT_EQ(library->FetchRow(announced, 2), Fetched::Row);
+  library->Close(announced);
+  const StatementHandle after = Open(kRandomRows);
+  ASSERT_EQ(library->FetchRow(after, 5), Fetched::Row);
+  EXPECT_EQ(library->FetchRow(after, 2), Fetched::Failed);
+  library->Close(after);
 }
 
 TEST_P(DatabaseLibrary, CutsALongTextToItsBufferAndSaysSo) {
