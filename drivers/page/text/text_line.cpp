@@ -3,6 +3,7 @@
 #include "drivers/page/text/text_line.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
 #include "drivers/page/text/text_output.h"
@@ -119,6 +120,7 @@ char FontSpaceDot(const PrinterFontEntry* fonts, int fontCount, const char* line
 bool WriteLine(TextFileLayout& out, std::string_view line) {
   bool written = true;
   Spread spread;
+  std::optional<int> lookedUpFont;  // the font whose hard blank out.spaceDot holds, in this line
   RecordedLineReader reader(line);
   LineItem item;
   while (reader.Next(item)) {
@@ -140,7 +142,12 @@ bool WriteLine(TextFileLayout& out, std::string_view line) {
       }
       case LineCommand::Font:
         out.curFont = item.arguments[0];
-        out.spaceDot = FontSpaceDot(out.fontTable, out.fontCount, out.spaceDotFace, out.curFont);
+        // The font table stays as it is while a line is written, and a line names the same
+        // font again and again: it is looked up when it changes.
+        if (out.curFont != lookedUpFont) {
+          out.spaceDot = FontSpaceDot(out.fontTable, out.fontCount, out.spaceDotFace, out.curFont);
+          lookedUpFont = out.curFont;
+        }
         break;
       case LineCommand::Justify:
         spread = item.closes

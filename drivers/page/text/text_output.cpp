@@ -55,6 +55,27 @@ void CountOverwritten(TextFileLayout& out) {
   }
 }
 
+// Appends `count` characters to the line buffer a block at a time, moving it on whenever it is
+// full; `fill(to, from, count)` puts characters `from` to `from + count` of them at `to`.
+template <typename Fill>
+bool AppendBlocks(TextFileLayout& out, std::size_t count, Fill fill) {
+  if (!out.lineBuffer || !out.writeBuffer) {
+    out.writeFailed = true;
+    return false;
+  }
+  bool written = true;
+  for (std::size_t done = 0; done < count;) {
+    if (out.lineFill >= kLineBufferLimit) written = FlushLine(out) && written;
+    const auto room = static_cast<std::size_t>(kLineBufferLimit - out.lineFill);
+    const std::size_t block = std::min(room, count - done);
+    fill(out.lineBuffer + out.lineFill, done, block);
+    out.lineFill += static_cast<int>(block);
+    out.column += static_cast<int>(block);
+    done += block;
+  }
+  return written;
+}
+
 }  // namespace
 
 bool AllocateBuffers(TextFileLayout& out) {
@@ -100,20 +121,11 @@ bool PutChars(TextFileLayout& out, std::string_view characters) {
     characters.remove_prefix(1);
   }
   if (characters.empty()) return written;
-  if (!out.lineBuffer || !out.writeBuffer) {
-    out.writeFailed = true;
-    return false;
-  }
-  while (!characters.empty()) {
-    if (out.lineFill >= kLineBufferLimit) written = FlushLine(out) && written;
-    const auto room = static_cast<std::size_t>(kLineBufferLimit - out.lineFill);
-    const std::size_t count = std::min(room, characters.size());
-    std::copy_n(characters.begin(), count, out.lineBuffer + out.lineFill);
-    out.lineFill += static_cast<int>(count);
-    out.column += static_cast<int>(count);
-    characters.remove_prefix(count);
-  }
-  return written;
+  return AppendBlocks(out, characters.size(),
+                      [&](char* to, std::size_t from, std::size_t count) {
+                        std::copy_n(characters.begin() + from, count, to);
+                      }) &&
+         written;
 }
 
 bool MoveToColumn(TextFileLayout& out, int column) {
@@ -131,14 +143,11 @@ bool MoveToColumn(TextFileLayout& out, int column) {
   }
   out.insertState = InsertState::Append;
   out.insertCount = 0;
-  constexpr std::string_view kBlanks = "                                ";
   bool written = true;
-  while (out.column < column) {
-    const int before = out.column;
-    const auto count =
-        std::min<std::size_t>(static_cast<std::size_t>(column - out.column), kBlanks.size());
-    written = PutChars(out, kBlanks.substr(0, count)) && written;
-    if (out.column == before) break;  // no buffers to put them in
+  if (out.column < column) {
+    const auto blanks = static_cast<std::size_t>(column - out.column);
+    written = AppendBlocks(
+        out, blanks, [](char* to, std::size_t, std::size_t count) { std::fill_n(to, count, ' '); });
   }
   out.column = column;
   return written;
