@@ -50,12 +50,19 @@ LineComposer::LineComposer(const Report& report, PageDriver& driver, FieldFormat
   wrapStyles_.reserve(kMaxWrappedLine + 1);
 }
 
-void LineComposer::StartBand(Band band, const std::vector<bool>& printingLines) {
-  band_ = band;
-  slots_.clear();
+void LineComposer::GatherBandObjects() {
   for (ReportObject* object : report_.pageObjects) {
     if (object->line < 0 || object->line > kMaxLines) continue;
-    if (report_.lines[object->line].bandCode != band) continue;
+    bandObjects_[static_cast<std::size_t>(report_.lines[object->line].bandCode)].push_back(object);
+  }
+  bandsGathered_ = true;
+}
+
+void LineComposer::StartBand(Band band, const std::vector<bool>& printingLines) {
+  band_ = band;
+  if (!bandsGathered_) GatherBandObjects();
+  slots_.clear();
+  for (ReportObject* object : bandObjects_[static_cast<std::size_t>(band)]) {
     ObjectSlot& slot = slots_.emplace_back();
     slot.object = object;
     const auto line = static_cast<std::size_t>(object->line);
@@ -302,10 +309,12 @@ ValueBuffer& LineComposer::BandBuffer(FieldRecord& field) const {
 bool LineComposer::ComposeField(const FieldRecord& field, const FieldValue& value, bool joined,
                                 int x, bool leftBlank) {
   const std::size_t start = line_.size();
-  fieldTail_.clear();
-  const std::size_t added = leftBlank ? 0
-                                      : formatter_.FormatFieldValue(field, line_, &value, x,
-                                                                    FormatMode::Line, &fieldTail_);
+  // The tail of the field before was appended ahead of this one, so the formatter fills tail_
+  // itself.
+  tail_.clear();
+  const std::size_t added =
+      leftBlank ? 0
+                : formatter_.FormatFieldValue(field, line_, &value, x, FormatMode::Line, &tail_);
   if (added > 0 && line_[start] == kEscape) {
     const auto command = static_cast<LineCommand>(line_[start + 1]);
     if (joined) {
@@ -318,7 +327,6 @@ bool LineComposer::ComposeField(const FieldRecord& field, const FieldValue& valu
       OpenRun(Run::Centre, field);
     }
   }
-  tail_.assign(fieldTail_);
   if (added == 0) {
     if (!joined) {
       // Its empty place still sets where the line stands and in which font.
@@ -436,6 +444,7 @@ void LineComposer::CloseRun() {
 }
 
 void LineComposer::AppendTail() {
+  if (tail_.empty()) return;  // as it is after most fields
   RecordedLineWriter(line_).Text(tail_);
   tail_.clear();
 }

@@ -124,6 +124,7 @@ class LineComposer {
  private:
   enum class Run : std::uint8_t { None, Right, Centre };
 
+  void GatherBandObjects();
   bool Defers(ObjectSlot& slot, std::size_t index, int line);
   void ComposeObject(ObjectSlot& slot, int line, bool first);
   bool Joins(const ReportObject& object, bool first) const;
@@ -162,10 +163,15 @@ class LineComposer {
   BandUnits units_;
   Band band_ = Band::None;
 
+  // Each band's objects in page order, by the band's code, gathered at the first band printed.
+  // The page's objects and the lines they stand on are settled by the layout before a run
+  // starts, and a composer lives for one run, so the lists hold for all of it.
+  static constexpr std::size_t kBandCodes = 256;  // every value of a band's stored byte
+  std::array<std::vector<ReportObject*>, kBandCodes> bandObjects_;
+  bool bandsGathered_ = false;
   std::vector<ObjectSlot> slots_;
   std::string line_;
   std::string tail_;             // what the last field leaves to close its text
-  std::string fieldTail_;        // the tail of the field being composed
   std::string wrapped_;          // the characters of one wrapped line
   std::vector<int> wrapSource_;  // where each of them was read
   std::vector<CharacterStyle> wrapStyles_;
