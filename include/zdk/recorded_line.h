@@ -157,8 +157,9 @@ class RecordedLineReader {
     item.command = command;
     item.text = command == LineCommand::Escape ? rest_.substr(1, 1) : std::string_view();
     item.closes = closes;
-    item.arguments = {};
-    for (std::size_t i = 0; i < count; ++i) item.arguments[i] = arguments.I16();
+    item.arguments[0] = count > 0 ? arguments.I16() : 0;
+    item.arguments[1] = count > 1 ? arguments.I16() : 0;
+    item.arguments[2] = count > 2 ? arguments.I16() : 0;
     if (command == LineCommand::Justify) justifying_ = !closes;
     rest_ = arguments.Rest();
     return true;
