@@ -136,12 +136,13 @@ LineKind LineComposer::Compose(int line) {
 
   bool anyObject = false;
   bool onlyDrawn = true;
+  bool mayDefer = MayDefer(line);
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     ObjectSlot& slot = slots_[i];
     if (slot.object->line > line) continue;
     if (slot.Is(ObjectSlot::Skip) || slot.Is(ObjectSlot::Done)) continue;
     if (!slot.Is(ObjectSlot::Continues)) {
-      if (Defers(slot, i, line)) continue;
+      if (mayDefer && Defers(slot, i, line)) continue;
       if (slot.deferCount > 0) {
         --slot.deferCount;
         continue;
@@ -150,6 +151,8 @@ LineKind LineComposer::Compose(int line) {
     anyObject = true;
     if (!slot.object->IsDrawn()) onlyDrawn = false;
     ComposeObject(slot, line, previous_ == nullptr);
+    // A text that goes on below this line may hold back the objects after it.
+    mayDefer = mayDefer || slot.Is(ObjectSlot::Continues);
   }
   CloseRun();
   AppendTail();
@@ -157,6 +160,17 @@ LineKind LineComposer::Compose(int line) {
   onlyDrawn_ = anyObject && onlyDrawn;
   if (printed_ || onlyDrawn_) return LineKind::Printed;
   return anyObject ? LineKind::Empty : LineKind::NoObjects;
+}
+
+// Defers holds an object back only below another that grows, or one of a line above that is
+// composed on this line. Without either, every object composed here stands on this line itself,
+// and none of them is above another until a wrapped text among them goes on.
+bool LineComposer::MayDefer(int line) const {
+  return std::any_of(slots_.begin(), slots_.end(), [line](const ObjectSlot& slot) {
+    if (slot.Is(ObjectSlot::Continues) || slot.Is(ObjectSlot::Deferred)) return true;
+    if (slot.Is(ObjectSlot::Skip) || slot.object->line >= line) return false;
+    return !slot.Is(ObjectSlot::Done) || slot.doneLine == line;
+  });
 }
 
 bool LineComposer::Defers(ObjectSlot& slot, std::size_t index, int line) {
@@ -438,6 +452,7 @@ void LineComposer::ExtendRun(const ReportObject& object) {
 }
 
 void LineComposer::CloseRun() {
+  if (run_ == Run::None) return;  // as before most objects
   if (run_ == Run::Right) RecordedLineWriter(line_).EndRight(runRight_);
   if (run_ == Run::Centre) RecordedLineWriter(line_).EndCentre(runLeft_ + offset_ + runWidth_ / 2);
   run_ = Run::None;

@@ -125,6 +125,8 @@ class LineComposer {
   enum class Run : std::uint8_t { None, Right, Centre };
 
   void GatherBandObjects();
+  // Whether Defers can hold back any object of `line`.
+  bool MayDefer(int line) const;
   bool Defers(ObjectSlot& slot, std::size_t index, int line);
   void ComposeObject(ObjectSlot& slot, int line, bool first);
   bool Joins(const ReportObject& object, bool first) const;
