@@ -355,6 +355,19 @@ TEST(BandPrinting, WrapsALongTextAndPushesDownWhatLiesUnderIt) {
             "aa  bb  cc" + kEnd + "dd ee" + Blanks(15) + "Right" + kEnd + "Below" + kEnd);
 }
 
+// An object lower on the same line as a wrapped text, and under it, waits until the text has
+// printed all its lines; an object beside the text prints on the text's first line.
+TEST(BandPrinting, AnObjectUnderAWrappedTextOnItsOwnLineWaitsForIt) {
+  Layout layout;
+  const int line = layout.Line();
+  const FieldRecord& wrapped = layout.TextField("aa bb cc", line, 0, 39, kWrapped);
+  layout.Text("Beside", line, 100, 159);
+  TextObjectRecord& under = layout.Text("Under", line, 0, 49);
+  under.linePosition = wrapped.linePosition + 1;
+  EXPECT_EQ(PrintToText(layout),
+            "aa" + Blanks(8) + "Beside" + kEnd + "bb" + kEnd + "ccUnder" + kEnd);
+}
+
 TEST(BandPrinting, WrapsATextBlockWithItsFieldsInsertedAndItsCodesFollowed) {
   Layout layout;
   layout.report.ansiMemos = true;
