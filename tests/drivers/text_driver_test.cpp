@@ -194,6 +194,50 @@ TEST(TextDriver, AlignsRightAlignedAndCentredRuns) {
   });
 }
 
+// What an aligned run holds inside it: fonts and their hard blanks, moves, other runs, more text
+// than most runs, another run's end, and an end that never comes.
+TEST(TextDriver, AlignsRunsWhateverTheyHoldInside) {
+  const std::string wide(300, 'x');
+  ExpectLines({
+      {"hard blanks and character sets follow the fonts inside the run", Recorded([](auto& w) {
+         w.Font(kArial, {}, 0)
+             .BeginRight()
+             .Text("a\xB7")
+             .Font(kLineDrawing, {}, 0)
+             .Text("\xFA\x82")
+             .EndRight(kInch);
+       }),
+       Blanks(6) + "a  \xE9"},
+      {"a move inside the run goes where it says, the run's text measured without it",
+       Recorded([](auto& w) {
+         w.Font(kArial, {}, 0)
+             .BeginRight()
+             .Text("a\xB7")
+             .Font(kLineDrawing, {}, 0)
+             .Text("\xFA")
+             .MoveTo(kInch)
+             .Text("cd")
+             .EndRight(2 * kInch);
+       }),
+       Blanks(10) + "cd" + Blanks(3) + "a  "},
+      {"a run inside the run is placed by its own end", Recorded([](auto& w) {
+         w.BeginRight().Text("ab").BeginCentre().Text("cd").EndCentre(kInch).EndRight(2 * kInch);
+       }),
+       Blanks(9) + "cd" + Blanks(5) + "ab"},
+      {"a run of three hundred characters",
+       Recorded([&](auto& w) { w.BeginRight().Text(wide).EndRight(40 * kInch); }),
+       Blanks(100) + wide},
+      {"the end of another kind of run is passed over", Recorded([](auto& w) {
+         w.BeginRight().Text("ab").EndCentre(kInch).Text("cd").EndRight(2 * kInch);
+       }),
+       Blanks(16) + "abcd"},
+      {"a run that the line ends ends one column past its text",
+       Recorded([](auto& w) { w.BeginRight().Text("abc"); }), " abc"},
+      {"a command cut short ends the run with the line",
+       Recorded([](auto& w) { w.BeginRight().Text("ab"); }) + "\x1b\x01\x10", " ab"},
+  });
+}
+
 TEST(TextDriver, SpreadsJustifiedRunsOverTheirWidth) {
   ExpectLines({
       {"each blank takes an even share",

@@ -3,6 +3,7 @@
 #include "drivers/page/text/text_line.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
 
@@ -94,10 +95,9 @@ bool PutText(TextFileLayout& out, char character, Spread& spread) {
   return written;
 }
 
-// Starts a right-aligned or centred run where it ends at, or is centred on, its closing x.
-bool PlaceAlignedRun(TextFileLayout& out, const RecordedLineReader& reader, bool centred) {
-  const RunExtent run = MeasureRun(reader, centred ? LineCommand::EndCentre : LineCommand::EndRight,
-                                   out.spaceDot, false);
+// Starts a right-aligned or centred run of `run.characters` where it ends at, or is centred on,
+// its closing x.
+bool PlaceAlignedRun(TextFileLayout& out, const RunExtent& run, bool centred) {
   const int edge = run.edgeX == 0 ? run.characters + 1 : ColumnOf(out, run.edgeX);
   const int before = centred ? run.characters / 2 : run.characters;
   if (before >= edge) {
@@ -109,6 +109,111 @@ bool PlaceAlignedRun(TextFileLayout& out, const RecordedLineReader& reader, bool
   return written;
 }
 
+LineCommand EndOfAlignedRun(bool centred) {
+  return centred ? LineCommand::EndCentre : LineCommand::EndRight;
+}
+
+// What writing a line carries from one item to the next.
+struct LineState {
+  bool written = true;
+  Spread spread;
+  std::optional<int> lookedUpFont;  // the font whose hard blank out.spaceDot holds
+};
+
+void SelectFont(TextFileLayout& out, int font, LineState& state) {
+  out.curFont = font;
+  // The font table stays as it is while a line is written, and a line names the same font again
+  // and again: it is looked up when it changes.
+  if (out.curFont != state.lookedUpFont) {
+    out.spaceDot = FontSpaceDot(out.fontTable, out.fontCount, out.spaceDotFace, out.curFont);
+    state.lookedUpFont = out.curFont;
+  }
+}
+
+// An aligned run is gathered as it is read and placed once its end says where, instead of being
+// read ahead and then read again: every number of a report is such a run. A run that moves,
+// justifies or opens a run inside itself, or outgrows the room here, is read again from where
+// it began and measured ahead, as its commands need.
+constexpr std::size_t kGatheredRoom = 256;
+
+// The aligned run being gathered.
+struct GatheredRun {
+  bool open = false;
+  bool centred = false;
+  RecordedLineReader start{std::string_view()};  // just past the command that opened it
+  int font = 0;  // the font where it began, and its hard blank and the line's memo of it
+  char spaceDot = kHardBlank;
+  std::optional<int> lookedUpFont;
+  std::array<char, kGatheredRoom> characters;  // as they go into the file
+  std::size_t count = 0;
+};
+
+void OpenRun(const TextFileLayout& out, const RecordedLineReader& reader, bool centred,
+             const LineState& state, GatheredRun& run) {
+  run.open = true;
+  run.centred = centred;
+  run.start = reader;
+  run.font = out.curFont;
+  run.spaceDot = out.spaceDot;
+  run.lookedUpFont = state.lookedUpFont;
+  run.count = 0;
+}
+
+void PlaceRun(TextFileLayout& out, GatheredRun& run, int edgeX, LineState& state) {
+  run.open = false;
+  const RunExtent extent{.characters = static_cast<int>(run.count), .edgeX = edgeX};
+  state.written = PlaceAlignedRun(out, extent, run.centred) && state.written;
+  state.written = PutChars(out, {run.characters.data(), run.count}) && state.written;
+}
+
+// Goes back to the start of the run, with the font as it was there, and places the run by
+// measuring it ahead; the line then goes on with the run's first command.
+void MeasureRunInstead(TextFileLayout& out, GatheredRun& run, RecordedLineReader& reader,
+                       LineState& state) {
+  run.open = false;
+  reader = run.start;
+  out.curFont = run.font;
+  out.spaceDot = run.spaceDot;
+  state.lookedUpFont = run.lookedUpFont;
+  const RunExtent extent = MeasureRun(reader, EndOfAlignedRun(run.centred), out.spaceDot, false);
+  state.written = PlaceAlignedRun(out, extent, run.centred) && state.written;
+}
+
+bool Gather(const TextFileLayout& out, std::string_view text, GatheredRun& run) {
+  if (text.size() > kGatheredRoom - run.count) return false;
+  for (const char character : text) {
+    run.characters[run.count++] =
+        character == out.spaceDot ? ' ' : InFileCharacterSet(out, character);
+  }
+  return true;
+}
+
+void GatherItem(TextFileLayout& out, const LineItem& item, RecordedLineReader& reader,
+                GatheredRun& run, LineState& state) {
+  switch (item.command) {
+    case LineCommand::Text:
+    case LineCommand::Escape:
+      if (!Gather(out, item.text, run)) MeasureRunInstead(out, run, reader, state);
+      break;
+    case LineCommand::Font:
+      SelectFont(out, item.arguments[0], state);
+      break;
+    case LineCommand::EndRight:
+    case LineCommand::EndCentre:
+      if (item.command == EndOfAlignedRun(run.centred))
+        PlaceRun(out, run, item.arguments[0], state);
+      break;
+    case LineCommand::MoveTo:
+    case LineCommand::Justify:
+    case LineCommand::BeginRight:
+    case LineCommand::BeginCentre:
+      MeasureRunInstead(out, run, reader, state);
+      break;
+    default:  // nothing that a text file shows
+      break;
+  }
+}
+
 }  // namespace
 
 char FontSpaceDot(const PrinterFontEntry* fonts, int fontCount, const char* lineDrawingFace,
@@ -118,21 +223,27 @@ char FontSpaceDot(const PrinterFontEntry* fonts, int fontCount, const char* line
 }
 
 bool WriteLine(TextFileLayout& out, std::string_view line) {
-  bool written = true;
-  Spread spread;
-  std::optional<int> lookedUpFont;  // the font whose hard blank out.spaceDot holds, in this line
+  LineState state;
+  GatheredRun run;
   RecordedLineReader reader(line);
   LineItem item;
   while (reader.Next(item)) {
     out.streamCursor = reader.Rest().data();
+    if (run.open) {
+      GatherItem(out, item, reader, run, state);
+      continue;
+    }
+    bool& written = state.written;
     switch (item.command) {
       case LineCommand::Text:
       case LineCommand::Escape:
-        if (!spread.Any() && IsPlainText(out, item.text)) {
+        if (!state.spread.Any() && IsPlainText(out, item.text)) {
           written = PutChars(out, item.text) && written;
           break;
         }
-        for (const char character : item.text) written = PutText(out, character, spread) && written;
+        for (const char character : item.text) {
+          written = PutText(out, character, state.spread) && written;
+        }
         break;
       case LineCommand::MoveTo: {
         const int column = ColumnOf(out, item.arguments[0]);
@@ -141,30 +252,25 @@ bool WriteLine(TextFileLayout& out, std::string_view line) {
         break;
       }
       case LineCommand::Font:
-        out.curFont = item.arguments[0];
-        // The font table stays as it is while a line is written, and a line names the same
-        // font again and again: it is looked up when it changes.
-        if (out.curFont != lookedUpFont) {
-          out.spaceDot = FontSpaceDot(out.fontTable, out.fontCount, out.spaceDotFace, out.curFont);
-          lookedUpFont = out.curFont;
-        }
+        SelectFont(out, item.arguments[0], state);
         break;
       case LineCommand::Justify:
-        spread = item.closes
-                     ? Spread{}
-                     : SpreadOver(MeasureRun(reader, LineCommand::Justify, out.spaceDot, true),
-                                  item.arguments[0]);
+        state.spread =
+            item.closes ? Spread{}
+                        : SpreadOver(MeasureRun(reader, LineCommand::Justify, out.spaceDot, true),
+                                     item.arguments[0]);
         break;
       case LineCommand::BeginRight:
       case LineCommand::BeginCentre:
-        written = PlaceAlignedRun(out, reader, item.command == LineCommand::BeginCentre) && written;
-        spread = {};
+        OpenRun(out, reader, item.command == LineCommand::BeginCentre, state, run);
+        state.spread = {};
         break;
       default:  // colour, raise and the print driver's own moves mean nothing in a text file
         break;
     }
   }
-  return written;
+  if (run.open) PlaceRun(out, run, 0, state);  // a run that the line ends
+  return state.written;
 }
 
 }  // namespace zdk::text_driver
