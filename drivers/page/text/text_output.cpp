@@ -87,10 +87,6 @@ bool AllocateBuffers(TextFileLayout& out) {
   return false;
 }
 
-int ColumnOf(const TextFileLayout& out, int x) {
-  return std::max(MulDiv(x, kColumnsPerInch, out.layoutPpiX), 0);
-}
-
 bool PutChar(TextFileLayout& out, char character) {
   switch (out.insertState) {
     case InsertState::OverwriteLine:

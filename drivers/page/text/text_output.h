@@ -7,9 +7,11 @@
 
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 
 #include "zdk/page_driver.h"
+#include "zdk/units.h"
 
 namespace zdk::text_driver {
 
@@ -25,7 +27,9 @@ constexpr char kOemFile = kLineDrawingHardBlank;
 bool AllocateBuffers(TextFileLayout& out);
 
 // The column, counted from the left margin, at which a layout x falls.
-int ColumnOf(const TextFileLayout& out, int x);
+inline int ColumnOf(const TextFileLayout& out, int x) {
+  return std::max(MulDiv(x, kColumnsPerInch, out.layoutPpiX), 0);
+}
 
 bool PutChar(TextFileLayout& out, char character);
 // The same as PutChar for each character in turn, a block at a time where nothing is being
