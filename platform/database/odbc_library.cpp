@@ -50,6 +50,10 @@ constexpr std::size_t kMaxReadUnits =
 // Columns are bound to buffers, so that the driver fills a whole row in one call, as long as
 // their buffers stay within this; the columns after them are read one by one.
 constexpr std::size_t kMaxBoundBytes = 4 * 1024 * 1024;
+// Numbers and dates that come as text are plain ASCII in every character set a driver may use,
+// so they are read as narrow text into a buffer of this size: the driver then has no Unicode to
+// make of them, which costs it more than the fetch itself. No decimal or date text is this long.
+constexpr std::size_t kAsciiTextBytes = 256;
 constexpr std::int32_t kDefaultTextLength = 255;
 constexpr std::int32_t kDefaultLongTextLength = 8000;
 constexpr std::int32_t kDateLength = 10;
@@ -769,6 +773,9 @@ std::pair<SQLSMALLINT, std::size_t> BoundTypeOf(ColumnClass columnClass) {
       return {SQL_C_FLOAT, sizeof(float)};
     case ColumnClass::Real64:
       return {SQL_C_DOUBLE, sizeof(double)};
+    case ColumnClass::Decimal:
+    case ColumnClass::Date:
+      return {SQL_C_CHAR, kAsciiTextBytes};
     default:
       return {SQL_C_WCHAR, (kMaxReadUnits + 1) * sizeof(SQLWCHAR)};
   }
@@ -808,6 +815,17 @@ void TakeBound(const BoundColumn& slot, const char* base, Cell& cell) {
   cell.isNull = slot.indicator == SQL_NULL_DATA;
   if (cell.isNull) return;
   const char* data = base + slot.offset;
+  if (slot.type == SQL_C_CHAR) {
+    const bool whole =
+        slot.indicator != SQL_NO_TOTAL && slot.indicator < static_cast<SQLLEN>(slot.bytes);
+    cell.bytes.assign(data, whole ? static_cast<std::size_t>(slot.indicator) : slot.bytes - 1);
+    // A byte beyond ASCII cannot be part of a number or a date; as a character that ANSI lacks
+    // it keeps the text what it is, something that reads as neither.
+    std::replace_if(
+        cell.bytes.begin(), cell.bytes.end(),
+        [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; }, '?');
+    return;
+  }
   if (slot.type != SQL_C_WCHAR) {
     cell.bytes.assign(data, slot.bytes);
     return;

@@ -342,6 +342,25 @@ TEST_P(DatabaseLibrary, ReportsAFailureInTheMiddleOfAStream) {
   library->Close(statement);
 }
 
+// SQLite keeps whatever text was stored in a date column; it comes through as text that is no
+// date, ASCII as it stands and anything else as characters ANSI lacks.
+TEST_P(DatabaseLibrary, ReadsStrayTextInADateColumnAsNoDate) {
+  if (IsServer()) GTEST_SKIP() << "the server refuses such a value";
+  const std::string table = Table("born DATE");
+  Run("INSERT INTO " + table + " VALUES ('2024-02-29 sometime')");
+  Run("INSERT INTO " + table +
+      " VALUES ('d\xED"
+      "a')");  // the ANSI i with an acute accent
+  const StatementHandle statement = Open("SELECT born FROM " + table + " ORDER BY born");
+  Bound bound;
+  ASSERT_TRUE(library->Bind(statement, 1, bound.buffer, &bound.length));
+  ASSERT_EQ(library->FetchNext(statement), Fetched::Row);
+  EXPECT_EQ(bound.Text(), "2024-02-29 sometime");
+  ASSERT_EQ(library->FetchNext(statement), Fetched::Row);
+  EXPECT_EQ(bound.Text(), "d??a");
+  EXPECT_TRUE(library->Close(statement));
+}
+
 TEST_P(DatabaseLibrary, StopsAtTheRowLimitAndReadsDateForms) {
   const std::string table = Table("born DATE");
   Run("INSERT INTO " + table + " VALUES ('2024-02-29')");
