@@ -161,7 +161,6 @@ Status RecordEngine::RecordStep(const StopCallback& stop, Status previousResult,
   state.previousRejected = previousResult == Status::NotSelected;
   state.stepStatus = Status::Ok;
   state.stopRequested = false;
-  state.stopCallback = stop;
   ResetValueCounters(report);
 
   // A rejected record is nobody's previous record.
@@ -210,7 +209,7 @@ Status RecordEngine::RecordStep(const StopCallback& stop, Status previousResult,
     const Status result = EvaluateSubPass(subPass);
     if (result != Status::Ok) return result;
     if (subPass == 0) ++state.recordsRead;
-    if (state.stopCallback && state.stopCallback()) state.stopRequested = true;
+    if (stop && stop()) state.stopRequested = true;
     if (state.stopRequested) return Status::Stopped;
     if (subPass == 0) {
       if (SelectionRejects()) return Status::NotSelected;
@@ -333,7 +332,6 @@ void RecordEngine::CloseRecordFiles(bool closeLevelFile) {
 }
 
 bool RecordEngine::RewindRecordSource(bool requery) {
-  state.stopCallback = {};
   ClearRecordCounters();
   bool ok = true;
   if (requery && rows_ && report.HasMasterTable()) {

@@ -69,7 +69,6 @@ struct RunWorkFiles {
 
 struct RecordEngineState {
   RecordCallback recordCallback;
-  StopCallback stopCallback;
   bool criteriaEnabled = true;
   PassMode passMode = PassMode::Straight;
   bool lookAheadSort = false;
