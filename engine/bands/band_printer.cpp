@@ -45,6 +45,66 @@ BandPrinter::BandPrinter(Report& report, PageDriver& driver, FieldFormatter& for
   objectTops_.reserve(report.pageObjects.size());
 }
 
+void BandPrinter::StartRun() { layoutTaken_ = false; }
+
+void BandPrinter::TakeLayout() {
+  layoutTaken_ = true;
+  lines_.assign(kMaxLines + 1, LineLayout{});
+  for (std::vector<int>& lines : bandLines_) lines.clear();
+  detailWrapped_ = false;
+  for (ReportObject* object : report_.pageObjects) {
+    if (object->line < 0 || object->line > kMaxLines) continue;
+    Shows shows = Shows::Always;
+    if (object->IsField()) {
+      shows = Shows::ByValue;
+      const auto& field = static_cast<const FieldRecord&>(*object);
+      if (report_.lines[object->line].bandCode == Band::Detail &&
+          field.displayFormat.IsWordWrapped() &&
+          (field.Type() == ValueType::Text || field.Type() == ValueType::Memo))
+        detailWrapped_ = true;
+    } else if (!object->IsDrawn()) {
+      const auto& text = static_cast<const TextObjectRecord&>(*object);
+      const char spaceDot = fonts_.SpaceDot(text.fontIndex);
+      const bool visible = text.attributes.HasAny({FontStyle::Underline, FontStyle::StrikeOut}) ||
+                           text.text.find_last_not_of(spaceDot) != std::string::npos;
+      shows = visible ? Shows::Always : Shows::Never;
+    }
+    lines_[static_cast<std::size_t>(object->line)].objects.push_back({object, shows});
+  }
+  const int last = std::min(report_.lastLine, kMaxLines);
+  for (int line = 0; line <= last; ++line) {
+    bandLines_[static_cast<std::size_t>(report_.lines[line].bandCode)].push_back(line);
+  }
+}
+
+// The fonts are measured when the line is first measured in the run, with the device as the run
+// has it.
+int BandPrinter::TallestFont(int line) {
+  if (!layoutTaken_) TakeLayout();
+  LineLayout& layout = lines_[static_cast<std::size_t>(line)];
+  if (layout.tallestFont == kNotMeasured) {
+    layout.tallestFont = 0;
+    for (const LineObject& each : layout.objects) {
+      if (!each.object->IsDrawn())
+        layout.tallestFont = std::max(layout.tallestFont, FontHeight(*each.object));
+    }
+  }
+  return layout.tallestFont;
+}
+
+bool BandPrinter::LineShows(const LineLayout& layout) {
+  for (const LineObject& each : layout.objects) {
+    if (each.shows == Shows::Always) return true;
+    if (each.shows == Shows::ByValue) {
+      scratch_.clear();
+      composer_.Formatter().FormatFieldValue(static_cast<const FieldRecord&>(*each.object),
+                                             scratch_);
+      if (!scratch_.empty()) return true;
+    }
+  }
+  return false;
+}
+
 int BandPrinter::DefaultLineHeight() const {
   const int perInch =
       report_.print.linesPerInch > 0 ? report_.print.linesPerInch : kDefaultLinesPerInch;
@@ -165,16 +225,14 @@ bool BandPrinter::PrintBand(Band band, int measureLimit) {
 
 bool BandPrinter::PrintBandPass(Band band, int measureLimit) {
   const int last = std::min(report_.lastLine, kMaxLines);
-  int first = -1;
-  int lineCount = 0;
+  const std::vector<int>& bandLines = LinesOf(band);
   std::fill(printingLines_.begin(), printingLines_.end(), false);
-  for (int line = 0; line <= last; ++line) {
-    if (report_.lines[line].bandCode != band) continue;
-    if (first < 0) first = line;
-    ++lineCount;
+  for (const int line : bandLines) {
     printingLines_[static_cast<std::size_t>(line)] = LineConditionHolds(line);
   }
-  if (first < 0) return false;
+  if (bandLines.empty()) return false;
+  const int first = bandLines.front();
+  const int lineCount = static_cast<int>(bandLines.size());
   composer_.StartBand(band, printingLines_);
   composer_.SetMeasuring(measureLimit > 0);
   objectTops_.assign(composer_.Slots().size(), 0);
@@ -595,87 +653,48 @@ int BandPrinter::FontHeight(const ReportObject& object) {
 int BandPrinter::LineHeight(int line) {
   const ReportLine& entry = report_.lines[line];
   if (entry.spacingKind != 0) return LineSpacing(report_, entry, DefaultLineHeight());
-  int tallest = 0;
-  for (const ReportObject* object : report_.pageObjects) {
-    if (object->line == line && !object->IsDrawn())
-      tallest = std::max(tallest, FontHeight(*object));
-  }
+  const int tallest = TallestFont(line);
   return tallest > 0 ? tallest : DefaultLineHeight();
 }
 
 int BandPrinter::MeasureLine(int line, bool force, Band band) {
-  const bool alwaysShows = !IsPlainBand(band) || report_.print.countBandLines;
-  int objects = 0;
-  int showing = 0;
-  int tallest = 0;
-  for (ReportObject* object : report_.pageObjects) {
-    if (object->line != line) continue;
-    ++objects;
-    if (object->IsDrawn()) {
-      ++showing;
-      continue;
-    }
-    tallest = std::max(tallest, FontHeight(*object));
-    // Only whether anything on the line shows matters, so once something does, the other
-    // values need not be formatted to find out.
-    bool shows = alwaysShows || showing > 0;
-    if (!shows && object->IsField()) {
-      scratch_.clear();
-      composer_.Formatter().FormatFieldValue(static_cast<const FieldRecord&>(*object), scratch_);
-      shows = !scratch_.empty();
-    } else if (!shows) {
-      const auto& text = static_cast<const TextObjectRecord&>(*object);
-      const char spaceDot = fonts_.SpaceDot(text.fontIndex);
-      shows = text.attributes.HasAny({FontStyle::Underline, FontStyle::StrikeOut}) ||
-              text.text.find_last_not_of(spaceDot) != std::string::npos;
-    }
-    if (shows) ++showing;
+  const LineLayout& layout = LayoutOf(line);
+  if (layout.objects.empty()) {
+    if (!force) return 0;
+  } else if (IsPlainBand(band) && !report_.print.countBandLines && !LineShows(layout)) {
+    // In the other bands, and where every line counts, any object makes the line show.
+    return 0;
   }
-  if (objects == 0 && !force) return 0;
-  if (objects > 0 && showing == 0 && !report_.print.countBandLines) return 0;
-  const ReportLine& entry = report_.lines[line];
-  if (entry.spacingKind != 0) return LineSpacing(report_, entry, DefaultLineHeight());
-  return tallest > 0 ? tallest : DefaultLineHeight();
-}
-
-bool BandPrinter::DetailHasWrappedText() const {
-  return std::any_of(report_.pageObjects.begin(), report_.pageObjects.end(), [&](auto* object) {
-    if (!object->IsField() || report_.lines[object->line].bandCode != Band::Detail) return false;
-    const auto& field = static_cast<const FieldRecord&>(*object);
-    return field.displayFormat.IsWordWrapped() &&
-           (field.Type() == ValueType::Text || field.Type() == ValueType::Memo);
-  });
+  return LineHeight(line);
 }
 
 int BandPrinter::BandHeight(Band band, int mode) {
-  const int last = std::min(report_.lastLine, kMaxLines);
+  const std::vector<int>& bandLines = LinesOf(band);
   const bool firstOnly = band == Band::Detail && mode == 0 && !report_.print.setting48;
   if (band == Band::Detail && mode == 0 && report_.print.setting48 && DetailHasWrappedText()) {
     // A growing text decides the band's height: it is measured by printing it without output.
     const int room = driver_.PageRoom(report_.geometry.bottomMargin) - output_.footerReserve;
-    const bool breaks = std::any_of(
-        report_.lines.begin(), report_.lines.begin() + last + 1, [](const ReportLine& line) {
-          return line.bandCode == Band::Detail && line.lineFlags.Has(LineFlag::PageBreak);
-        });
+    const bool breaks = std::any_of(bandLines.begin(), bandLines.end(), [this](int line) {
+      return report_.lines[line].lineFlags.Has(LineFlag::PageBreak);
+    });
     if (room > 0 && !breaks) {
       output_.measuredTotal = output_.measuredBlank = 0;
       PrintBand(Band::Detail, room);
       return output_.measuredTotal - output_.measuredBlank;
     }
   }
-  int start = last;
+  // The lines from the last one measured up to the band's first.
+  auto end = bandLines.end();
   if (firstOnly) {
-    for (int line = 0; line <= last; ++line) {
-      if (report_.lines[line].bandCode == Band::Detail && LineConditionHolds(line)) {
-        start = line;
-        break;
-      }
-    }
+    const auto printing = std::find_if(bandLines.begin(), bandLines.end(),
+                                       [this](int line) { return LineConditionHolds(line); });
+    if (printing != bandLines.end()) end = printing + 1;
   }
   int sum = 0;
   bool metBreak = false;
-  for (int line = start; line >= 0; --line) {
-    if (report_.lines[line].bandCode != band || !LineConditionHolds(line)) continue;
+  for (auto at = end; at != bandLines.begin();) {
+    const int line = *--at;
+    if (!LineConditionHolds(line)) continue;
     if (report_.lines[line].lineFlags.Has(LineFlag::PageBreak)) {
       sum = 0;
       metBreak = true;
@@ -688,10 +707,8 @@ int BandPrinter::BandHeight(Band band, int mode) {
 }
 
 int BandPrinter::BandLineSpan(Band band, bool stopAtBreak, bool countOnly) {
-  const int last = std::min(report_.lastLine, kMaxLines);
   int span = 0;
-  for (int line = 0; line <= last; ++line) {
-    if (report_.lines[line].bandCode != band) continue;
+  for (const int line : LinesOf(band)) {
     if (stopAtBreak && report_.lines[line].lineFlags.Has(LineFlag::PageBreak)) {
       return span == 0 ? -1 : span;
     }
@@ -715,17 +732,15 @@ std::int32_t BandPrinter::DetailRowCount(const FieldRecord* field) const {
   return value >= INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(value);
 }
 
-int BandPrinter::TrailingBlankHeight(Band band, bool printingOnly) const {
+int BandPrinter::TrailingBlankHeight(Band band, bool printingOnly) {
   int height = 0;
-  const int last = std::min(report_.lastLine, kMaxLines);
-  for (int line = last; line >= 0; --line) {
+  const std::vector<int>& bandLines = LinesOf(band);
+  for (auto at = bandLines.rbegin(); at != bandLines.rend(); ++at) {
+    const int line = *at;
     const ReportLine& entry = report_.lines[line];
-    if (entry.bandCode != band || entry.lineFlags.Has(LineFlag::PageBreak)) continue;
+    if (entry.lineFlags.Has(LineFlag::PageBreak)) continue;
     if (printingOnly && !printingLines_[static_cast<std::size_t>(line)]) continue;
-    const bool hasObjects =
-        std::any_of(report_.pageObjects.begin(), report_.pageObjects.end(),
-                    [line](const ReportObject* object) { return object->line == line; });
-    if (hasObjects) break;
+    if (!LayoutOf(line).objects.empty()) break;
     height += LineSpacing(report_, entry, DefaultLineHeight());
   }
   return height;

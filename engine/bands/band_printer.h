@@ -5,6 +5,8 @@
 
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,11 @@ class BandPrinter {
   BandPrinter(Report& report, PageDriver& driver, FieldFormatter& formatter,
               const PrinterFontTable& fonts, BandOutput& output, PageBreaker& pages,
               FieldTextWindow* window = nullptr);
+
+  // A run begins. The printer takes the report's lines and objects, and measures their fonts,
+  // when the run first needs them, and keeps them for the run: neither the layout nor the fonts
+  // of a report change while it runs.
+  void StartRun();
 
   // Prints every line of the band, or with a limit only measures it into the output's measured
   // heights, stopping once they pass the limit. True when the band stopped early.
@@ -78,6 +85,22 @@ class BandPrinter {
     bool awaitingPage;  // cut, and the next page has not started yet
   };
 
+  // How an object of a line bears on whether the line shows anything.
+  enum class Shows : std::uint8_t {
+    Always,   // a box, a line, a picture, or a text with something to see
+    Never,    // a text of blanks
+    ByValue,  // a field: shows when its value is not formatted empty
+  };
+  struct LineObject {
+    ReportObject* object;
+    Shows shows;
+  };
+  struct LineLayout {
+    std::vector<LineObject> objects;  // in page order
+    int tallestFont = kNotMeasured;   // of its fields and texts; 0 when it has none
+  };
+  static constexpr int kNotMeasured = -1;
+
   struct LabelCell {
     std::string bytes;
     int height = 0;
@@ -89,6 +112,21 @@ class BandPrinter {
   bool IsLabelBand(Band band) const {
     return report_.print.labelsAcross > 0 && band == Band::Detail;
   }
+  // The run's view of the layout, taken from the report at the first call of a run.
+  void TakeLayout();
+  const LineLayout& LayoutOf(int line) {
+    if (!layoutTaken_) TakeLayout();
+    return lines_[static_cast<std::size_t>(line)];
+  }
+  // The band's lines up to the report's last, top to bottom.
+  const std::vector<int>& LinesOf(Band band) {
+    if (!layoutTaken_) TakeLayout();
+    return bandLines_[static_cast<std::size_t>(band)];
+  }
+  int TallestFont(int line);
+  // Whether anything on the line shows for the current record. Values are formatted only until
+  // something does.
+  bool LineShows(const LineLayout& layout);
   // Bands kept on one page, whose lines print once each and never end the page.
   bool IsKeepTogether(Band band) const;
   int LineLimit(Band band, int lineCount) const;
@@ -102,10 +140,13 @@ class BandPrinter {
   [[noreturn]] static void NeverFits(Band band);
   // The height of the lines without objects at the band's end; with `printingOnly` of those
   // whose condition lets them print.
-  int TrailingBlankHeight(Band band, bool printingOnly) const;
+  int TrailingBlankHeight(Band band, bool printingOnly);
   void FinishBandSpace(Band band);
   int FontHeight(const ReportObject& object);
-  bool DetailHasWrappedText() const;
+  bool DetailHasWrappedText() {
+    if (!layoutTaken_) TakeLayout();
+    return detailWrapped_;
+  }
   bool EmitLine(Band band, LineKind kind, int setHeight, int measureLimit);
   bool SendLine(std::string_view bytes, int ascent, int descent, Band band);
   bool EndPage();
@@ -134,6 +175,10 @@ class BandPrinter {
   PageBreaker& pages_;
   LineComposer composer_;
   BandUnits units_;
+  bool layoutTaken_ = false;
+  std::vector<LineLayout> lines_;                  // by line
+  std::array<std::vector<int>, 256> bandLines_{};  // by band code
+  bool detailWrapped_ = false;                     // the detail has a growing text
   std::vector<bool> printingLines_;
   std::vector<int> objectTops_;        // 1/720 inch down the page, for each slot of the band
   std::vector<bool> continued_;        // a box that a page end has cut

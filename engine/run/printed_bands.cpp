@@ -32,6 +32,7 @@ PrintedBands::PrintedBands(Report& report, PageDriver& driver, FieldFormatter& f
       printer_(report, driver, formatter, fonts, output_, *this, window) {}
 
 bool PrintedBands::PrepareBandOutput() {
+  printer_.StartRun();
   printer_.ForgetCrossingBoxes();
   output_ = BandOutput{};
   page_ = 0;
