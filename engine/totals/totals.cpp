@@ -124,6 +124,10 @@ bool GroupBreaks::Differs(const Report& report, const FieldRecord& field,
       return saved[0] != static_cast<char>(value.logical ? 1 : 0);
     default: {
       const std::string_view before(saved.data(), strnlen(saved.data(), saved.size()));
+      // A text the same byte for byte compares equal under any collation, and most records
+      // carry their group's very text.
+      const std::string_view leading = std::string_view(value.text).substr(0, kComparedTextLength);
+      if (leading == before) return false;
       return report.settings.collation.CompareLeading(value.text, before, kComparedTextLength) != 0;
     }
   }
