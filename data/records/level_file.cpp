@@ -329,12 +329,14 @@ Status LookAheadLevels::FinishLookAheadLevels() {
       }
     }
   }
+  // Most of the group lists of a report are empty.
   EvaluationLists& lists = engine_.report.lists;
-  engine_.EvaluateLookAheadCalcFields(lists.record);
-  for (int level = kMaxGroups - 1; level >= 0; --level) {
-    engine_.EvaluateLookAheadCalcFields(lists.group[level]);
-  }
-  engine_.EvaluateLookAheadCalcFields(lists.report);
+  const auto evaluate = [this](const EvaluationLists::List& list) {
+    if (!list.empty()) engine_.EvaluateLookAheadCalcFields(list);
+  };
+  evaluate(lists.record);
+  for (int level = kMaxGroups - 1; level >= 0; --level) evaluate(lists.group[level]);
+  evaluate(lists.report);
   return Status::Ok;
 }
 

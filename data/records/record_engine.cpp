@@ -109,21 +109,37 @@ bool RecordEngine::IsPageLevel(const FieldRecord& field) const {
   return level == kPageLevel;
 }
 
-Status RecordEngine::EvaluateSubPass(int subPass) {
-  for (FieldRecord* field : report.lists.record) {
-    if (!field->IsNeeded() || field->IsDerived()) continue;
-    const bool deferred = IsDeferred(*field);
-    const bool pageLevel = deferred && IsPageLevel(*field);
-    const int due = !deferred ? 0 : pageLevel ? 2 : 1;
-    if (due != subPass) continue;
-    if (field->IsTotal()) {
-      if (state.recordCallback && TotalConditionHolds(*field)) {
-        const Status result = state.recordCallback(field, RecordEvent::TotalReady);
-        if (result != Status::Ok) return result;
-      }
-    } else if (field->IsCalculated()) {
-      EvaluateCalcField(*field);
+Status RecordEngine::TakeFieldInSubPass(FieldRecord& field) {
+  if (field.IsTotal()) {
+    if (state.recordCallback && TotalConditionHolds(field)) {
+      return state.recordCallback(&field, RecordEvent::TotalReady);
     }
+  } else if (field.IsCalculated()) {
+    EvaluateCalcField(field);
+  }
+  return Status::Ok;
+}
+
+// The first sub-pass finds the fields that wait for the later ones, which then walk only those,
+// in the order of the list. What decides a field's sub-pass stays as it is for the whole step.
+Status RecordEngine::EvaluateSubPass(int subPass) {
+  if (subPass == 0) {
+    deferred_.clear();
+    for (FieldRecord* field : report.lists.record) {
+      if (!field->IsNeeded() || field->IsDerived()) continue;
+      if (IsDeferred(*field)) {
+        deferred_.push_back({field, IsPageLevel(*field) ? 2 : 1});
+        continue;
+      }
+      const Status result = TakeFieldInSubPass(*field);
+      if (result != Status::Ok) return result;
+    }
+    return Status::Ok;
+  }
+  for (const DeferredField& each : deferred_) {
+    if (each.subPass != subPass) continue;
+    const Status result = TakeFieldInSubPass(*each.field);
+    if (result != Status::Ok) return result;
   }
   return Status::Ok;
 }
@@ -375,7 +391,7 @@ void RecordEngine::EvaluateAllNeededCalcFields() {
 
 void RecordEngine::EvaluateLookAheadCalcFields(const EvaluationLists::List& list) {
   for (FieldRecord* field : list) {
-    if (field->IsNeeded() && field->IsCalculated() && field->IsLookAhead() &&
+    if (field->IsLookAhead() && field->IsNeeded() && field->IsCalculated() &&
         !field->optionWord.Has(OptionBit::NoLookAheadEvaluation)) {
       EvaluateCalcField(*field);
     }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "base/status.h"
 #include "data/records/field_evaluator.h"
@@ -167,7 +168,10 @@ class RecordEngine {
 
  private:
   Status FetchRow(std::uint32_t recordNumber);
+  // Sub-pass 0 evaluates the fields of the record; 1 takes the totals and what follows them; 2
+  // those of the page level.
   Status EvaluateSubPass(int subPass);
+  Status TakeFieldInSubPass(FieldRecord& field);
   bool IsDeferred(const FieldRecord& field) const;
   bool IsPageLevel(const FieldRecord& field) const;
   bool SelectionRejects();
@@ -183,6 +187,12 @@ class RecordEngine {
   std::unique_ptr<os::BufferedReader> recordReader_;
   std::unique_ptr<os::BufferedWriter> recordWriter_;
   std::unique_ptr<os::BufferedReader> groupReader_;
+
+  struct DeferredField {
+    FieldRecord* field;
+    int subPass;
+  };
+  std::vector<DeferredField> deferred_;  // of the record being stepped
 };
 
 // Ends the run with the message for a status that a pass over the records gave. A formula that
