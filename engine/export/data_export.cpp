@@ -119,6 +119,9 @@ class ExportBands final : public RunBands {
 
  private:
   bool LineConditionHolds(int line) const;
+  // The fields of each line in page order, taken at the first band of the run: the layout stays
+  // as it is while the run exports.
+  void TakeLineFields();
   void ExportBand(Band band);
   bool ExportLineFields(int line, Band band, bool printing);
   [[noreturn]] void StoreFailed(const FieldRecord& field) const;
@@ -129,7 +132,18 @@ class ExportBands final : public RunBands {
   ExportKind kind_;
   Band level_;
   StoreFieldEntry store_;
+  bool lineFieldsTaken_ = false;
+  std::vector<std::vector<const ReportObject*>> lineFields_;  // by line
 };
+
+void ExportBands::TakeLineFields() {
+  lineFieldsTaken_ = true;
+  lineFields_.assign(kMaxExportedLine + 1, {});
+  for (const ReportObject* object : export_.report.pageObjects) {
+    if (!object->IsField() || object->line < 0 || object->line > kMaxExportedLine) continue;
+    lineFields_[static_cast<std::size_t>(object->line)].push_back(object);
+  }
+}
 
 bool ExportBands::LineConditionHolds(int line) const {
   const Report& report = export_.report;
@@ -156,6 +170,7 @@ bool ExportBands::LineConditionHolds(int line) const {
 // A record is complete once the driver says so after a line that gave it fields; a line without
 // any leaves the state of the record before, which must not end this one.
 void ExportBands::ExportBand(Band band) {
+  if (!lineFieldsTaken_) TakeLineFields();
   const Report& report = export_.report;
   const int last = std::min({report.lastLine, kMaxLines, kMaxExportedLine});
   int line = 0;
@@ -169,8 +184,7 @@ void ExportBands::ExportBand(Band band) {
 // Fields of a line whose condition fails are still stored, blank, so that no column shifts.
 bool ExportBands::ExportLineFields(int line, Band band, bool printing) {
   bool stored = false;
-  for (const ReportObject* object : export_.report.pageObjects) {
-    if (object->line != line || !object->IsField()) continue;
+  for (const ReportObject* object : lineFields_[static_cast<std::size_t>(line)]) {
     const auto& field = static_cast<const FieldRecord&>(*object);
     const FieldValue& value = BandValue(field, band);
     const ExportValue given = ValueForDriver(value);
