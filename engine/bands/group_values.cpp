@@ -2,12 +2,14 @@
 
 namespace zdk {
 
+// Asked for every field that prints, so it walks the groups in use itself rather than first
+// finding where they end.
 int GroupLevelOfField(const Report& report, const FieldRecord& field) {
   const int source = field.IsDerived() ? field.sourceIndex : field.index;
-  const auto groups = report.GroupsInUse();
-  for (std::size_t level = 0; level < groups.size(); ++level) {
-    if (groups[level].field == field.index || groups[level].field == source)
-      return static_cast<int>(level) + 1;
+  for (std::size_t level = 0; level < report.groups.size(); ++level) {
+    const int groupField = report.groups[level].field;
+    if (groupField == kNoField) break;
+    if (groupField == field.index || groupField == source) return static_cast<int>(level) + 1;
   }
   return 0;
 }
