@@ -227,7 +227,9 @@ void CopyCurrentToPrevious(FieldRecord& field) {
   target.logical = source.logical;
   target.text.assign(source.text);
   target.attributeBits = source.attributeBits;
-  // The whole buffer is copied: the value of the record before it goes along.
+  // The whole buffer is copied: the value of the record before it goes along, where a formula
+  // can read it as the previous value of the field.
+  if (!field.typeWord.Has(TypeBit::KeepsPrevious)) return;
   FieldValue& targetBefore = field.previous.before;
   const FieldValue& sourceBefore = field.current.before;
   targetBefore.number = sourceBefore.number;
