@@ -210,11 +210,7 @@ Status RecordEngine::RecordStep(const StopCallback& stop, Status previousResult,
       }
     }
   }
-  if (!state.previousRejected) {
-    for (FieldRecord& field : report.fields) {
-      if (!firstOfPass || !field.IsMemo()) SavePreviousValue(report, field);
-    }
-  }
+  if (!state.previousRejected) SaveAllPreviousInBuffers(report, !firstOfPass);
 
   if (rows_ && report.HasMasterTable()) {
     const Status fetched = FetchRow(recordNumber);

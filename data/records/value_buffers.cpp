@@ -194,11 +194,15 @@ void ResetValueCounters(Report& report) {
   }
 }
 
-void SavePreviousValue(const Report& report, FieldRecord& field) {
-  if (field.IsDerived() || !field.hasCurrentValue) return;
-  const bool inBuffer =
-      field.typeWord.Has(TypeBit::KeepsPrevious) || (report.doubleBuffers && !field.IsMemo());
-  if (!inBuffer) return;
+namespace {
+
+// Whether the field has a current value of its own whose buffer takes the record before.
+bool SavesInBuffer(const Report& report, const FieldRecord& field) {
+  if (field.IsDerived() || !field.hasCurrentValue) return false;
+  return field.typeWord.Has(TypeBit::KeepsPrevious) || (report.doubleBuffers && !field.IsMemo());
+}
+
+void MoveIntoSecondHalf(FieldRecord& field) {
   ValueBuffer& buffer = field.current;
   if (field.IsMemo()) {
     buffer.before.memo = buffer.value.memo;
@@ -209,6 +213,19 @@ void SavePreviousValue(const Report& report, FieldRecord& field) {
     buffer.before.logical = buffer.value.logical;
     buffer.before.text.assign(buffer.value.text);
     buffer.before.attributeBits = buffer.value.attributeBits;
+  }
+}
+
+}  // namespace
+
+void SavePreviousValue(const Report& report, FieldRecord& field) {
+  if (SavesInBuffer(report, field)) MoveIntoSecondHalf(field);
+}
+
+// Most fields keep no previous value in their buffer: the walk finds those that do.
+void SaveAllPreviousInBuffers(Report& report, bool memos) {
+  for (FieldRecord& field : report.fields) {
+    if ((memos || !field.IsMemo()) && SavesInBuffer(report, field)) MoveIntoSecondHalf(field);
   }
 }
 

@@ -44,6 +44,8 @@ bool KeepsInBufferPrevious(const Report& report, const FieldRecord& field);
 
 // The current value moves into the buffer's second half, and its attribute bits with it.
 void SavePreviousValue(const Report& report, FieldRecord& field);
+// The same for every field, and for memos only with `memos`.
+void SaveAllPreviousInBuffers(Report& report, bool memos);
 
 // Which fields the copies to the separate previous value leave alone: in an output pass that
 // sorts or selects on totals computed ahead, those totals are taken from the level file instead.
