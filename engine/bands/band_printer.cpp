@@ -207,8 +207,9 @@ bool BandPrinter::PrintBand(Band band, int measureLimit) {
     std::vector<bool> printing, continued, covered;
     std::vector<int> tops;
     int currentLine, lineTop, rowLine;
-  } saved{composer_.SaveBand(), printingLines_, continued_, covered_,
-          objectTops_,          currentLine_,   lineTop_,   rowLine_};
+    bool drawn;
+  } saved{composer_.SaveBand(), printingLines_, continued_, covered_,    objectTops_,
+          currentLine_,         lineTop_,       rowLine_,   drawnInBand_};
   ++depth_;
   const bool stopped = PrintBandPass(band, measureLimit);
   --depth_;
@@ -220,6 +221,7 @@ bool BandPrinter::PrintBand(Band band, int measureLimit) {
   currentLine_ = saved.currentLine;
   lineTop_ = saved.lineTop;
   rowLine_ = saved.rowLine;
+  drawnInBand_ = saved.drawn;
   return stopped;
 }
 
@@ -238,7 +240,9 @@ bool BandPrinter::PrintBandPass(Band band, int measureLimit) {
   objectTops_.assign(composer_.Slots().size(), 0);
   continued_.assign(composer_.Slots().size(), false);
   std::fill(covered_.begin(), covered_.end(), false);
+  drawnInBand_ = false;
   for (const ObjectSlot& slot : composer_.Slots()) {
+    if (slot.object->IsDrawn()) drawnInBand_ = true;
     if (slot.object->kind != ObjectKind::LineBox || slot.Is(ObjectSlot::Skip)) continue;
     const auto& box = static_cast<const LineBoxRecord&>(*slot.object);
     for (int line = box.line + 1; line <= std::min(box.lastLine, last); ++line) {
@@ -558,6 +562,8 @@ void BandPrinter::DrawnObjectRefused() {
 }
 
 void BandPrinter::RecordWaitingObjects(Band band, int line, int lineTop) {
+  // Most bands have no box, line or picture, and no box from an earlier band is open.
+  if (!drawnInBand_ && crossing_.empty()) return;
   RecordCrossingBoxes(line, lineTop);
   std::vector<ObjectSlot>& slots = composer_.Slots();
   for (std::size_t i = 0; i < slots.size(); ++i) {

@@ -184,6 +184,7 @@ class BandPrinter {
   std::vector<bool> continued_;        // a box that a page end has cut
   std::vector<bool> covered_;          // lines inside a box that spans lines
   std::vector<CrossingBox> crossing_;  // boxes open into a later band
+  bool drawnInBand_ = false;           // the band has boxes, lines or pictures
   int depth_ = 0;                      // bands being printed, one inside the other
   int emitted_ = 0;                    // lines handed to the driver or to a label
   int currentLine_ = 0;
