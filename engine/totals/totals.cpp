@@ -260,6 +260,9 @@ void ResetAllTotals(Report& report) {
 }
 
 void ResetGroupTotals(Report& report, const GroupBreaks& breaks, TotalPass pass) {
+  // Most records start no group.
+  if (std::none_of(breaks.broke.begin(), breaks.broke.end(), [](bool broke) { return broke; }))
+    return;
   for (FieldRecord& field : report.fields) {
     if (!field.IsTotal() || !IsGroupLevel(field.total.resetLevel)) continue;
     if (!breaks.broke[field.total.resetLevel]) continue;
