@@ -50,7 +50,7 @@ void BandPrinter::StartRun() { layoutTaken_ = false; }
 void BandPrinter::TakeLayout() {
   layoutTaken_ = true;
   lines_.assign(kMaxLines + 1, LineLayout{});
-  for (std::vector<int>& lines : bandLines_) lines.clear();
+  for (BandLayout& band : bands_) band = BandLayout{};
   detailWrapped_ = false;
   for (ReportObject* object : report_.pageObjects) {
     if (object->line < 0 || object->line > kMaxLines) continue;
@@ -73,23 +73,13 @@ void BandPrinter::TakeLayout() {
   }
   const int last = std::min(report_.lastLine, kMaxLines);
   for (int line = 0; line <= last; ++line) {
-    bandLines_[static_cast<std::size_t>(report_.lines[line].bandCode)].push_back(line);
+    const ReportLine& entry = report_.lines[line];
+    BandLayout& band = bands_[static_cast<std::size_t>(entry.bandCode)];
+    band.lines.push_back(line);
+    if (!entry.lineFlags.Has(LineFlag::PageBreak) &&
+        lines_[static_cast<std::size_t>(line)].objects.empty())
+      band.hasBlank = true;
   }
-}
-
-// The fonts are measured when the line is first measured in the run, with the device as the run
-// has it.
-int BandPrinter::TallestFont(int line) {
-  if (!layoutTaken_) TakeLayout();
-  LineLayout& layout = lines_[static_cast<std::size_t>(line)];
-  if (layout.tallestFont == kNotMeasured) {
-    layout.tallestFont = 0;
-    for (const LineObject& each : layout.objects) {
-      if (!each.object->IsDrawn())
-        layout.tallestFont = std::max(layout.tallestFont, FontHeight(*each.object));
-    }
-  }
-  return layout.tallestFont;
 }
 
 bool BandPrinter::LineShows(const LineLayout& layout) {
@@ -656,11 +646,23 @@ int BandPrinter::FontHeight(const ReportObject& object) {
                             !report_.print.setting38);
 }
 
+// The height is taken when the line is first measured in the run, its fonts with the device as
+// the run has it.
 int BandPrinter::LineHeight(int line) {
+  if (!layoutTaken_) TakeLayout();
+  LineLayout& layout = lines_[static_cast<std::size_t>(line)];
+  if (layout.height != kNotMeasured) return layout.height;
   const ReportLine& entry = report_.lines[line];
-  if (entry.spacingKind != 0) return LineSpacing(report_, entry, DefaultLineHeight());
-  const int tallest = TallestFont(line);
-  return tallest > 0 ? tallest : DefaultLineHeight();
+  if (entry.spacingKind != 0) {
+    layout.height = LineSpacing(report_, entry, DefaultLineHeight());
+    return layout.height;
+  }
+  int tallest = 0;
+  for (const LineObject& each : layout.objects) {
+    if (!each.object->IsDrawn()) tallest = std::max(tallest, FontHeight(*each.object));
+  }
+  layout.height = tallest > 0 ? tallest : DefaultLineHeight();
+  return layout.height;
 }
 
 int BandPrinter::MeasureLine(int line, bool force, Band band) {
@@ -739,8 +741,10 @@ std::int32_t BandPrinter::DetailRowCount(const FieldRecord* field) const {
 }
 
 int BandPrinter::TrailingBlankHeight(Band band, bool printingOnly) {
+  const BandLayout& layout = BandLayoutOf(band);
+  if (!layout.hasBlank) return 0;
   int height = 0;
-  const std::vector<int>& bandLines = LinesOf(band);
+  const std::vector<int>& bandLines = layout.lines;
   for (auto at = bandLines.rbegin(); at != bandLines.rend(); ++at) {
     const int line = *at;
     const ReportLine& entry = report_.lines[line];

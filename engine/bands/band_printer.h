@@ -97,7 +97,11 @@ class BandPrinter {
   };
   struct LineLayout {
     std::vector<LineObject> objects;  // in page order
-    int tallestFont = kNotMeasured;   // of its fields and texts; 0 when it has none
+    int height = kNotMeasured;        // as LineHeight gives it
+  };
+  struct BandLayout {
+    std::vector<int> lines;  // up to the report's last, top to bottom
+    bool hasBlank = false;   // one of them, not a page-break line, has no objects
   };
   static constexpr int kNotMeasured = -1;
 
@@ -118,12 +122,11 @@ class BandPrinter {
     if (!layoutTaken_) TakeLayout();
     return lines_[static_cast<std::size_t>(line)];
   }
-  // The band's lines up to the report's last, top to bottom.
-  const std::vector<int>& LinesOf(Band band) {
+  const BandLayout& BandLayoutOf(Band band) {
     if (!layoutTaken_) TakeLayout();
-    return bandLines_[static_cast<std::size_t>(band)];
+    return bands_[static_cast<std::size_t>(band)];
   }
-  int TallestFont(int line);
+  const std::vector<int>& LinesOf(Band band) { return BandLayoutOf(band).lines; }
   // Whether anything on the line shows for the current record. Values are formatted only until
   // something does.
   bool LineShows(const LineLayout& layout);
@@ -176,9 +179,9 @@ class BandPrinter {
   LineComposer composer_;
   BandUnits units_;
   bool layoutTaken_ = false;
-  std::vector<LineLayout> lines_;                  // by line
-  std::array<std::vector<int>, 256> bandLines_{};  // by band code
-  bool detailWrapped_ = false;                     // the detail has a growing text
+  std::vector<LineLayout> lines_;        // by line
+  std::array<BandLayout, 256> bands_{};  // by band code
+  bool detailWrapped_ = false;           // the detail has a growing text
   std::vector<bool> printingLines_;
   std::vector<int> objectTops_;        // 1/720 inch down the page, for each slot of the band
   std::vector<bool> continued_;        // a box that a page end has cut
