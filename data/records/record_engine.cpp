@@ -64,8 +64,7 @@ void RecordEngine::EvaluateCalcField(FieldRecord& field) {
   if (value.attributeBits.Any()) field.stateByte.Set(StateBit::NoResult);
 }
 
-bool RecordEngine::TotalConditionHolds(FieldRecord& field) {
-  if (field.code.empty()) return true;
+bool RecordEngine::ConditionHolds(FieldRecord& field) {
   // The condition's type was fixed when the report stored it; its truth depends on that type.
   const ValueType type = ConditionType(field.total);
   FieldValue scratch;

@@ -148,7 +148,10 @@ class RecordEngine {
   void DeleteRunWorkFiles();
 
   void EvaluateCalcField(FieldRecord& field);
-  bool TotalConditionHolds(FieldRecord& field);
+  // Most totals have no condition.
+  bool TotalConditionHolds(FieldRecord& field) {
+    return field.code.empty() || ConditionHolds(field);
+  }
   void EvaluateNeededCalcFields(const EvaluationLists::List& list);
   void EvaluateAllNeededCalcFields();
   void EvaluateLookAheadCalcFields(const EvaluationLists::List& list);
@@ -172,6 +175,7 @@ class RecordEngine {
   // those of the page level.
   Status EvaluateSubPass(int subPass);
   Status TakeFieldInSubPass(FieldRecord& field);
+  bool ConditionHolds(FieldRecord& total);
   bool IsDeferred(const FieldRecord& field) const;
   bool IsPageLevel(const FieldRecord& field) const;
   bool SelectionRejects();

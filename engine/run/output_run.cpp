@@ -26,11 +26,6 @@ OutputRun::OutputRun(Report& report, RecordEngine& records, PageDriver& driver, 
       observer_(observer),
       options_(options) {}
 
-TotalPass OutputRun::Pass() const {
-  return records_.state.passMode == PassMode::Output && records_.levels ? TotalPass::AfterLookAhead
-                                                                        : TotalPass::Straight;
-}
-
 void OutputRun::RunReportOutput() {
   records_.state.recordCallback = [this](FieldRecord* field, RecordEvent event) {
     return HandleRecordEvent(field, event);

@@ -119,7 +119,12 @@ class OutputRun {
   void ReportStatus(Status status);
   void DriverFailed() { state.runStatus = RunStatusCode::DriverFailed; }
   bool Record() const { return state.Records(); }
-  TotalPass Pass() const;
+  // Asked for every total of every record.
+  TotalPass Pass() const {
+    return records_.state.passMode == PassMode::Output && records_.levels
+               ? TotalPass::AfterLookAhead
+               : TotalPass::Straight;
+  }
   int BottomMargin() const { return report_.geometry.bottomMargin; }
   int TopMargin() const { return report_.geometry.topMargin; }
   Flags<GroupFlag> FlagsOf(int level) const { return report_.groups[level].flags; }
