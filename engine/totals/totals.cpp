@@ -79,6 +79,7 @@ void GroupBreaks::CountLevels(const Report& report) {
 void GroupBreaks::SetAll(bool all) {
   if (levelCount == 0) return;
   for (Saved& saved : saved_) saved.fill(kNeverAValue);
+  savedLengths_.fill(std::tuple_size_v<Saved>);
   for (int level = 0; level < levelCount; ++level) {
     broke[level] = all;
     if (!all) repeating[level] = false;
@@ -93,20 +94,20 @@ bool GroupBreaks::Detect(const Report& report, const std::array<int, kMaxGroups>
   for (int level = 0; level < levelCount; ++level) {
     if (levelsInUse && (*levelsInUse)[level] < 0) continue;
     const FieldRecord* field = report.fields.FieldByIndex(report.groups[level].field);
-    if (!field || !Differs(report, *field, saved_[level])) continue;
+    if (!field || !Differs(report, *field, level)) continue;
     for (int deeper = level; deeper < levelCount; ++deeper) {
       broke[deeper] = true;
       repeating[deeper] = false;
       if (const FieldRecord* group = report.fields.FieldByIndex(report.groups[deeper].field))
-        Save(*group, saved_[deeper]);
+        Save(*group, deeper);
     }
     return true;
   }
   return false;
 }
 
-bool GroupBreaks::Differs(const Report& report, const FieldRecord& field,
-                          const Saved& saved) const {
+bool GroupBreaks::Differs(const Report& report, const FieldRecord& field, int level) const {
+  const Saved& saved = saved_[level];
   const FieldValue& value = field.CurrentValue();
   switch (field.Type()) {
     case ValueType::Number: {
@@ -123,7 +124,7 @@ bool GroupBreaks::Differs(const Report& report, const FieldRecord& field,
       // The stored byte, which a run's first record meets as a byte that no logical holds.
       return saved[0] != static_cast<char>(value.logical ? 1 : 0);
     default: {
-      const std::string_view before(saved.data(), strnlen(saved.data(), saved.size()));
+      const std::string_view before(saved.data(), savedLengths_[level]);
       // A text the same byte for byte compares equal under any collation, and most records
       // carry their group's very text.
       const std::string_view leading = std::string_view(value.text).substr(0, kComparedTextLength);
@@ -133,23 +134,25 @@ bool GroupBreaks::Differs(const Report& report, const FieldRecord& field,
   }
 }
 
-void GroupBreaks::Save(const FieldRecord& field, Saved& saved) {
+void GroupBreaks::Save(const FieldRecord& field, int level) {
+  Saved& saved = saved_[level];
   saved.fill(0);
   const FieldValue& value = field.CurrentValue();
   switch (field.Type()) {
     case ValueType::Number:
       std::memcpy(saved.data(), &value.number, sizeof value.number);
-      return;
+      break;
     case ValueType::Date:
       std::memcpy(saved.data(), &value.date, sizeof value.date);
-      return;
+      break;
     case ValueType::Logical:
       saved[0] = static_cast<char>(value.logical ? 1 : 0);
-      return;
+      break;
     default:
       value.text.copy(saved.data(), kComparedTextLength);
-      return;
+      break;
   }
+  savedLengths_[level] = strnlen(saved.data(), saved.size());
 }
 
 void AccumulateTotal(const Report& report, FieldRecord& total, const GroupBreaks& breaks,

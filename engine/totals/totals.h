@@ -45,9 +45,11 @@ class GroupBreaks {
   static constexpr char kNeverAValue = 0x1F;
   using Saved = std::array<char, kComparedTextLength + 1>;
   std::array<Saved, kMaxGroups> saved_{};
+  // The length of each saved text, up to its first zero byte.
+  std::array<std::size_t, kMaxGroups> savedLengths_{};
 
-  bool Differs(const Report& report, const FieldRecord& field, const Saved& saved) const;
-  static void Save(const FieldRecord& field, Saved& saved);
+  bool Differs(const Report& report, const FieldRecord& field, int level) const;
+  void Save(const FieldRecord& field, int level);
 };
 
 // Whether a total is taken in a pass that follows a look-ahead pass: those totals come from the
