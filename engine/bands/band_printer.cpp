@@ -70,6 +70,9 @@ void BandPrinter::TakeLayout() {
       shows = visible ? Shows::Always : Shows::Never;
     }
     lines_[static_cast<std::size_t>(object->line)].objects.push_back({object, shows});
+    BandLayout& band = bands_[static_cast<std::size_t>(report_.lines[object->line].bandCode)];
+    band.hasDrawn = band.hasDrawn || object->IsDrawn();
+    band.hasBoxes = band.hasBoxes || object->kind == ObjectKind::LineBox;
   }
   const int last = std::min(report_.lastLine, kMaxLines);
   for (int line = 0; line <= last; ++line) {
@@ -217,7 +220,8 @@ bool BandPrinter::PrintBand(Band band, int measureLimit) {
 
 bool BandPrinter::PrintBandPass(Band band, int measureLimit) {
   const int last = std::min(report_.lastLine, kMaxLines);
-  const std::vector<int>& bandLines = LinesOf(band);
+  const BandLayout& layout = BandLayoutOf(band);
+  const std::vector<int>& bandLines = layout.lines;
   std::fill(printingLines_.begin(), printingLines_.end(), false);
   for (const int line : bandLines) {
     printingLines_[static_cast<std::size_t>(line)] = LineConditionHolds(line);
@@ -230,13 +234,15 @@ bool BandPrinter::PrintBandPass(Band band, int measureLimit) {
   objectTops_.assign(composer_.Slots().size(), 0);
   continued_.assign(composer_.Slots().size(), false);
   std::fill(covered_.begin(), covered_.end(), false);
-  drawnInBand_ = false;
-  for (const ObjectSlot& slot : composer_.Slots()) {
-    if (slot.object->IsDrawn()) drawnInBand_ = true;
-    if (slot.object->kind != ObjectKind::LineBox || slot.Is(ObjectSlot::Skip)) continue;
-    const auto& box = static_cast<const LineBoxRecord&>(*slot.object);
-    for (int line = box.line + 1; line <= std::min(box.lastLine, last); ++line) {
-      covered_[static_cast<std::size_t>(line)] = true;
+  // The composer's slots hold the objects of the band's lines, as the layout does.
+  drawnInBand_ = layout.hasDrawn;
+  if (layout.hasBoxes) {
+    for (const ObjectSlot& slot : composer_.Slots()) {
+      if (slot.object->kind != ObjectKind::LineBox || slot.Is(ObjectSlot::Skip)) continue;
+      const auto& box = static_cast<const LineBoxRecord&>(*slot.object);
+      for (int line = box.line + 1; line <= std::min(box.lastLine, last); ++line) {
+        covered_[static_cast<std::size_t>(line)] = true;
+      }
     }
   }
   const bool labels = IsLabelBand(band);

@@ -102,6 +102,8 @@ class BandPrinter {
   struct BandLayout {
     std::vector<int> lines;  // up to the report's last, top to bottom
     bool hasBlank = false;   // one of them, not a page-break line, has no objects
+    bool hasDrawn = false;   // its objects include boxes, lines or pictures
+    bool hasBoxes = false;   // its objects include boxes or lines
   };
   static constexpr int kNotMeasured = -1;
 
@@ -187,7 +189,7 @@ class BandPrinter {
   std::vector<bool> continued_;        // a box that a page end has cut
   std::vector<bool> covered_;          // lines inside a box that spans lines
   std::vector<CrossingBox> crossing_;  // boxes open into a later band
-  bool drawnInBand_ = false;           // the band has boxes, lines or pictures
+  bool drawnInBand_ = false;           // the band being printed has boxes, lines or pictures
   int depth_ = 0;                      // bands being printed, one inside the other
   int emitted_ = 0;                    // lines handed to the driver or to a label
   int currentLine_ = 0;
