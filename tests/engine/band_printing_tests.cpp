@@ -830,6 +830,28 @@ TEST(BandHeights, CountTheLinesThatPrintAsTheRunLoopAsks) {
   EXPECT_EQ(second.printer.BandLineSpan(Band::Detail, true, true), -1);
 }
 
+// Whether a line shows follows the values of each record; its objects and its height are the
+// layout's as it stands when the run starts.
+TEST(BandHeights, FollowEachRecordAndTheLayoutOfTheRun) {
+  Layout layout;
+  const int named = layout.Line();
+  FieldRecord& name = layout.TextField("", named, 0, 99);
+  TextObjectRecord& mark = layout.Text("", layout.Line(), 0, 9);
+  Recorder recorder;
+  OutputRun run(layout.report, recorder.Driver());
+  BandPrinter& printer = run.printer;
+
+  EXPECT_EQ(printer.BandHeight(Band::Detail, 1), 0);  // neither line shows anything
+  name.current.value.text = "Smith";
+  EXPECT_EQ(printer.BandHeight(Band::Detail, 1), 100);
+
+  mark.text = "x";
+  layout.report.lines[named].spacingKind = 1;  // 1/720 inch
+  layout.report.lines[named].spacing = 240;
+  printer.StartRun();
+  EXPECT_EQ(printer.BandHeight(Band::Detail, 1), 240 + 100);
+}
+
 TEST(BandHeights, AGrowingTextIsMeasuredByPrintingItWithoutOutput) {
   Layout layout;
   layout.report.print.setting48 = true;
