@@ -181,9 +181,10 @@ class BandPrinter {
   LineComposer composer_;
   BandUnits units_;
   bool layoutTaken_ = false;
-  std::vector<LineLayout> lines_;        // by line
-  std::array<BandLayout, 256> bands_{};  // by band code
-  bool detailWrapped_ = false;           // the detail has a growing text
+  std::vector<LineLayout> lines_;                 // by line
+  static constexpr std::size_t kBandCodes = 256;  // every value of a band's stored byte
+  std::array<BandLayout, kBandCodes> bands_{};
+  bool detailWrapped_ = false;  // the detail has a growing text
   std::vector<bool> printingLines_;
   std::vector<int> objectTops_;        // 1/720 inch down the page, for each slot of the band
   std::vector<bool> continued_;        // a box that a page end has cut

@@ -79,7 +79,7 @@ void GroupBreaks::CountLevels(const Report& report) {
 void GroupBreaks::SetAll(bool all) {
   if (levelCount == 0) return;
   for (Saved& saved : saved_) saved.fill(kNeverAValue);
-  savedLengths_.fill(std::tuple_size_v<Saved>);
+  savedLengths_.fill(std::tuple_size_v<Saved>);  // all of it, as no value holds that byte
   for (int level = 0; level < levelCount; ++level) {
     broke[level] = all;
     if (!all) repeating[level] = false;
