@@ -33,10 +33,12 @@ char* WriteFixedShort(char* end, double number, int decimals) {
   if (decimals >= static_cast<int>(kExactPowersOfTen.size())) return nullptr;
   const double product = std::fabs(number) * kExactPowersOfTen[static_cast<std::size_t>(decimals)];
   if (!(product < kShortPathLimit)) return nullptr;
-  const double nearest = std::nearbyint(product);
-  if (std::fabs(product - nearest) == 0.5) return nullptr;
+  // Both the whole part and what is left are exact below the limit.
+  const auto whole = static_cast<std::uint64_t>(product);
+  const double fraction = product - static_cast<double>(whole);
+  if (fraction == 0.5) return nullptr;
   // From the last digit back: the places first, with their leading zeros, then the whole part.
-  auto digits = static_cast<std::uint64_t>(nearest);
+  std::uint64_t digits = whole + (fraction > 0.5 ? 1 : 0);
   char* at = end;
   for (int place = 0; place < decimals; ++place, digits /= 10) {
     *--at = static_cast<char>('0' + digits % 10);
