@@ -51,8 +51,11 @@ constexpr bool SignBeforeCurrency(int form) { return form == 2 || form == 6; }
 
 bool IsDigit(char character) { return character >= '0' && character <= '9'; }
 
+// Walked here, as a search for any of a set of characters costs a search of the set for each one.
 bool HasNonZeroDigitOrStar(std::string_view text) {
-  return text.find_first_of("123456789*") != std::string_view::npos;
+  return std::any_of(text.begin(), text.end(), [](char character) {
+    return (character >= '1' && character <= '9') || character == '*';
+  });
 }
 
 // printf's exponent has at least two digits, where the one this format follows had three with the
@@ -280,7 +283,11 @@ std::size_t FieldFormatter::FormatFieldValue(const FieldRecord& field, std::stri
     FormatNumber(field, shown, digits_, bodyEnd);
     std::string_view text = digits_;
     if (tail && mode == FormatMode::Line) {
-      tail->assign(text.substr(bodyEnd));
+      if (bodyEnd < text.size()) {
+        tail->assign(text.substr(bodyEnd));
+      } else {
+        tail->clear();
+      }
       text = text.substr(0, bodyEnd);
     }
     if (text.empty()) return 0;
@@ -354,11 +361,12 @@ void FieldFormatter::FormatNumber(const FieldRecord& field, const FieldValue& va
       break;
   }
   const bool negative = number < 0 && HasNonZeroDigitOrStar(out);
-  if (const std::size_t point = out.find('.'); point != std::string::npos) {
-    out[point] = formats.decimalSeparator;
-  }
+  const std::size_t point = out.find('.');
+  if (point != std::string::npos) out[point] = formats.decimalSeparator;
   if (shown) {
-    const bool hasPoint = out.find(formats.decimalSeparator) != std::string::npos;
+    // A point just made the separator is one; only without it need the text be searched.
+    const bool hasPoint =
+        point != std::string::npos || out.find(formats.decimalSeparator) != std::string::npos;
     const bool hasSign = !out.empty() && out[0] == '-';
     overflow =
         overflow || static_cast<int>(out.size()) > width + (hasPoint ? 1 : 0) + (hasSign ? 1 : 0);
