@@ -24,17 +24,11 @@ void WriteNumberText(std::span<char> column, double value, int decimals) {
   std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
   const auto length = static_cast<int>(column.size());
 
-  int excess = 0;
-  if (decimals > 0) {
-    const int integerRoom = length - decimals - 1;
-    const auto point = text.find('.');
-    excess = static_cast<int>(point == std::string_view::npos ? text.size() : point) - integerRoom;
-  } else {
-    excess = static_cast<int>(text.size()) - length;
-  }
+  // A finite number with places has its point just before them, so the places fit exactly when
+  // the whole text does.
+  const int excess = static_cast<int>(text.size()) - length;
   // A fraction may give up its leading zero, "-.25" for "-0.25", to fit; nothing else may.
-  const bool loneZero = text.starts_with("0.") || text.starts_with("-0.");
-  if (excess == 1 && decimals > 0 && loneZero) {
+  if (excess == 1 && decimals > 0 && (text.starts_with("0.") || text.starts_with("-0."))) {
     const std::size_t zero = text.find('0');
     std::copy(buffer.data() + zero + 1, end, buffer.data() + zero);
     text.remove_suffix(1);
