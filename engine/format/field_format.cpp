@@ -346,22 +346,26 @@ void FieldFormatter::FormatNumber(const FieldRecord& field, const FieldValue& va
 
   bool shown = true;  // false once the text is stars
   bool overflow = false;
+  std::size_t point = std::string::npos;
   switch (format) {
     case NumberFormat::Exponent:
       shown = AppendShownExponent(out, number, decimals);
+      point = out.find('.');
       break;
     case NumberFormat::General:
       overflow = General(number, width, out);
+      point = out.find('.');
       break;
     default:
       AppendFixed(out, std::fabs(number), decimals);
       if (decimals == width) {
         while (out.size() > 1 && out[0] == '0') out.erase(0, 1);
       }
+      // A fixed number has its point just before its places.
+      if (decimals > 0) point = out.size() - static_cast<std::size_t>(decimals) - 1;
       break;
   }
   const bool negative = number < 0 && HasNonZeroDigitOrStar(out);
-  const std::size_t point = out.find('.');
   if (point != std::string::npos) out[point] = formats.decimalSeparator;
   if (shown) {
     // A point just made the separator is one; only without it need the text be searched.
