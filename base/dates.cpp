@@ -79,6 +79,24 @@ void AppendName(std::string& out, std::string_view name, std::size_t length) {
   out.append(name.substr(0, length));
 }
 
+// What a letter of a date picture stands for, in either case: 'D', 'M' or 'Y', or nothing. No
+// other character of ANSI has these for its capital.
+char PictureLetter(char character) {
+  switch (character) {
+    case 'd':
+    case 'D':
+      return 'D';
+    case 'm':
+    case 'M':
+      return 'M';
+    case 'y':
+    case 'Y':
+      return 'Y';
+    default:
+      return '\0';
+  }
+}
+
 // One run of the same letter of a date picture.
 void AppendDateToken(std::string& out, char letter, std::size_t length,
                      const std::optional<CalendarDate>& date, int weekday) {
@@ -276,8 +294,8 @@ void FormatDateByPicture(std::string& out, const std::optional<CalendarDate>& da
       i = close + 1;
       continue;
     }
-    const char letter = os::AnsiUpper(character);
-    if (letter != 'D' && letter != 'M' && letter != 'Y') {
+    const char letter = PictureLetter(character);
+    if (letter == '\0') {
       out += character;
       ++i;
       continue;

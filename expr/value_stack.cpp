@@ -58,13 +58,7 @@ void ValueStack::SetTopBits(std::uint8_t bits) {
   if (!overflowed_ && top_ != 0) bytes_[top_ - 2] = bits;
 }
 
-std::size_t ValueStack::EntrySize(std::size_t end) const {
-  // Never more than lies below `end`, whatever damaged code left there.
-  if (end < kMarkerBytes) return end;
-  return std::min(end, MarkedEntrySize(end));
-}
-
-std::size_t ValueStack::MarkedEntrySize(std::size_t end) const {
+inline std::size_t ValueStack::MarkedEntrySize(std::size_t end) const {
   switch (TypeAt(end)) {
     case EntryType::Number:
       return sizeof(double) + kMarkerBytes;
@@ -84,6 +78,14 @@ std::size_t ValueStack::MarkedEntrySize(std::size_t end) const {
   }
   return kMarkerBytes;
 }
+
+inline std::size_t ValueStack::SizeBelow(std::size_t end) const {
+  // Never more than lies below `end`, whatever damaged code left there.
+  if (end < kMarkerBytes) return end;
+  return std::min(end, MarkedEntrySize(end));
+}
+
+std::size_t ValueStack::EntrySize(std::size_t end) const { return SizeBelow(end); }
 
 const FieldRecord* ValueStack::TopField() const {
   if (overflowed_ || top_ == 0) return nullptr;
@@ -119,12 +121,12 @@ bool ValueStack::TopIsMemo() const {
   return TopType() == EntryType::EmptyMemo;
 }
 
-bool ValueStack::PopEntry(EntryType& type, std::size_t& valueStart, std::uint8_t& bits) {
+inline bool ValueStack::PopEntry(EntryType& type, std::size_t& valueStart, std::uint8_t& bits) {
   if (overflowed_ || top_ == 0) return false;
   type = TopType();
   bits = TopBits();
   pending |= bits;
-  valueStart = top_ - EntrySize(top_);
+  valueStart = top_ - SizeBelow(top_);
   top_ = valueStart;
   return true;
 }
@@ -248,7 +250,7 @@ const FieldRecord* ValueStack::PopMemoField() {
   return field ? field : &emptyMemo_;
 }
 
-bool ValueStack::Reserve(std::size_t valueBytes) {
+inline bool ValueStack::Reserve(std::size_t valueBytes) {
   if (overflowed_) return false;
   if (top_ + valueBytes + kMarkerBytes > kValueStackBytes) {
     overflowed_ = true;
@@ -257,7 +259,7 @@ bool ValueStack::Reserve(std::size_t valueBytes) {
   return true;
 }
 
-void ValueStack::Finish(std::size_t valueBytes, EntryType type, std::uint8_t bits) {
+inline void ValueStack::Finish(std::size_t valueBytes, EntryType type, std::uint8_t bits) {
   top_ += valueBytes + kMarkerBytes;
   bytes_[top_ - 2] = bits;
   bytes_[top_ - 1] = static_cast<std::uint8_t>(type);

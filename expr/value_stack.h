@@ -157,18 +157,22 @@ class ValueStack {
   bool TopIsPrevious() const { return TopType() == EntryType::PreviousReference; }
 
  private:
+  // These run for every entry pushed or popped, and are defined inline where they are used: only
+  // in the stack's own unit.
   // The size that the markers of the entry at `end` give.
-  std::size_t MarkedEntrySize(std::size_t end) const;
+  inline std::size_t MarkedEntrySize(std::size_t end) const;
+  // As EntrySize.
+  inline std::size_t SizeBelow(std::size_t end) const;
   EntryType TypeAt(std::size_t end) const { return static_cast<EntryType>(bytes_[end - 1]); }
   std::uint8_t BitsAt(std::size_t end) const { return bytes_[end - 2]; }
 
   // Room for `valueBytes` and the two marker bytes; false, and the overflow set, when there is
   // none.
-  bool Reserve(std::size_t valueBytes);
-  void Finish(std::size_t valueBytes, EntryType type, std::uint8_t bits);
+  inline bool Reserve(std::size_t valueBytes);
+  inline void Finish(std::size_t valueBytes, EntryType type, std::uint8_t bits);
 
   // Pops the top entry into its parts. False once the stack has overflowed, or when it is empty.
-  bool PopEntry(EntryType& type, std::size_t& valueStart, std::uint8_t& bits);
+  inline bool PopEntry(EntryType& type, std::size_t& valueStart, std::uint8_t& bits);
 
   template <typename T>
   T Read(std::size_t at) const;

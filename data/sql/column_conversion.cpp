@@ -42,6 +42,24 @@ int LeadingNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
+bool IsDecimalDigit(char character) { return character >= '0' && character <= '9'; }
+
+// "yyyy-mm-dd" with a digit in every place of its numbers, as the drivers give it: each piece is
+// then simply its digits.
+bool IsPlainIsoDate(std::string_view text) {
+  if (text.size() < kZeroDate.size()) return false;
+  for (const int place : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (!IsDecimalDigit(text[place])) return false;
+  }
+  return true;
+}
+
+int DigitsValue(std::string_view digits) {
+  int value = 0;
+  for (const char digit : digits) value = value * 10 + (digit - '0');
+  return value;
+}
+
 std::string_view Piece(std::string_view text, std::size_t start, std::size_t length) {
   return start < text.size() ? text.substr(start, length) : std::string_view{};
 }
@@ -132,11 +150,6 @@ int TypeClassOf(int libraryClass, int sqlType, PlatformType platform, int revisi
   }
 }
 
-bool IsLongTextType(int sqlType, int revision) {
-  return sqlType == sql_type::kLongText ||
-         (sqlType == sql_type::kRevisionOneLongText && revision == 1);
-}
-
 void ApplyLineBreakRules(std::string& text, bool asciiEditor) {
   std::size_t out = 0;
   std::size_t lineFeeds = 0;  // waiting to be written, with the editor's rules
@@ -179,9 +192,16 @@ void ApplyLineBreakRules(std::string& text, bool asciiEditor) {
 
 DayNumber ReadIsoDate(std::string_view text) {
   CalendarDate date;
-  date.year = LeadingNumber(Piece(text, 0, 4));
-  date.month = LeadingNumber(Piece(text, 5, 2));
-  date.day = LeadingNumber(Piece(text, 8, 2));
+  if (IsPlainIsoDate(text)) {
+    // What the drivers give: the pieces read as they stand.
+    date.year = DigitsValue(text.substr(0, 4));
+    date.month = DigitsValue(text.substr(5, 2));
+    date.day = DigitsValue(text.substr(8, 2));
+  } else {
+    date.year = LeadingNumber(Piece(text, 0, 4));
+    date.month = LeadingNumber(Piece(text, 5, 2));
+    date.day = LeadingNumber(Piece(text, 8, 2));
+  }
   // The column gives the year in full, so a small year is no year of this century.
   if (date.year < kFirstYear) return kEmptyDate;
   return DateToDayNumber(date).value_or(kEmptyDate);

@@ -16,7 +16,11 @@ namespace zdk {
 constexpr std::size_t kMaxColumnText = 8000;
 
 int TypeClassOf(int libraryClass, int sqlType, PlatformType platform, int revision);
-bool IsLongTextType(int sqlType, int revision);
+// Asked for every text of every row.
+inline bool IsLongTextType(int sqlType, int revision) {
+  return sqlType == sql_type::kLongText ||
+         (sqlType == sql_type::kRevisionOneLongText && revision == 1);
+}
 
 // What decides a conversion besides the column itself.
 struct ConversionRules {

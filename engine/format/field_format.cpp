@@ -26,8 +26,6 @@ constexpr int kGeneralDigits = 15;
 constexpr int kExponentRoom = 6;
 constexpr std::size_t kIdentifierLength = 10;
 constexpr std::size_t kReservedText = 1024;
-// The most that goes in front of a field's text: a position, a font and a colour command.
-constexpr std::size_t kMaxFieldCommands = 3 * 8;
 // The bits of a number's display format that tell the zero-padded format from the others.
 constexpr std::uint16_t kZeroPaddedBits = 0x0FFF;
 
@@ -53,8 +51,11 @@ constexpr bool SignBeforeCurrency(int form) { return form == 2 || form == 6; }
 
 bool IsDigit(char character) { return character >= '0' && character <= '9'; }
 
+// Walked here, as a search for any of a set of characters costs a search of the set for each one.
 bool HasNonZeroDigitOrStar(std::string_view text) {
-  return text.find_first_of("123456789*") != std::string_view::npos;
+  return std::any_of(text.begin(), text.end(), [](char character) {
+    return (character >= '1' && character <= '9') || character == '*';
+  });
 }
 
 // printf's exponent has at least two digits, where the one this format follows had three with the
@@ -238,12 +239,9 @@ std::string_view LogicalText(const FormatSettings& formats, const FieldRecord& f
   return value.text;
 }
 
-std::size_t WrapFormattedText(const FieldRecord& field, std::string& out, std::size_t start, int x,
-                              JustifyKind kind, bool forLine, FormatMode mode,
-                              TextMeasurer* measurer) {
-  if (!forLine || out.size() <= start) return 0;
-  // Built in place at the end, then moved in front of the text, so nothing is allocated.
-  const std::size_t textEnd = out.size();
+std::size_t AppendFieldCommands(const FieldRecord& field, std::string& out, int x, JustifyKind kind,
+                                FormatMode mode, TextMeasurer* measurer) {
+  const std::size_t start = out.size();
   RecordedLineWriter writer(out);
   switch (kind) {
     case JustifyKind::MoveTo:
@@ -263,12 +261,7 @@ std::size_t WrapFormattedText(const FieldRecord& field, std::string& out, std::s
     writer.Font(field.fontIndex, attributes, field.fontSize)
         .TextColour(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF);
   }
-  const std::size_t added = out.size() - textEnd;
-  std::array<char, kMaxFieldCommands> commands;
-  std::copy(out.begin() + static_cast<std::ptrdiff_t>(textEnd), out.end(), commands.begin());
-  out.resize(textEnd);
-  out.insert(start, commands.data(), added);
-  return added;
+  return out.size() - start;
 }
 
 FieldFormatter::FieldFormatter(const Report& report, TextMeasurer* measurer)
@@ -284,29 +277,35 @@ std::size_t FieldFormatter::FormatFieldValue(const FieldRecord& field, std::stri
   const FieldValue& shown = value ? *value : field.CurrentValue();
   const bool forLine = lineX != kNotForLine;
   const std::size_t start = out.size();
-  JustifyKind kind = ObjectJustification(field);
-  switch (field.Type()) {
-    case ValueType::Number: {
-      kind = NumberJustification(field);
-      digits_.clear();
-      std::size_t bodyEnd = 0;
-      FormatNumber(field, shown, digits_, bodyEnd);
-      std::string_view text = digits_;
-      if (tail && mode == FormatMode::Line) {
+  if (field.Type() == ValueType::Number) {
+    digits_.clear();
+    std::size_t bodyEnd = 0;
+    FormatNumber(field, shown, digits_, bodyEnd);
+    std::string_view text = digits_;
+    if (tail && mode == FormatMode::Line) {
+      if (bodyEnd < text.size()) {
         tail->assign(text.substr(bodyEnd));
-        text = text.substr(0, bodyEnd);
+      } else {
+        tail->clear();
       }
-      out.append(text);
-      break;
+      text = text.substr(0, bodyEnd);
     }
-    case ValueType::Date:
-      FormatDate(field, shown, out);
-      break;
-    default:
-      FormatText(field, shown, forLine, mode, out);
-      break;
+    if (text.empty()) return 0;
+    if (forLine)
+      AppendFieldCommands(field, out, lineX, NumberJustification(field), mode, measurer_);
+    out.append(text);
+    return out.size() - start;
   }
-  WrapFormattedText(field, out, start, lineX, kind, forLine, mode, measurer_);
+  // The commands are written first, so that the text need not be moved behind them, and are
+  // taken back when there is no text.
+  if (forLine) AppendFieldCommands(field, out, lineX, ObjectJustification(field), mode, measurer_);
+  const std::size_t textStart = out.size();
+  if (field.Type() == ValueType::Date) {
+    FormatDate(field, shown, out);
+  } else {
+    FormatText(field, shown, forLine, mode, out);
+  }
+  if (out.size() == textStart) out.resize(start);
   return out.size() - start;
 }
 
@@ -347,26 +346,31 @@ void FieldFormatter::FormatNumber(const FieldRecord& field, const FieldValue& va
 
   bool shown = true;  // false once the text is stars
   bool overflow = false;
+  std::size_t point = std::string::npos;
   switch (format) {
     case NumberFormat::Exponent:
       shown = AppendShownExponent(out, number, decimals);
+      point = out.find('.');
       break;
     case NumberFormat::General:
       overflow = General(number, width, out);
+      point = out.find('.');
       break;
     default:
       AppendFixed(out, std::fabs(number), decimals);
       if (decimals == width) {
         while (out.size() > 1 && out[0] == '0') out.erase(0, 1);
       }
+      // A fixed number has its point just before its places.
+      if (decimals > 0) point = out.size() - static_cast<std::size_t>(decimals) - 1;
       break;
   }
   const bool negative = number < 0 && HasNonZeroDigitOrStar(out);
-  if (const std::size_t point = out.find('.'); point != std::string::npos) {
-    out[point] = formats.decimalSeparator;
-  }
+  if (point != std::string::npos) out[point] = formats.decimalSeparator;
   if (shown) {
-    const bool hasPoint = out.find(formats.decimalSeparator) != std::string::npos;
+    // A point just made the separator is one; only without it need the text be searched.
+    const bool hasPoint =
+        point != std::string::npos || out.find(formats.decimalSeparator) != std::string::npos;
     const bool hasSign = !out.empty() && out[0] == '-';
     overflow =
         overflow || static_cast<int>(out.size()) > width + (hasPoint ? 1 : 0) + (hasSign ? 1 : 0);

@@ -96,12 +96,11 @@ class FieldFormatter {
 std::string_view LogicalText(const FormatSettings& formats, const FieldRecord& field,
                              const FieldValue& value);
 
-// Puts the position command of `kind` (and in the line modes the field's font and colour) in
-// front of the text that starts at `start`, when the text is for a line and not empty. The font's
-// styles are those that the device offers, when there is one to ask. Returns the bytes put in.
-std::size_t WrapFormattedText(const FieldRecord& field, std::string& out, std::size_t start, int x,
-                              JustifyKind kind, bool forLine, FormatMode mode,
-                              TextMeasurer* measurer = nullptr);
+// Appends what opens a field's text on a recorded line: the position command of `kind`, and in
+// the line modes the field's font and colour. The font's styles are those that the device offers,
+// when there is one to ask. Returns the bytes appended.
+std::size_t AppendFieldCommands(const FieldRecord& field, std::string& out, int x, JustifyKind kind,
+                                FormatMode mode, TextMeasurer* measurer = nullptr);
 
 // A text as wide as the field's values can be, for measuring: nines for a number, the parts'
 // letters for a date, and for a text a run of letters whose first marks its alignment.

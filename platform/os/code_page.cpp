@@ -248,14 +248,14 @@ void AppendUtf16AsAnsi(std::string& out, std::u16string_view text) {
   const std::size_t start = out.size();
   out.resize(start + text.size());
   char* next = out.data() + start;
-  // Most texts are plain ASCII, which is copied as it stands.
+  // Most texts are plain ASCII, which is copied as it stands in one pass that also tells whether
+  // it was; any other text is then written again.
   char16_t any = 0;
-  for (const char16_t unit : text) any |= unit;
-  if (any < 0x80) {
-    std::transform(text.begin(), text.end(), next,
-                   [](char16_t unit) { return static_cast<char>(unit); });
-    return;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    any |= text[i];
+    next[i] = static_cast<char>(text[i]);
   }
+  if (any < 0x80) return;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t unit = text[i];
     if (unit < 0x80) {

@@ -12,4 +12,8 @@ namespace zdk::os {
 // grow.
 void AppendFixed(std::string& out, double number, int decimals);
 
+// Writes the same text into [first, last) and returns its end; null, with the range left in any
+// state, when the text does not fit. For callers that place the text themselves.
+char* WriteFixed(char* first, char* last, double number, int decimals);
+
 }  // namespace zdk::os

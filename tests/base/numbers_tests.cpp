@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "base/numbers.h"
+#include "platform/os/number_text.h"
 
 namespace zdk {
 namespace {
@@ -38,7 +41,8 @@ TEST(Numbers, FixedIsWhatPrintfWrites) {
   }
 }
 
-// Money, counts and near ties take a shorter way than other numbers; printf is the judge of both.
+// Money, counts and near ties take a shorter way than other numbers; printf is the judge of both,
+// also for the text that a caller places in a room of its own, which must be large enough.
 TEST(Numbers, FixedAgreesWithPrintfAcrossMagnitudesAndNearTies) {
   std::mt19937_64 random(20261229);
   std::uniform_int_distribution<int> places(0, 17);
@@ -60,6 +64,16 @@ TEST(Numbers, FixedAgreesWithPrintfAcrossMagnitudesAndNearTies) {
       std::string out;
       AppendFixed(out, number, decimals);
       ASSERT_EQ(out, expected) << number << " " << decimals;
+
+      std::array<char, 400> room;
+      char* const first = room.data();
+      const std::ptrdiff_t length = std::strlen(expected);
+      for (char* last : {first + room.size(), first + length}) {
+        const char* end = os::WriteFixed(first, last, number, decimals);
+        ASSERT_EQ(end, first + length) << number << " " << decimals;
+        ASSERT_EQ(std::string_view(first, length), expected);
+      }
+      ASSERT_EQ(os::WriteFixed(first, first + length - 1, number, decimals), nullptr);
     }
   }
 }

@@ -186,6 +186,23 @@ TEST(LineBreaks, FollowTheEditorSetting) {
   }
 }
 
+// A driver's date reads as its pieces at their places; a text of another shape is read leniently,
+// piece by piece.
+TEST(IsoDates, ReadByTheirPieces) {
+  const DayNumber lastOfFebruary2000 = kFirstOfMarch2000 - 1;
+  const struct {
+    std::string_view text;
+    DayNumber expected;
+  } cases[] = {
+      {"2000-03-01", kFirstOfMarch2000}, {"2000-02-29 23:59:59", lastOfFebruary2000},
+      {"2000-3-01", kFirstOfMarch2000},  // the month piece is "3-", the day piece "1"
+      {"2000-02-30", kEmptyDate},        {"0000-00-00", kEmptyDate},
+      {"1599-12-31", kEmptyDate},        {" 2000-03-01", kEmptyDate},  // the year piece " 200"
+      {"2000-03", kEmptyDate},
+  };
+  for (const auto& test : cases) EXPECT_EQ(ReadIsoDate(test.text), test.expected) << test.text;
+}
+
 TEST_F(StatementTest, LongTextsFollowTheLineBreakRulesUnlessRaw) {
   FieldRecord& memo = Needed("MEMO", column_class::kText, 100);
   memo.source.sqlType = sql_type::kLongText;

@@ -7,10 +7,9 @@
 // piece, so that it never counts a record that is not on disk. There is no end-of-file byte.
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
-#include <iterator>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -209,45 +208,45 @@ int CreateFile(Context context, const ExportFieldHandle* fields, ExportGoodField
   return 1;
 }
 
-// As "%0*d" writes a number of a calendar date, which is never negative.
-void AppendDigits(std::string& out, int number, int width) {
-  char digits[12];
-  const auto result = std::to_chars(std::begin(digits), std::end(digits), number);
-  const auto length = static_cast<int>(result.ptr - digits);
-  if (length < width) out.append(static_cast<std::size_t>(width - length), '0');
-  out.append(digits, result.ptr);
+// As "%0*d" writes a number of a calendar date, which is never negative: into `digits` places.
+char* WriteDigits(char* out, int number, int digits) {
+  char* end = out + digits;
+  for (char* at = end; at != out; number /= 10) *--at = static_cast<char>('0' + number % 10);
+  return end;
 }
 
 // The column types that the table can hold; a field of any other type fails the store, empty or
 // not.
 bool IsWritableType(char type) { return type == 'C' || type == 'D' || type == 'L' || type == 'N'; }
 
-// The text of a field that is not empty, exactly `length` characters, for a writable type.
-void FieldText(char type, const ExportValue& value, int length, int decimals, std::string& out) {
+// Fills the column's place in the record with the text of a field that is not empty, for a
+// writable type. Written in place: a record is stored for every record of the report.
+void WriteFieldText(char type, const ExportValue& value, int decimals, std::span<char> column) {
   switch (type) {
     case 'C': {
-      std::string text(value.text ? std::string_view(value.text).substr(0, length) : "");
-      std::replace(text.begin(), text.end(), kHardBlank, ' ');
-      out = text + std::string(length - text.size(), ' ');
+      const std::string_view text =
+          value.text ? std::string_view(value.text).substr(0, column.size()) : std::string_view();
+      char* end = std::replace_copy(text.begin(), text.end(), column.data(), kHardBlank, ' ');
+      std::fill(end, column.data() + column.size(), ' ');
       return;
     }
     case 'D': {
+      // The column has exactly the eight places of the date.
       if (!IsCalendarDay(value.date)) {
-        out.assign(length, ' ');
+        std::fill(column.begin(), column.end(), ' ');
         return;
       }
       const CalendarDate date = DayNumberToDate(value.date);
-      out.clear();
-      AppendDigits(out, date.year, 4);
-      AppendDigits(out, date.month, 2);
-      AppendDigits(out, date.day, 2);
+      char* out = WriteDigits(column.data(), date.year, 4);
+      out = WriteDigits(out, date.month, 2);
+      WriteDigits(out, date.day, 2);
       return;
     }
     case 'L':
-      out = value.logical != 0 ? "T" : "F";
+      column[0] = value.logical != 0 ? 'T' : 'F';
       return;
     default:
-      out = xbase_driver::NumberText(value.number, length, decimals);
+      xbase_driver::WriteNumberText(column, value.number, decimals);
       return;
   }
 }
@@ -269,26 +268,23 @@ int StoreField(Context context, ExportFieldHandle field, const ExportValue* valu
 
   const std::uint8_t* descriptor = own.descriptors[context->fieldIndex].bytes;
   const char type = static_cast<char>(descriptor[kTypeAt]);
-  const int length = descriptor[kLengthAt];
+  // The record's texts follow its deletion mark, column after column.
+  int offset = 1;
+  for (int i = 0; i < context->fieldIndex; ++i) offset += own.descriptors[i].bytes[kLengthAt];
+  const std::span<char> column(CurrentRecord(context) + offset, descriptor[kLengthAt]);
   bool empty = false;
-  std::string text;
   if (error != 0) {
-    text.assign(length, '*');
+    std::fill(column.begin(), column.end(), '*');
   } else {
     empty = noValue ? noValue(field, value) != 0 : true;
     if (!IsWritableType(type)) return Fail(context, ExportStatus::BadType);
     // A logical column always says T or F.
     if (empty && type != 'L') {
-      text.assign(length, ' ');
+      std::fill(column.begin(), column.end(), ' ');
     } else {
-      FieldText(type, empty ? ExportValue{} : *value, length, descriptor[kDecimalsAt], text);
+      WriteFieldText(type, empty ? ExportValue{} : *value, descriptor[kDecimalsAt], column);
     }
   }
-
-  // The record's texts follow its deletion mark, column after column.
-  int offset = 1;
-  for (int i = 0; i < context->fieldIndex; ++i) offset += own.descriptors[i].bytes[kLengthAt];
-  std::memcpy(CurrentRecord(context) + offset, text.data(), text.size());
   context->fieldIndex += 1;
   context->blankCount += empty;
   if (context->fieldIndex < context->fieldCount) return 1;

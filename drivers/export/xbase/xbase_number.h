@@ -3,10 +3,11 @@
 
 #pragma once
 
-#include <string>
+#include <span>
 
 namespace zdk::xbase_driver {
 
-std::string NumberText(double value, int length, int decimals);
+// Fills the whole of `column`, which is the column's place in the record.
+void WriteNumberText(std::span<char> column, double value, int decimals);
 
 }  // namespace zdk::xbase_driver
