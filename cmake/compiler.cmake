@@ -4,6 +4,9 @@ set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+# Nothing replaces a function of ours from outside the library that holds it, so calls inside a
+# library may be inlined as in a program.
+add_compile_options(-fno-semantic-interposition)
 
 add_compile_options(-Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 

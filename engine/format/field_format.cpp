@@ -361,8 +361,11 @@ void FieldFormatter::FormatNumber(const FieldRecord& field, const FieldValue& va
       if (decimals == width) {
         while (out.size() > 1 && out[0] == '0') out.erase(0, 1);
       }
-      // A fixed number has its point just before its places.
-      if (decimals > 0) point = out.size() - static_cast<std::size_t>(decimals) - 1;
+      // A fixed number has its point just before its places; one that is not finite has none.
+      if (const auto places = static_cast<std::size_t>(decimals);
+          decimals > 0 && out.size() > places && out[out.size() - places - 1] == '.') {
+        point = out.size() - places - 1;
+      }
       break;
   }
   const bool negative = number < 0 && HasNonZeroDigitOrStar(out);
