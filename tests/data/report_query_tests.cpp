@@ -96,9 +96,7 @@ class ReportQueryOnDatabases : public ::testing::TestWithParam<TestDatabase> {
     report.lists.record.push_back(doubled);
 
     amount->previousWanted = 1;
-    data.query.markNeeded = [](Report& marked) {
-      for (FieldRecord& field : marked.fields) field.typeWord.Set(TypeBit::Needed);
-    };
+    data.query.markNeeded = MarkEveryFieldNeeded;
     data.query.engine = &engine;
     engine.criteria = &selection;
   }
@@ -106,6 +104,23 @@ class ReportQueryOnDatabases : public ::testing::TestWithParam<TestDatabase> {
   void TearDown() override {
     data.query.EndQuery();
     for (const std::string& table : made) Run("DROP TABLE " + table);
+  }
+
+  // A report of a test's own on the same connection, every field it has marked needed.
+  struct OwnReport {
+    OwnReport(Connections& connections, UdfLibrary& functions, InterpreterEvaluator& evaluator)
+        : data{report, connections, functions}, engine{report, evaluator, &data.query, &data} {
+      data.query.engine = &engine;
+      data.query.markNeeded = MarkEveryFieldNeeded;
+    }
+    test::ReportBuilder builder;
+    Report& report = builder.report;
+    ReportData data;
+    RecordEngine engine;
+  };
+
+  static void MarkEveryFieldNeeded(Report& marked) {
+    for (FieldRecord& field : marked.fields) field.typeWord.Set(TypeBit::Needed);
   }
 
   FieldRecord& ColumnOf(int slot, int column) {
@@ -293,36 +308,30 @@ TEST_P(ReportQueryOnDatabases, TotalsComputedAheadAreKnownAtTheFirstRecordOfThei
 }
 
 TEST_P(ReportQueryOnDatabases, TheReportsOwnStatementRunsWithTheJobsValues) {
-  test::ReportBuilder own;
-  ReportData ownData{own.report, connections, functions};
-  RecordEngine ownEngine{own.report, evaluator, &ownData.query, &ownData};
-  ownData.query.engine = &ownEngine;
-  ownData.query.markNeeded = [](Report& marked) {
-    for (FieldRecord& field : marked.fields) field.typeWord.Set(TypeBit::Needed);
-  };
+  OwnReport own(connections, functions, evaluator);
   const std::string statement = "select amount, id from " + report.tables[kMasterSlot]->path +
                                 " where amount > <<100>> " + "order by id";
-  own.job.replacement = "<<140>>";
+  own.builder.job.replacement = "<<140>>";
   own.report.tables[kMasterSlot].emplace().path = "RESULT";
   ASSERT_TRUE(OpenSqlTableAsData(own.report, connections,
                                  {.slot = kMasterSlot,
                                   .statement = statement,
-                                  .replacement = own.job.replacement,
+                                  .replacement = own.builder.job.replacement,
                                   .quiet = true}));
-  ownData.SetUserSql(statement, statement);
+  own.data.SetUserSql(statement, statement);
 
-  ASSERT_TRUE(ownEngine.StartQuery());
-  EXPECT_EQ(ownData.query.LastText().find("<<"), std::string::npos) << ownData.query.LastText();
+  ASSERT_TRUE(own.engine.StartQuery());
+  EXPECT_EQ(own.data.query.LastText().find("<<"), std::string::npos) << own.data.query.LastText();
   // Amounts above 140, by id: 2 (150), 3 (250), 4 (400). The columns bind by their places.
   std::vector<std::pair<int, int>> rows;
-  while (ownEngine.NextRunRecord({}) == Status::Ok) {
+  while (own.engine.NextRunRecord({}) == Status::Ok) {
     const RelationSlot& master = *own.report.tables[kMasterSlot];
     rows.emplace_back(
         static_cast<int>(own.report.fields[master.firstField->index + 1].CurrentValue().number),
         static_cast<int>(own.report.fields[master.firstField->index].CurrentValue().number));
   }
   EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{2, 150}, {3, 250}, {4, 400}}));
-  ownData.query.EndQuery();
+  own.data.query.EndQuery();
 }
 
 TEST_P(ReportQueryOnDatabases, ProbesLearnTheTypeOfAnExpressionOverTheReportsTables) {
@@ -361,13 +370,7 @@ TEST_P(ReportQueryOnDatabases, FlagsDatesAndExactNumbersAreSelectedByTheSourceAl
       Table("paid", "id INTEGER, paid BOOLEAN, day DATE, price NUMERIC(12,3)",
             {"(1, TRUE, '1994-12-25', 2000.5)", "(2, FALSE, '1995-01-10', 3000)",
              "(3, TRUE, '1995-02-01', 1234.125)", "(4, TRUE, '1995-03-01', 1234.126)"});
-  test::ReportBuilder own;
-  ReportData ownData{own.report, connections, functions};
-  RecordEngine ownEngine{own.report, evaluator, &ownData.query, &ownData};
-  ownData.query.engine = &ownEngine;
-  ownData.query.markNeeded = [](Report& marked) {
-    for (FieldRecord& field : marked.fields) field.typeWord.Set(TypeBit::Needed);
-  };
+  OwnReport own(connections, functions, evaluator);
   own.report.tables[kMasterSlot].emplace().path = table;
   ASSERT_TRUE(OpenSqlTableAsData(own.report, connections, {.slot = kMasterSlot}));
   const int first = own.report.tables[kMasterSlot]->firstField->index;
@@ -386,14 +389,14 @@ TEST_P(ReportQueryOnDatabases, FlagsDatesAndExactNumbersAreSelectedByTheSourceAl
                             .EndValues()
                             .End();
 
-  ASSERT_TRUE(ownEngine.StartQuery());
-  EXPECT_FALSE(ownEngine.state.criteriaEnabled) << ownData.query.LastText();
+  ASSERT_TRUE(own.engine.StartQuery());
+  EXPECT_FALSE(own.engine.state.criteriaEnabled) << own.data.query.LastText();
   std::vector<int> ids;
-  while (ownEngine.NextRunRecord({}) == Status::Ok) {
+  while (own.engine.NextRunRecord({}) == Status::Ok) {
     ids.push_back(static_cast<int>(own.report.fields[first].CurrentValue().number));
   }
-  EXPECT_EQ(ids, std::vector<int>{4}) << ownData.query.LastText();
-  ownData.query.EndQuery();
+  EXPECT_EQ(ids, std::vector<int>{4}) << own.data.query.LastText();
+  own.data.query.EndQuery();
 }
 
 // An exact number fills its column's whole precision, with a sign and a point besides, and still
@@ -405,21 +408,15 @@ TEST_P(ReportQueryOnDatabases, ExactNumbersArriveWithEveryDigit) {
             "free NUMERIC",
             {"(1, -12345678.99, -0.99, -12345, -1234567890.125)",
              "(2, 12345678.99, 0.99, 12345, 0.000244140625)"});
-  test::ReportBuilder own;
-  ReportData ownData{own.report, connections, functions};
-  RecordEngine ownEngine{own.report, evaluator, &ownData.query, &ownData};
-  ownData.query.engine = &ownEngine;
-  ownData.query.markNeeded = [](Report& marked) {
-    for (FieldRecord& field : marked.fields) field.typeWord.Set(TypeBit::Needed);
-  };
+  OwnReport own(connections, functions, evaluator);
   own.report.tables[kMasterSlot].emplace().path = table;
   ASSERT_TRUE(OpenSqlTableAsData(own.report, connections, {.slot = kMasterSlot}));
   const int first = own.report.tables[kMasterSlot]->firstField->index;
   own.report.sortKeys[0] = {.field = first, .ascending = true};
 
-  ASSERT_TRUE(ownEngine.StartQuery());
+  ASSERT_TRUE(own.engine.StartQuery());
   std::vector<std::vector<double>> rows;
-  while (ownEngine.NextRunRecord({}) == Status::Ok) {
+  while (own.engine.NextRunRecord({}) == Status::Ok) {
     std::vector<double>& row = rows.emplace_back();
     for (int column = 1; column <= 4; ++column) {
       row.push_back(own.report.fields[first + column].CurrentValue().number);
@@ -427,8 +424,8 @@ TEST_P(ReportQueryOnDatabases, ExactNumbersArriveWithEveryDigit) {
   }
   EXPECT_EQ(rows, (std::vector<std::vector<double>>{{-12345678.99, -0.99, -12345, -1234567890.125},
                                                     {12345678.99, 0.99, 12345, 0.000244140625}}))
-      << ownData.query.LastText();
-  ownData.query.EndQuery();
+      << own.data.query.LastText();
+  own.data.query.EndQuery();
 }
 
 TEST_P(ReportQueryOnDatabases, ALostStatementEndsTheRunWithTheDriversText) {
