@@ -14,6 +14,7 @@
 #include "data/sql/statement.h"
 #include "data/tables/table_loader.h"
 #include "tests/support/report_builder.h"
+#include "tests/support/run_end.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/scripted_library.h"
 #include "tests/support/test_databases.h"
@@ -21,15 +22,7 @@
 namespace zdk {
 namespace {
 
-// The text of the fatal message that `action` ends the run with; empty when it does not.
-std::string FatalText(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunEnded& ended) {
-    return ended.text;
-  }
-  return {};
-}
+using test::RunEndText;
 
 constexpr std::string_view kPlatforms = R"([Platforms]
 Server=SQL Server
@@ -255,12 +248,12 @@ TEST_F(ScriptedConnections, ReadsTheSettingsOfThePlatformAndTheDriversAnswers) {
 
 TEST_F(ScriptedConnections, EndsTheRunWithTheDriversTextUnlessCancelled) {
   script.Fail(ScriptedLibrary::Call::Start, "no driver manager");
-  EXPECT_EQ(FatalText([&] { connections.ConnectDataSource("Sales", {}, false, false); }),
+  EXPECT_EQ(RunEndText([&] { connections.ConnectDataSource("Sales", {}, false, false); }),
             "DB access: no driver manager");
   EXPECT_EQ(connections.ConnectionCount(), 0);
 
   script.Fail(ScriptedLibrary::Call::Connect, "[drv] login refused for secret");
-  EXPECT_EQ(FatalText([&] {
+  EXPECT_EQ(RunEndText([&] {
               connections.ConnectDataSource("Sales", {"ann", "secret", ""}, false, true);
             }),
             "DB access: Sales: [drv] login refused for ***");
@@ -279,7 +272,7 @@ TEST_F(ScriptedConnections, EndsTheRunWithTheDriversTextUnlessCancelled) {
   EXPECT_EQ(buffer, "DB access: bad statement");
   script.Fail(ScriptedLibrary::Call::Prepare, "");
   script.Prepare(db::ConnectionHandle{1}, "x");
-  EXPECT_EQ(FatalText([&] { connections.ReportLastLibraryError(); }),
+  EXPECT_EQ(RunEndText([&] { connections.ReportLastLibraryError(); }),
             LoadMessageText(Message::DatabaseFailedSilently));
 }
 
@@ -288,7 +281,7 @@ TEST_F(ScriptedConnections, HoldsAHundredConnectionsAndListsEachOnce) {
     ASSERT_EQ(connections.ConnectDataSource("S" + std::to_string(number), {}, false, true),
               ConnectResult::Connected);
   }
-  EXPECT_EQ(FatalText([&] { connections.ConnectDataSource("S100", {}, false, true); }),
+  EXPECT_EQ(RunEndText([&] { connections.ConnectDataSource("S100", {}, false, true); }),
             LoadMessageText(Message::TooManyConnections));
   EXPECT_EQ(script.connections, 100);  // the refused one is not left open
 
@@ -326,7 +319,7 @@ TEST_F(ScriptedConnections, AppliesEachLoginsDatabaseToItsOwnOpening) {
   EXPECT_EQ(script.connectionStrings.back(), "DSN=Stock;DLG=2;");
 
   script.Fail(ScriptedLibrary::Call::SetDatabase, "no such database");
-  EXPECT_EQ(FatalText([&] {
+  EXPECT_EQ(RunEndText([&] {
               connections.OpenDataSourceByName("Sales", {"", "", "gone"});
             }),
             "DB access: Sales: no such database");
@@ -348,7 +341,7 @@ TEST_F(ScriptedConnections, LearnsTheDatabaseOfASourceAndListsTheSources) {
   EXPECT_EQ(connections.CountDataSources(), 2);
   EXPECT_EQ(connections.DataSourceNames(), (std::vector<std::string>{"Sales", "Stock"}));
   script.Fail(ScriptedLibrary::Call::DataSources, "no list");
-  EXPECT_EQ(FatalText([&] { connections.NextDataSourceName(); }), "DB access: no list");
+  EXPECT_EQ(RunEndText([&] { connections.NextDataSourceName(); }), "DB access: no list");
 }
 
 TEST_F(ScriptedConnections, TellsWhetherAnotherSourceUsesTheSameDriver) {
@@ -426,17 +419,17 @@ TEST_P(RealConnections, FindTheShippedPlatformAndSayWhatTheDriverSaysOfFailures)
   const Settings defaults;
   Statement statement(connections, defaults);
   EXPECT_EQ(statement.GetCurrentDatabaseName(), again.database);
-  EXPECT_EQ(FatalText([&] { statement.EnsureDatabase(again.database); }), "");
+  EXPECT_EQ(RunEndText([&] { statement.EnsureDatabase(again.database); }), "");
   again.database = "no_such_database";
-  const std::string refused = FatalText([&] { connections.OpenDataSourceByName(source, again); });
+  const std::string refused = RunEndText([&] { connections.OpenDataSourceByName(source, again); });
   EXPECT_EQ(refused.rfind("DB access: " + source + ": ", 0), 0u) << refused;
-  const std::string switched = FatalText([&] { statement.EnsureDatabase(again.database); });
+  const std::string switched = RunEndText([&] { statement.EnsureDatabase(again.database); });
   EXPECT_EQ(switched.rfind("DB access: ", 0), 0u) << switched;
 
   db::Library& odbc = *library;
   ASSERT_TRUE(odbc.Prepare(record.library, "SELEC 1"));
   EXPECT_EQ(odbc.Execute(record.library), db::StatementHandle::None);
-  const std::string text = FatalText([&] { connections.ReportLibraryError(nullptr, &record); });
+  const std::string text = RunEndText([&] { connections.ReportLibraryError(nullptr, &record); });
   EXPECT_EQ(text.rfind("DB access: " + source + ": ", 0), 0u) << text;
   EXPECT_NE(text.find("syntax error"), std::string::npos) << text;
 }
@@ -450,11 +443,11 @@ TEST(RealConnectionFailures, GiveDbAccessWithTheDriversTextAndNoPassword) {
   Connections connections{*library, std::string(ZDK_BIN_DIR) + "/ZDKSQL.INI"};
 
   const std::string unknown =
-      FatalText([&] { connections.ConnectDataSource("NoSuchSource", {}, false, true); });
+      RunEndText([&] { connections.ConnectDataSource("NoSuchSource", {}, false, true); });
   EXPECT_EQ(unknown.rfind("DB access: NoSuchSource: ", 0), 0u) << unknown;
   EXPECT_NE(unknown.find("not found"), std::string::npos) << unknown;
 
-  const std::string refused = FatalText([&] {
+  const std::string refused = RunEndText([&] {
     connections.ConnectDataSource("ZdkPostgres", {"zdk", "zdk-wrong", ""}, false, true);
   });
   EXPECT_NE(refused.find("password authentication failed"), std::string::npos) << refused;

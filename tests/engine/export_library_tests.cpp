@@ -16,21 +16,13 @@
 #include "platform/os/file.h"
 #include "platform/os/path.h"
 #include "tests/support/report_builder.h"
+#include "tests/support/run_end.h"
 #include "tests/support/scratch_directory.h"
 
 namespace zdk::test {
 namespace {
 
 const std::string kLibrary = std::string(ZDK_MODULE_FIXTURE_DIR) + "/export_library.so";
-
-std::string Failure(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunEnded& ended) {
-    return ended.text;
-  }
-  return "";
-}
 
 // What the report looked like when the library's export started.
 struct CaughtExport : ReportExporter {
@@ -205,7 +197,7 @@ TEST_F(ExportLibraryTest, AProgramTypeGoesThroughTheInterfaceLibrary) {
   EXPECT_FALSE(CallExportInteractiveEntry(session, handle, "tool.EXE", nullptr));
   EXPECT_EQ(Log(), "program Tool 0\npath tool.EXE\n");
   // A program has no unattended entry.
-  EXPECT_EQ(Failure([&] { CallExportRuntimeEntry(session, "tool", false, ""); }),
+  EXPECT_EQ(RunEndText([&] { CallExportRuntimeEntry(session, "tool", false, ""); }),
             "Could not locate runtime entry point in DLL: Tool");
 }
 
@@ -215,9 +207,9 @@ TEST_F(ExportLibraryTest, AProgramTypeWithoutTheInterfaceLibraryEndsTheRun) {
   const int handle = types.RegisterExportType("Tool", "tool.EXE").value();
   CaughtExport exporter(builder.report);
   ExportLibrarySession session(builder.report, types, exporter);
-  EXPECT_EQ(Failure([&] { CallExportInteractiveEntry(session, handle, "tool.EXE", nullptr); }),
+  EXPECT_EQ(RunEndText([&] { CallExportInteractiveEntry(session, handle, "tool.EXE", nullptr); }),
             "Error Loading DLL: CODEDLL.DLL");
-  EXPECT_EQ(Failure([&] { CallExportRuntimeEntry(session, "Tool", false, ""); }),
+  EXPECT_EQ(RunEndText([&] { CallExportRuntimeEntry(session, "Tool", false, ""); }),
             "Could not load export DLL: CODEDLL.DLL");
 }
 
@@ -228,17 +220,17 @@ TEST_F(ExportLibraryTest, EntryPointsThatCannotBeReachedEndTheRun) {
   const int empty = types.RegisterExportType("Empty", noEntries).value();
   CaughtExport exporter(builder.report);
   ExportLibrarySession session(builder.report, types, exporter);
-  EXPECT_EQ(Failure([&] { CallExportRuntimeEntry(session, "Unknown", false, ""); }),
+  EXPECT_EQ(RunEndText([&] { CallExportRuntimeEntry(session, "Unknown", false, ""); }),
             "Could not locate export type: Unknown");
-  EXPECT_EQ(Failure([&] { CallExportRuntimeEntry(session, "gone", false, ""); }),
+  EXPECT_EQ(RunEndText([&] { CallExportRuntimeEntry(session, "gone", false, ""); }),
             "Could not load export DLL: /nonexistent/gone.so");
-  EXPECT_EQ(Failure([&] { CallExportRuntimeEntry(session, "Empty", false, ""); }),
+  EXPECT_EQ(RunEndText([&] { CallExportRuntimeEntry(session, "Empty", false, ""); }),
             "Could not locate runtime entry point in DLL: Empty");
-  EXPECT_EQ(Failure([&] {
+  EXPECT_EQ(RunEndText([&] {
               CallExportInteractiveEntry(session, missing, "/nonexistent/gone.so", nullptr);
             }),
             "Error Loading DLL: /nonexistent/gone.so");
-  EXPECT_EQ(Failure([&] { CallExportInteractiveEntry(session, empty, noEntries, nullptr); }),
+  EXPECT_EQ(RunEndText([&] { CallExportInteractiveEntry(session, empty, noEntries, nullptr); }),
             "Could not locate the interactive entry point in export DLL.");
   EXPECT_EQ(exporter.count, 0);
 }

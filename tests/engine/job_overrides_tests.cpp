@@ -4,18 +4,10 @@
 
 #include "base/messages.h"
 #include "tests/support/report_builder.h"
+#include "tests/support/run_end.h"
 
 namespace zdk::test {
 namespace {
-
-std::string Failure(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunEnded& ended) {
-    return ended.text;
-  }
-  return "";
-}
 
 class JobOverridesTest : public testing::Test {
  protected:
@@ -54,7 +46,7 @@ TEST_F(JobOverridesTest, SortKeysComeFromTheJobInOrder) {
     report.sortKeys = SortKeyTable{};
     job.sortOverrides = {};
     std::ranges::copy(c.sorts, job.sortOverrides.begin());
-    EXPECT_EQ(Failure([&] { ApplySortOverrides(report); }), c.message);
+    EXPECT_EQ(RunEndText([&] { ApplySortOverrides(report); }), c.message);
     if (*c.message != '\0') continue;
     for (std::size_t i = 0; i < c.keys.size(); ++i) {
       EXPECT_EQ(report.sortKeys[i].field, c.keys[i].field);
@@ -72,7 +64,7 @@ TEST_F(JobOverridesTest, GroupsComeFromTheJob) {
   EXPECT_EQ(report.groups[1].field, 1);
 
   job.groupOverrides[2] = "SUM";
-  EXPECT_EQ(Failure([&] { ApplyGroupOverrides(report); }),
+  EXPECT_EQ(RunEndText([&] { ApplyGroupOverrides(report); }),
             "The report has no field SUM that it can be grouped by.");
 }
 
@@ -96,7 +88,7 @@ TEST(WindowParams, MustFitTheScreen) {
       {{.parent = 8}, ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Failure([&] {
+    EXPECT_EQ(RunEndText([&] {
                 CheckWindowParams(c.window, screen, [](int handle) { return handle == 8; });
               }),
               c.message);

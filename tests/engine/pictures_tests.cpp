@@ -9,6 +9,7 @@
 #include "base/messages.h"
 #include "platform/gui/image.h"
 #include "tests/support/report_builder.h"
+#include "tests/support/run_end.h"
 #include "tests/support/scratch_directory.h"
 
 namespace zdk::test {
@@ -25,15 +26,6 @@ constexpr char kTile[] =
     "\".      .\",\n"
     "\".      .\",\n"
     "\"........\"};\n";
-
-std::string Failure(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunEnded& ended) {
-    return ended.text;
-  }
-  return "";
-}
 
 // The device draws the part of the picture that the report shows: a copy of that part when it
 // is not the whole image.
@@ -80,7 +72,8 @@ TEST(Pictures, AMissingOrUnreadableFileEndsTheRunWithItsName) {
     ReportBuilder builder;
     PictureRecord& picture = builder.report.pictures.emplace_back();
     picture.fileName = file;
-    EXPECT_NE(Failure([&] { LoadPicture(builder.report, picture); }).find(file), std::string::npos)
+    EXPECT_NE(RunEndText([&] { LoadPicture(builder.report, picture); }).find(file),
+              std::string::npos)
         << file;
   }
 }

@@ -13,10 +13,13 @@
 #include "expr/udf_library.h"
 #include "tests/data/criteria_fixture.h"
 #include "tests/support/report_builder.h"
+#include "tests/support/run_end.h"
 #include "tests/support/scripted_library.h"
 
 namespace zdk {
 namespace {
+
+using test::RunEndText;
 
 // Orders linked to customers; a total, a formula, and a formula that only the engine computes.
 struct RunNeeds : ::testing::Test {
@@ -146,23 +149,15 @@ TEST_F(RunNeeds, ANeededTextBlockNeedsTheFieldsItInserts) {
                                       "unused", "custid", "sum", "taxed", "doubled", "letter"}));
 }
 
-std::string Failure(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunEnded& ended) {
-    return ended.text;
-  }
-  return "";
-}
-
 TEST_F(RunNeeds, ARunEndsWhenANeededFormulaOrFunctionHasNotCompiled) {
-  EXPECT_EQ(Failure([&] { CheckRunCompiled(data); }), "");
+  EXPECT_EQ(RunEndText([&] { CheckRunCompiled(data); }), "");
   // Not needed, a formula without code is no obstacle.
   FieldRecord& broken = builder.Calculated("broken", {});
   broken.stateByte = StateBit::ColumnOnly;
-  EXPECT_EQ(Failure([&] { CheckRunCompiled(data); }), "");
+  EXPECT_EQ(RunEndText([&] { CheckRunCompiled(data); }), "");
   broken.stateByte = {};
-  EXPECT_EQ(Failure([&] { CheckRunCompiled(data); }), "The formula of broken contains an error.");
+  EXPECT_EQ(RunEndText([&] { CheckRunCompiled(data); }),
+            "The formula of broken contains an error.");
 
   broken.stateByte = StateBit::ColumnOnly;
   UdfRecord& later = functions.NewUdfRecord();
@@ -173,16 +168,16 @@ TEST_F(RunNeeds, ARunEndsWhenANeededFormulaOrFunctionHasNotCompiled) {
   later.resultWord = TypeBit::Number;
   FieldRecord& waiting = Formula("waiting", "LATER(rate)");
   waiting.stateByte = StateBit::ColumnOnly;
-  EXPECT_EQ(Failure([&] { CheckLoadedFunctions(data); }), "");
+  EXPECT_EQ(RunEndText([&] { CheckLoadedFunctions(data); }), "");
   waiting.stateByte = {};
-  EXPECT_EQ(Failure([&] { CheckLoadedFunctions(data); }),
+  EXPECT_EQ(RunEndText([&] { CheckLoadedFunctions(data); }),
             "The formula of LATER contains an error.");
 }
 
 TEST_F(RunNeeds, BeforeTheOutputASelectionOnATotalNotComputedAheadEndsTheRun) {
   FieldRecord& ahead = builder.Total("ahead", *amount, kReportLevel);
   ahead.stateByte.Set(StateBit::LookAhead);
-  EXPECT_EQ(Failure([&] { CheckBeforeOutput(data); }), "");
+  EXPECT_EQ(RunEndText([&] { CheckBeforeOutput(data); }), "");
   // The selection that the person at the screen chose names the running total.
   const FieldRecord* running = nullptr;
   for (const FieldRecord& field : report.fields) {
@@ -194,7 +189,7 @@ TEST_F(RunNeeds, BeforeTheOutputASelectionOnATotalNotComputedAheadEndsTheRun) {
                         .Number(1)
                         .EndValues()
                         .End();
-  EXPECT_EQ(Failure([&] { CheckBeforeOutput(data); }),
+  EXPECT_EQ(RunEndText([&] { CheckBeforeOutput(data); }),
             StatusCodeText(Status::SelectionUsesRunningTotal));
   EXPECT_NE(StatusCodeText(Status::SelectionUsesRunningTotal), "");
 }
